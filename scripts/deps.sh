@@ -1,0 +1,28 @@
+#!/bin/sh
+# Install the Debian packages that are missing: "run" for building and
+# starting tavo, "test" for building and running every test as well.
+# As root the packages are installed; any other user is told the line to run.
+set -eu
+run_pkgs="cmake make g++ pkg-config libncurses-dev"
+test_pkgs="$run_pkgs libgtest-dev libbenchmark-dev libvterm-dev libgeographiclib-dev libhamlib-dev clang libclang-rt-14-dev valgrind man-db"
+case "${1:-run}" in
+  run) want=$run_pkgs ;;
+  test) want=$test_pkgs ;;
+  *) echo "usage: $0 run|test" >&2; exit 2 ;;
+esac
+missing=""
+for p in $want; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing="$missing $p"
+  fi
+done
+[ -z "$missing" ] && exit 0
+if [ "$(id -u)" -eq 0 ]; then
+  echo "Installing:$missing"
+  apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing >/dev/null
+else
+  echo "These packages are missing. Install them with:" >&2
+  echo "  sudo apt-get install$missing" >&2
+  exit 1
+fi

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
+#include <string_view>
 
 #include "console/console.h"
 #include "console/internal.h"
@@ -31,6 +33,27 @@ std::uint16_t DosErrorCode(int errnoValue) {
 }
 
 namespace {
+
+// An open or close failure keeps an error already pending: the first one
+// is the one reported.
+void SetError(std::uint16_t code) {
+  if (IoErrorCode == 0) IoErrorCode = code;
+}
+
+// The code for a failed open: as DOS tells them apart, a missing directory
+// on the way is "path not found" (3), a missing file "file not found" (2).
+std::uint16_t OpenErrorCode(const char* name, int errnoValue) {
+  if (errnoValue == ENOENT) {
+    std::string_view path(name);
+    std::size_t slash = path.find_last_of('/');
+    if (slash != std::string_view::npos && slash > 0) {
+      std::string parent(path.substr(0, slash));
+      struct stat info;
+      if (::stat(parent.c_str(), &info) != 0) return 3;
+    }
+  }
+  return DosErrorCode(errnoValue);
+}
 
 void Attach(TextFile& file, int fd, bool writing) {
   file.fd = fd;
@@ -65,13 +88,13 @@ void OpenTextFile(TextFile& file, const char* name) {
   do fd = ::open(name, O_RDONLY | O_CLOEXEC);
   while (fd < 0 && errno == EINTR);
   if (fd < 0) {
-    IoErrorCode = DosErrorCode(errno);
+    SetError(OpenErrorCode(name, errno));
     return;
   }
   struct stat info;
   if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
     ::close(fd);
-    IoErrorCode = 5;
+    SetError(5);  // a directory is no text file
     return;
   }
   Attach(file, fd, false);
@@ -83,7 +106,7 @@ void CreateTextFile(TextFile& file, const char* name) {
   do fd = ::open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   while (fd < 0 && errno == EINTR);
   if (fd < 0) {
-    IoErrorCode = DosErrorCode(errno);
+    SetError(OpenErrorCode(name, errno));
     return;
   }
   Attach(file, fd, true);
@@ -91,13 +114,13 @@ void CreateTextFile(TextFile& file, const char* name) {
 
 void CloseTextFile(TextFile& file) {
   if (file.fd < 0) {
-    IoErrorCode = 103;
+    SetError(103);  // file not open
     return;
   }
   int result = ::close(file.fd);
   int closeErrno = errno;
   Attach(file, -1, false);
-  if (result != 0 && closeErrno != EINTR) IoErrorCode = DosErrorCode(closeErrno);
+  if (result != 0 && closeErrno != EINTR) SetError(DosErrorCode(closeErrno));
 }
 
 void WriteText(TextFile& file, std::string_view text) {

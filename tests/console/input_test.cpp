@@ -112,6 +112,7 @@ TEST(LineEditor, EditingKeys) {
       {"abc\x01x", "x"},          // Ctrl-A
       {"\x04\x04", "he"},         // Ctrl-D: next character of the previous line
       {"X\x04", "Xe"},            // the one at the current length
+      {"hell\x04", "hello"},      // the last one
       {"hello\x04", "hello"},     // none left
       {"\x06", "hello"},          // Ctrl-F: the rest of the previous line
       {"hi\x06", "hillo"},

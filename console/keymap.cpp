@@ -57,6 +57,68 @@ constexpr char32_t Esc = 27;
 
 bool IsSequenceFinal(char32_t c) { return c >= 0x40 && c <= 0x7E; }
 
+// The usual sequences of cursor, editing and function keys, for a terminal
+// that sends them although the terminal library does not know them (a
+// terminal type that does not quite fit).  params are the characters
+// between "ESC [" and the final character (none after "ESC O").  With a
+// modifier (";5" Ctrl, ";3" Alt) the cursor keys give their Ctrl and Alt
+// codes; other modifiers are not told apart.
+bool KeyOfSequence(const TerminalInput* params, int count, char32_t final, KeyEntry& key) {
+  int number[2] = {0, 0};
+  int n = 0;
+  for (int i = 0; i < count; ++i) {
+    char32_t c = params[i].character;
+    if (c >= '0' && c <= '9') {
+      if (number[n] < 1000) number[n] = number[n] * 10 + static_cast<int>(c - '0');
+    } else if (c == ';' && n == 0) {
+      n = 1;
+    } else {
+      return false;
+    }
+  }
+  int modifier = number[1];
+  struct Cursor {
+    char32_t final;
+    std::uint8_t plain, ctrl, alt;
+  };
+  constexpr Cursor Cursors[] = {
+      {'A', 72, 141, 152}, {'B', 80, 145, 160}, {'C', 77, 116, 157},
+      {'D', 75, 115, 155}, {'H', 71, 119, 151}, {'F', 79, 117, 159},
+  };
+  for (const Cursor& c : Cursors) {
+    if (c.final == final) {
+      key = Extended(modifier == 5 ? c.ctrl : modifier == 3 ? c.alt : c.plain);
+      return true;
+    }
+  }
+  if (final >= 'P' && final <= 'S') {
+    key = Extended(static_cast<std::uint8_t>(59 + (final - 'P')));
+    return true;
+  }
+  if (final == 'M' && count == 0) {
+    key = KeyEntry{13, 0};
+    return true;
+  }
+  if (final == '~') {
+    struct Tilde {
+      int number;
+      std::uint8_t scan;
+    };
+    constexpr Tilde Tildes[] = {
+        {1, 71},  {2, 82},  {3, 83},  {4, 79},  {5, 73},  {6, 81},  {7, 71},
+        {8, 79},  {11, 59}, {12, 60}, {13, 61}, {14, 62}, {15, 63}, {17, 64},
+        {18, 65}, {19, 66}, {20, 67}, {21, 68}, {23, 133}, {24, 134},
+    };
+    for (const Tilde& t : Tildes) {
+      if (t.number == number[0]) {
+        key = Extended(t.scan);
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 bool KeyOfNamedKey(std::string_view name, KeyEntry& key) {
@@ -107,10 +169,18 @@ int DecodeTerminalInput(const TerminalInput* input, int count, KeyEntry* keys, i
       std::uint8_t scan = 0;
       if (isCharacter(i + 1) && input[i + 1].character == '[') {
         // Control sequence: parameters and intermediates up to a final byte.
-        i += 2;
+        int first = i + 2;
+        i = first;
         while (isCharacter(i) && !IsSequenceFinal(input[i].character)) ++i;
+        KeyEntry key;
+        if (isCharacter(i) && KeyOfSequence(input + first, i - first, input[i].character, key)) {
+          store(key);
+        }
       } else if (isCharacter(i + 1) && input[i + 1].character == 'O' && isCharacter(i + 2)) {
-        i += 2;  // SS3 and the one character it announces; a lone "O" is Alt+O
+        // SS3 and the one character it announces; a lone "O" is Alt+O.
+        i += 2;
+        KeyEntry key;
+        if (KeyOfSequence(nullptr, 0, input[i].character, key)) store(key);
       } else if (isCharacter(i + 1) && AltScanCode(input[i + 1].character, scan)) {
         store(Extended(scan));
         ++i;

@@ -32,7 +32,8 @@ bool AltScanCode(char32_t character, std::uint8_t& scan);
 // Decode input that arrived together.  An Esc followed in the same batch by
 // a letter or digit is Alt with that key, except that "[", and "O" with a
 // character after it, start an escape sequence the library did not
-// recognise, which is dropped whole; else it is the Esc key.  Ctrl-C sets breakSeen and is not a key.  Backspace as
+// recognise: the usual sequences of cursor, editing and function keys give
+// their keys, any other is dropped whole.  Else it is the Esc key.  Ctrl-C sets breakSeen and is not a key.  Backspace as
 // DEL (127) or ^H is 8.  Characters that code page 437 lacks, and the glyphs
 // of its control bytes, are dropped.  Returns the number of keys stored
 // (at most capacity; the rest are dropped).

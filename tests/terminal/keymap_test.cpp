@@ -73,8 +73,15 @@ TEST(KeyMap, AltCombinationsAndUnknownSequences) {
       {U"\x1b-", {{0, 130}}},
       {U"\x1b\x1b", {{27, 0}, {27, 0}}},
       {U"\x1b ", {{27, 0}, {' ', 0}}},
-      {U"\x1b[1;5Zx", {{'x', 0}}},  // an unrecognised control sequence is dropped
+      {U"\x1b[1;5Zx", {{'x', 0}}},  // an unknown control sequence is dropped
       {U"\x1bOXy", {{'y', 0}}},
+      {U"\x1b[200~", {}},
+      // Usual key sequences that the terminal library did not recognise.
+      {U"\x1b[A\x1b[B\x1b[C\x1b[D", {{0, 72}, {0, 80}, {0, 77}, {0, 75}}},
+      {U"\x1bOH\x1bOF\x1bOP\x1bOS", {{0, 71}, {0, 79}, {0, 59}, {0, 62}}},
+      {U"\x1b[1;5A\x1b[1;3D", {{0, 141}, {0, 155}}},
+      {U"\x1b[2~\x1b[3~\x1b[5~\x1b[6~", {{0, 82}, {0, 83}, {0, 73}, {0, 81}}},
+      {U"\x1b[15~\x1b[21~\x1b[23~\x1b[24~", {{0, 63}, {0, 68}, {0, 133}, {0, 134}}},
       {U"\x1bO", {{0, 24}}},  // Alt+O when nothing follows
       {U"n\x1b", {{'n', 0}, {27, 0}}},
   };

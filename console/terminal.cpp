@@ -252,7 +252,7 @@ TerminalBackend::TerminalBackend() {
   // written the same everywhere.
   std::setlocale(LC_CTYPE, "");
   BuildGlyphs();
-  // Handled here, before ncurses would install its own.
+  // Installed before ncurses starts, so that it leaves these signals alone.
   InstallSignalHandlers();
   if (pipe2(WakePipe, O_NONBLOCK | O_CLOEXEC) != 0) {
     std::perror("tavo");
@@ -276,7 +276,6 @@ TerminalBackend::TerminalBackend() {
   set_escdelay(EscDelayMs);
   // Every update is sent in full at once, even while keys are waiting.
   typeahead(-1);
-  InstallSignalHandlers();
   TooSmall = COLS < ScreenColumns || LINES < ScreenRows;
   if (TooSmall) ShowSizeMessage();
 }

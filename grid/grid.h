@@ -47,8 +47,9 @@ void ValidateGrid(GridSquare& grid, bool& bad);
 // in extended precision, f, s, x (g, t, y) being the values of the
 // longitude (latitude) characters.  Letters past R, Y and Z decode by the
 // same formulas (SS00AA -> 180.041667 East, 90.020833 North).  A 4-character
-// square must have been completed by ValidateGrid first; positions a shorter
-// text lacks are read as zero bytes.
+// square must have been completed by ValidateGrid first; all six stored
+// characters are read whatever the length (a text assigned shorter holds
+// zero bytes there).
 void GridToLatLon(GridSquare grid, Degrees& lon, Degrees& lat);
 
 // The 6-character square of a point; latitude first, longitude west-positive.

@@ -1,7 +1,9 @@
 #include <cmath>
 #include <cstring>
 #include <ios>
+#include <iterator>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 

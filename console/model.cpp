@@ -1,0 +1,63 @@
+// The 80x25 screen model and its type-ahead ring; no I/O here.
+#include "console/console.h"
+
+ConsoleModel Console;
+
+namespace {
+
+void LineFeed(ConsoleModel& m) {
+  if (m.cursorRow >= ScreenRows) {
+    ModelScrollUp(m);
+    m.cursorRow = ScreenRows;
+  } else {
+    ++m.cursorRow;
+  }
+}
+
+}  // namespace
+
+void ModelPutChar(ConsoleModel& m, std::uint8_t ch) {
+  switch (ch) {
+    case 13:
+      m.cursorColumn = 1;
+      break;
+    case 10:
+      LineFeed(m);
+      break;
+    case 8:
+      if (m.cursorColumn > 1) --m.cursorColumn;
+      break;
+    case 7:
+      break;  // the bell is the backend's; no cell changes
+    default:
+      m.cells[m.cursorRow - 1][m.cursorColumn - 1] = Cell{ch, m.currentAttr};
+      if (++m.cursorColumn > ScreenColumns) {
+        m.cursorColumn = 1;
+        LineFeed(m);
+      }
+      break;
+  }
+}
+
+void ModelScrollUp(ConsoleModel& m) {
+  for (int row = 1; row < ScreenRows; ++row) {
+    for (int column = 0; column < ScreenColumns; ++column) m.cells[row - 1][column] = m.cells[row][column];
+  }
+  for (auto& cell : m.cells[ScreenRows - 1]) cell = Cell{' ', m.currentAttr};
+}
+
+bool ModelPushKey(ConsoleModel& m, KeyEntry key) {
+  int next = (m.tail + 1) % TypeAheadCapacity;
+  if (next == m.head) return false;
+  m.typeAhead[m.tail] = key;
+  m.tail = next;
+  return true;
+}
+
+bool ModelKeyQueued(const ConsoleModel& m) { return m.head != m.tail; }
+
+KeyEntry ModelPopKey(ConsoleModel& m) {
+  KeyEntry key = m.typeAhead[m.head];
+  m.head = (m.head + 1) % TypeAheadCapacity;
+  return key;
+}

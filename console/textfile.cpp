@@ -1,0 +1,146 @@
+// Text files in the current directory: open, create, write and close.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+#include "console/internal.h"
+
+std::uint16_t DosErrorCode(int errnoValue) {
+  switch (errnoValue) {
+    case ENOENT:
+      return 2;  // file not found
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return 3;  // path not found
+    case EMFILE:
+    case ENFILE:
+      return 4;  // too many open files
+    case EBADF:
+      return 6;  // invalid handle
+    case ENOSPC:
+    case EFBIG:
+    case EDQUOT:
+      return 101;  // disk write error
+    default:
+      return 5;  // access denied (EACCES, EPERM, EISDIR, EROFS, ...)
+  }
+}
+
+namespace {
+
+// An open or close failure keeps an error already pending: the first one
+// is the one reported.
+void SetError(std::uint16_t code) {
+  if (IoErrorCode == 0) IoErrorCode = code;
+}
+
+// The code for a failed open: as DOS tells them apart, a missing directory
+// on the way is "path not found" (3), a missing file "file not found" (2).
+std::uint16_t OpenErrorCode(const char* name, int errnoValue) {
+  if (errnoValue == ENOENT) {
+    std::string_view path(name);
+    std::size_t slash = path.find_last_of('/');
+    if (slash != std::string_view::npos && slash > 0) {
+      std::string parent(path.substr(0, slash));
+      struct stat info;
+      if (::stat(parent.c_str(), &info) != 0) return 3;
+    }
+  }
+  return DosErrorCode(errnoValue);
+}
+
+void Attach(TextFile& file, int fd, bool writing) {
+  file.fd = fd;
+  file.writing = writing;
+  file.atEnd = false;
+  file.size = 0;
+  file.pos = 0;
+}
+
+void Detach(TextFile& file) {
+  if (file.fd >= 0) ::close(file.fd);
+  Attach(file, -1, false);
+}
+
+bool CanWrite(TextFile& file) {
+  if (file.fd < 0) {
+    IoErrorCode = 103;  // file not open
+    return false;
+  }
+  if (!file.writing) {
+    IoErrorCode = 105;  // file not open for output
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void OpenTextFile(TextFile& file, const char* name) {
+  Detach(file);
+  int fd;
+  do fd = ::open(name, O_RDONLY | O_CLOEXEC);
+  while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    SetError(OpenErrorCode(name, errno));
+    return;
+  }
+  struct stat info;
+  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    ::close(fd);
+    SetError(5);  // a directory is no text file
+    return;
+  }
+  Attach(file, fd, false);
+}
+
+void CreateTextFile(TextFile& file, const char* name) {
+  Detach(file);
+  int fd;
+  do fd = ::open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    SetError(OpenErrorCode(name, errno));
+    return;
+  }
+  Attach(file, fd, true);
+}
+
+void CloseTextFile(TextFile& file) {
+  if (file.fd < 0) {
+    SetError(103);  // file not open
+    return;
+  }
+  int result = ::close(file.fd);
+  int closeErrno = errno;
+  Attach(file, -1, false);
+  if (result != 0 && closeErrno != EINTR) SetError(DosErrorCode(closeErrno));
+}
+
+void WriteText(TextFile& file, std::string_view text) {
+  if (IoErrorCode != 0 || !CanWrite(file)) return;
+  const char* data = text.data();
+  std::size_t left = text.size();
+  while (left > 0) {
+    ssize_t n = ::write(file.fd, data, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      IoErrorCode = DosErrorCode(errno);
+      return;
+    }
+    if (n == 0) {
+      IoErrorCode = 101;  // fewer bytes stored than given
+      return;
+    }
+    data += n;
+    left -= static_cast<std::size_t>(n);
+  }
+}
+
+void WriteLineEnd(TextFile& file) { WriteText(file, "\r\n"); }

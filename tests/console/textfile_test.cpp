@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "console/console.h"
+#include "console/headless.h"
+
+namespace {
+
+// A fresh directory for each test, removed afterwards.
+class TextFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/tavo_textfile_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    StartHeadlessConsole();
+  }
+  void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
+
+  std::string Path(const char* name) const { return dir_ + "/" + name; }
+  std::string Put(const char* name, const std::string& bytes) const {
+    std::ofstream(Path(name), std::ios::binary) << bytes;
+    return Path(name);
+  }
+  std::string Get(const char* name) const {
+    std::ifstream in(Path(name), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  std::string dir_;
+};
+
+struct ReadCase {
+  const char* name;
+  std::string bytes;
+  bool skipBetween;  // SkipLine after the first number
+  long double first, second;
+  int wantError;
+};
+
+TEST_F(TextFileTest, ReadNumber) {
+  const ReadCase cases[] = {
+      {"one line", "  42.500   71.250\r\n", false, 42.5L, 71.25L, 0},
+      {"two lines", "42.500\r\n71.250\r\n", true, 42.5L, 71.25L, 0},
+      {"LF only", "42.5\n71.25\n", true, 42.5L, 71.25L, 0},
+      {"no line end", "42.5 71.25", false, 42.5L, 71.25L, 0},
+      {"missing second", "42.5\r\n", true, 42.5L, 0, 0},
+      {"char 26 ends", "42.5\x1a 71.25\r\n", false, 42.5L, 0, 0},
+      {"empty file", "", false, 0, 0, 0},
+      {"malformed", "42.5 7x\r\n", false, 42.5L, 0, 106},
+      {"across the buffer", std::string(506, ' ') + "-123456.75 8", false, -123456.75L, 8, 0},
+  };
+  for (const auto& c : cases) {
+    TextFile file;
+    OpenTextFile(file, Put("n.dat", c.bytes).c_str());
+    ASSERT_EQ(IoErrorCode, 0) << c.name;
+    EXPECT_EQ(ReadNumber(file), c.first) << c.name;
+    if (c.skipBetween) SkipLine(file);
+    EXPECT_EQ(ReadNumber(file), c.second) << c.name;
+    EXPECT_EQ(TakeIoError(), c.wantError) << c.name;
+    CloseTextFile(file);
+    EXPECT_EQ(IoErrorCode, 0) << c.name;
+  }
+}
+
+TEST_F(TextFileTest, ReadTextStopsAtTheLineEnd) {
+  TextFile file;
+  OpenTextFile(file, Put("t.dat", "hello\r\nworld\nlast\x1a" "after").c_str());
+  EXPECT_EQ(ReadText(file, 3), "hel");
+  EXPECT_EQ(ReadText(file, 255), "lo");
+  EXPECT_EQ(ReadText(file, 255), "");  // the line end stays unread
+  SkipLine(file);
+  EXPECT_EQ(ReadText(file, 255), "world");
+  SkipLine(file);
+  EXPECT_EQ(ReadText(file, 255), "last");
+  SkipLine(file);
+  EXPECT_EQ(ReadText(file, 255), "");  // character 26 is the end
+  EXPECT_EQ(IoErrorCode, 0);
+  CloseTextFile(file);
+}
+
+TEST_F(TextFileTest, WriteCreatesOrReplacesTheFile) {
+  Put("w.dat", "an older and longer content\r\n");
+  TextFile file;
+  CreateTextFile(file, Path("w.dat").c_str());
+  WriteText(file, FormatFixed(41.5L, 0, 3));
+  WriteText(file, " ");
+  WriteText(file, FormatFixed(71.25L, 0, 3));
+  WriteLineEnd(file);
+  CloseTextFile(file);
+  EXPECT_EQ(IoErrorCode, 0);
+  EXPECT_EQ(Get("w.dat"), "41.500 71.250\r\n");
+}
+
+TEST_F(TextFileTest, PendingErrorSilencesFileReadsAndWrites) {
+  TextFile out;
+  CreateTextFile(out, Path("s.dat").c_str());
+  IoErrorCode = 5;
+  WriteText(out, "abc");
+  WriteLineEnd(out);
+  CloseTextFile(out);  // closing still works
+  EXPECT_EQ(Get("s.dat"), "");
+  TextFile in;
+  OpenTextFile(in, Put("r.dat", "12\r\n").c_str());  // so does opening
+  EXPECT_GE(in.fd, 0);
+  EXPECT_EQ(ReadNumber(in), 0);
+  EXPECT_EQ(ReadText(in, 10), "");
+  EXPECT_EQ(TakeIoError(), 5);
+  EXPECT_EQ(ReadNumber(in), 12);  // nothing was consumed meanwhile
+  CloseTextFile(in);
+}
+
+TEST_F(TextFileTest, FailuresSetDosErrorCodes) {
+  mkdir(Path("sub").c_str(), 0755);
+  Put("plain", "x");
+  struct Case {
+    const char* what;
+    std::string name;
+    bool create;
+    int want;
+  };
+  const Case cases[] = {
+      {"missing file", Path("missing.dat"), false, 2},
+      {"missing directory", Path("nodir/x.dat"), false, 3},
+      {"create in missing directory", Path("nodir/x.dat"), true, 3},
+      {"file used as directory", Path("plain/x.dat"), false, 3},
+      {"open a directory", Path("sub"), false, 5},
+      {"create over a directory", Path("sub"), true, 5},
+  };
+  for (const auto& c : cases) {
+    TextFile file;
+    if (c.create) {
+      CreateTextFile(file, c.name.c_str());
+    } else {
+      OpenTextFile(file, c.name.c_str());
+    }
+    EXPECT_EQ(TakeIoError(), c.want) << c.what;
+    EXPECT_EQ(file.fd, -1) << c.what;
+  }
+}
+
+TEST_F(TextFileTest, WrongDirectionAndUnopenedFiles) {
+  TextFile file;
+  EXPECT_EQ(ReadNumber(file), 0);
+  EXPECT_EQ(TakeIoError(), 103);
+  CloseTextFile(file);
+  EXPECT_EQ(TakeIoError(), 103);
+  OpenTextFile(file, Put("d.dat", "1\r\n").c_str());
+  WriteText(file, "x");
+  EXPECT_EQ(TakeIoError(), 105);
+  CloseTextFile(file);
+  CreateTextFile(file, Path("e.dat").c_str());
+  EXPECT_EQ(ReadText(file, 5), "");
+  EXPECT_EQ(TakeIoError(), 104);
+  CloseTextFile(file);
+}
+
+TEST_F(TextFileTest, AFullDiskGives101) {
+  TextFile file;
+  CreateTextFile(file, "/dev/full");
+  if (file.fd < 0) GTEST_SKIP() << "no /dev/full";
+  WriteText(file, "41.500 71.250");
+  EXPECT_EQ(TakeIoError(), 101);
+  CloseTextFile(file);
+}
+
+}  // namespace

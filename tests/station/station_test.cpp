@@ -119,21 +119,32 @@ TEST_F(StationTest, AMalformedNumberEndsTheRunWithError106) {
 
     ASSERT_TRUE(exit.has_value());
     EXPECT_EQ(exit->status, 106);
-    EXPECT_EQ(exit->message.rfind("Runtime error 106 at ", 0), 0u) << exit->message;
+    EXPECT_EQ(exit->message, "Runtime error 106 at 0005:0001.");  // the checkpoint after the reads
     EXPECT_TRUE(StationMissing);
   }
 }
 
 // ---------------------------------------------------------------- no file
 
+// A missing file, or one that cannot be opened as a text file.
 TEST_F(StationTest, WithoutAFileTheTwoMessagesAskForAKey) {
-  EXPECT_THROW(Load(), HeadlessStarved);
-  EXPECT_EQ(b->RowText(13), "");
-  EXPECT_EQ(b->RowText(14), "You need to set up your current station location.");
-  EXPECT_EQ(b->RowText(15), "Press Y to run Setup or any Other key to quit");
-  EXPECT_TRUE(b->Bright(1, 14));
-  EXPECT_TRUE(b->Bright(45, 15));
-  EXPECT_EQ(Console.currentAttr, Console.normalAttr) << "the key is awaited in the normal attribute";
+  for (bool directory : {false, true}) {
+    SCOPED_TRACE(directory ? "TAVO.DAT is a directory" : "no TAVO.DAT");
+    b = &StartHeadlessConsole();
+    if (directory) {
+      ASSERT_EQ(mkdir("TAVO.DAT", 0755), 0);
+    }
+    EXPECT_THROW(Load(), HeadlessStarved);
+    EXPECT_EQ(b->RowText(13), "");
+    EXPECT_EQ(b->RowText(14), "You need to set up your current station location.");
+    EXPECT_EQ(b->RowText(15), "Press Y to run Setup or any Other key to quit");
+    EXPECT_EQ(b->RowText(16), "");
+    EXPECT_TRUE(b->Bright(1, 14));
+    EXPECT_TRUE(b->Bright(45, 15));
+    EXPECT_EQ(Console.currentAttr, Console.normalAttr) << "the key is awaited in the normal attribute";
+    EXPECT_EQ(IoErrorCode, 0);
+    EXPECT_TRUE(StationMissing);
+  }
 }
 
 TEST_F(StationTest, AnyKeyButYEndsTheRunOnAClearedScreen) {
@@ -161,7 +172,8 @@ TEST_F(StationTest, YRunsTheSetupWithTheStartingHomePoint) {
     b->Type(keys);
     EXPECT_FALSE(Load().has_value());
     EXPECT_EQ(b->RowText(10), "YOUR current location (in decimal form):");
-    EXPECT_EQ(b->Row(10).substr(0, 42), "YOUR current location (in decimal form): ");
+    const std::string title = "YOUR current location (in decimal form): ";
+    EXPECT_EQ(b->Row(10).substr(0, title.size()), title);
     EXPECT_EQ(b->RowText(11), "Latitude:      0.000\xF8  South");
     EXPECT_EQ(b->RowText(12), "Longitude:     0.000\xF8  East");
     EXPECT_EQ(b->RowText(13), "Grid Square : None");
@@ -190,7 +202,7 @@ TEST_F(StationTest, TheSetupShowsTheLoadedStation) {
 
 // The first run: no file, set up, save; the next load reads the new file.
 TEST_F(StationTest, FirstRunSavesAndTheNextLoadReadsIt) {
-  b->Type("y42\r30\r0\r71\r15\r0\ry");
+  b->Type("y" "y42\r30\r0\r71\r15\r0\ry");  // run the setup, change, the form, save
   ASSERT_FALSE(Load().has_value());
 
   EXPECT_EQ(ReadFile("TAVO.DAT"), "  42.500   71.250");

@@ -10,9 +10,8 @@
 
 namespace {
 
-// mkstemp makes the file readable by its owner only; give it the mode a
-// newly created file would have (0666 less the umask), as TAVO.DAT had
-// before the temporary-file save.
+// mkstemp makes the file readable by its owner only; give it the mode any
+// newly created file gets (0666 less the umask), since it becomes TAVO.DAT.
 int CreateTempFile(char* nameTemplate) {
   int fd = mkstemp(nameTemplate);
   if (fd >= 0) {

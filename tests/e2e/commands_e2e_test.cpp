@@ -16,10 +16,10 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* Prompt = "Your choice:";
-constexpr const char* GridPrompt = " 4 or 6 digit grid square: [0 to quit]  ";
+// The grid square prompt, as a row shows it (its two trailing blanks unseen).
+constexpr const char* GridPrompt = " 4 or 6 digit grid square: [0 to quit]";
 constexpr const char* Pause = "Press any key to continue";
 
-std::string Blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -59,9 +59,16 @@ bool WaitForMenu(PtySession& tavo) {
   return tavo.WaitUntil([&] { return tavo.ScreenText().find(Prompt) != std::string::npos; });
 }
 
+// The number of cells a row's text fills (RowText is UTF-8).
+int Columns(const std::string& text) {
+  int n = 0;
+  for (unsigned char byte : text) n += (byte & 0xC0) != 0x80;
+  return n;
+}
+
 // Every cell of a row from a column to the end of its text is bold.
 bool BoldFrom(const PtySession& tavo, int row, int column) {
-  const int end = static_cast<int>(tavo.RowText(row).size());
+  const int end = Columns(tavo.RowText(row));
   if (end < column) return false;
   for (int c = column; c <= end; ++c) {
     if (!tavo.Bold(c, row)) return false;
@@ -189,6 +196,7 @@ TEST_F(CommandTest, PointToGridShowsTheSquareOnRow22) {
     EXPECT_EQ(tavo.RowText(23), "");
     EXPECT_EQ(tavo.RowText(25), "");
     tavo.SendKeys("x");
+    ASSERT_TRUE(tavo.WaitForNoText(24, Pause)) << tavo.ScreenText();
   }
   ASSERT_TRUE(tavo.WaitForText(10, "Location?")) << tavo.ScreenText();
   tavo.SendKeys("0\r0\r0\r");
@@ -222,6 +230,7 @@ TEST_F(CommandTest, GridToPointShowsMagnitudesAndHemispheres) {
     for (int row = 12; row <= 14; ++row) EXPECT_TRUE(BoldFrom(tavo, row, 1)) << "row " << row;
     EXPECT_TRUE(NotBoldUpTo(tavo, 15, 25));
     tavo.SendKeys("x");
+    ASSERT_TRUE(tavo.WaitForNoText(15, Pause)) << tavo.ScreenText();
   }
   ASSERT_TRUE(tavo.WaitForText(10, GridPrompt)) << tavo.ScreenText();
   tavo.SendKeys("0\r");
@@ -242,7 +251,7 @@ TEST_F(CommandTest, HomeToGridStartsFromTheStoredStation) {
   QuitAtMenu();
 }
 
-TEST(StationTest, FirstRunSetsUpAndSavesTheStation) {
+TEST(StationE2eTest, FirstRunSetsUpAndSavesTheStation) {
   Workplace place;
   PtySession tavo{TavoPath, place.Options()};
   ASSERT_TRUE(tavo.WaitForText(14, "You need to set up your current station location."))
@@ -278,7 +287,7 @@ TEST(StationTest, FirstRunSetsUpAndSavesTheStation) {
   EXPECT_EQ(tavo.WaitExit().status, 0);
 }
 
-TEST(StationTest, HomeToGridWithNoStationStartsFromNone) {
+TEST(StationE2eTest, HomeToGridWithNoStationStartsFromNone) {
   Workplace place;
   PtySession tavo{TavoPath, place.Options()};
   ASSERT_TRUE(tavo.WaitForText(15, "Press Y to run Setup")) << tavo.ScreenText();
@@ -293,7 +302,7 @@ TEST(StationTest, HomeToGridWithNoStationStartsFromNone) {
   EXPECT_FALSE(fs::exists(place.Dir() / "TAVO.DAT"));
 }
 
-TEST(StationTest, DecliningTheSetupEndsTheRun) {
+TEST(StationE2eTest, DecliningTheSetupEndsTheRun) {
   Workplace place;
   PtySession tavo{TavoPath, place.Options()};
   ASSERT_TRUE(tavo.WaitForText(15, "Press Y to run Setup")) << tavo.ScreenText();
@@ -304,7 +313,7 @@ TEST(StationTest, DecliningTheSetupEndsTheRun) {
   EXPECT_EQ(tavo.ScreenText().find_first_not_of('\n'), std::string::npos) << tavo.ScreenText();
 }
 
-TEST(StationTest, AFailedSaveSaysSoAndKeepsWhatWasThere) {
+TEST(StationE2eTest, AFailedSaveSaysSoAndKeepsWhatWasThere) {
   // A directory holds the file's name: the station cannot be read, and a
   // save cannot replace it.
   Workplace place;
@@ -336,7 +345,7 @@ TEST(StationTest, AFailedSaveSaysSoAndKeepsWhatWasThere) {
   EXPECT_EQ(tavo.WaitExit().status, 0);
 }
 
-TEST(StationTest, AMalformedStationFileStopsWithRuntimeError106) {
+TEST(StationE2eTest, AMalformedStationFileStopsWithRuntimeError106) {
   Workplace place;
   place.WriteStation("  42.5x0   71.250");
   PtySession tavo{TavoPath, place.Options()};

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <vector>
 
 namespace {
@@ -58,6 +59,10 @@ PtySession::PtySession(const std::string& program, const PtyOptions& options)
     if (mkdtemp(buffer.data()) == nullptr) return;
     workDir_ = buffer.data();
     ownWorkDir_ = true;
+  }
+  if (!options.stationFile.empty()) {
+    std::ofstream(std::filesystem::path(workDir_) / "TAVO.DAT", std::ios::binary)
+        << options.stationFile;
   }
 
   vterm_ = vterm_new(rows_, columns_);

@@ -29,6 +29,9 @@ struct PtyOptions {
   // Where the program runs; empty: a fresh temporary directory, removed
   // afterwards.
   std::string workDir;
+  // When not empty: written to TAVO.DAT in the working directory before the
+  // program starts, so that it finds a stored station.
+  std::string stationFile;
   // Standard input, or standard output, from/to /dev/null instead of the
   // terminal (standard error stays on the terminal).
   bool stdinFromDevNull = false;

@@ -20,6 +20,9 @@ struct VTermScreen;
 #ifdef TAVO_EXECUTABLE
 inline constexpr const char* TavoPath = TAVO_EXECUTABLE;
 #endif
+#ifdef MINIMAL_MENU_EXECUTABLE
+inline constexpr const char* MinimalMenuPath = MINIMAL_MENU_EXECUTABLE;
+#endif
 
 inline constexpr std::chrono::milliseconds DefaultTimeout{5000};
 

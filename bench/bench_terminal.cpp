@@ -17,6 +17,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// tavo starts with a stored station, so that the menu follows the title.
+PtyOptions WithStation() {
+  PtyOptions options;
+  options.stationFile = "  42.500   71.250";
+  return options;
+}
+
 bool MenuDrawn(PtySession& session) {
   return session.WaitUntil([&] {
     return session.RowText(22) == "Your choice:" && session.CursorRow() == 23 &&
@@ -33,7 +40,7 @@ struct StartRun {
 StartRun StartToMenu(const char* program) {
   StartRun run;
   auto start = Clock::now();
-  PtySession session{program};
+  PtySession session{program, WithStation()};
   if (!MenuDrawn(session)) return run;
   run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
   run.bytes = static_cast<double>(session.BytesReceived());
@@ -104,7 +111,7 @@ BENCHMARK(BM_StartUpAndBytesVersusMinimal)->Iterations(40)->Unit(benchmark::kMil
 void BM_IdleCpuAtMenu(benchmark::State& state) {
   double ns = 0, ticks = 0;
   for (auto _ : state) {
-    PtySession tavo{TavoPath};
+    PtySession tavo{TavoPath, WithStation()};
     if (!MenuDrawn(tavo)) {
       state.SkipWithError("tavo did not reach its menu");
       return;
@@ -131,7 +138,7 @@ BENCHMARK(BM_IdleCpuAtMenu)->Iterations(2)->Unit(benchmark::kMillisecond);
 void BM_EscToExit(benchmark::State& state) {
   double seconds = 0;
   for (auto _ : state) {
-    PtySession tavo{TavoPath};
+    PtySession tavo{TavoPath, WithStation()};
     if (!MenuDrawn(tavo)) {
       state.SkipWithError("tavo did not reach its menu");
       return;

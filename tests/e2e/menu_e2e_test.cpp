@@ -23,6 +23,13 @@ const char* const MenuRows[] = {
 
 constexpr const char* Prompt = "Your choice:";
 
+// A stored station, so that the menu follows the title at once.
+PtyOptions WithStation() {
+  PtyOptions options;
+  options.stationFile = "  42.500   71.250";
+  return options;
+}
+
 // The menu is drawn in full: the prompt stands on row 22 and the cursor
 // waits below it.
 bool WaitForMenu(PtySession& session) {
@@ -40,7 +47,7 @@ class MenuTest : public ::testing::Test {
     ASSERT_TRUE(WaitForMenu(tavo)) << tavo.ScreenText();
   }
 
-  PtySession tavo{TavoPath};
+  PtySession tavo{TavoPath, WithStation()};
 };
 
 }  // namespace
@@ -95,8 +102,8 @@ TEST_F(MenuTest, EscClearsTheScreenAndExitsWithStatusZero) {
 
 // Each key, then Esc: how many times the menu is drawn in all.  A key that
 // is not a choice draws it once more; an extended key is two key codes, 0
-// and its scan code, so it draws it twice; a command (an empty placeholder
-// for now) returns to the menu.
+// and its scan code, so it draws it twice; a command (one
+// that is left at once) returns to the menu.
 TEST(MenuKeysTest, KeysRedrawTheMenu) {
   struct Case {
     const char* name;
@@ -107,17 +114,17 @@ TEST(MenuKeysTest, KeysRedrawTheMenu) {
       {"digit 8", "8", 2},
       {"Enter", "\r", 2},
       {"space", " ", 2},
-      {"command 1", "1", 2},
+      {"command 1, quit at once", "10\r", 2},
       {"F1 (0, 59)", "\x1bOP", 3},
       {"Up (0, 72)", "\x1b[A", 3},
-      {"Alt+N (0, 49: command 1)", "\x1bn", 3},
+      {"Alt+N (0, 49: command 1, quit at once)", "\x1bn0\r", 3},
       {"Alt+1 (0, 120)", "\x1b" "1", 3},
       {"Ctrl-Z", "\x1a", 2},
       {"x, then F12", "x\x1b[24~", 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    PtySession session{TavoPath};
+    PtySession session{TavoPath, WithStation()};
     ASSERT_TRUE(WaitForMenu(session));
     session.SendKeys(c.keys);
     session.SendKeys("\x1b");
@@ -164,7 +171,7 @@ TEST_F(MenuTest, SigintIsABreakToo) {
 TEST_F(MenuTest, TerminatingSignalsRestoreTheTerminal) {
   for (int sig : {SIGTERM, SIGHUP}) {
     SCOPED_TRACE(sig);
-    PtySession session{TavoPath};
+    PtySession session{TavoPath, WithStation()};
     ASSERT_TRUE(WaitForMenu(session));
     session.SendSignal(sig);
     ExitResult result = session.WaitExit();
@@ -198,7 +205,7 @@ TEST_F(MenuTest, ATooSmallWindowShowsTheSizeAndGrowingBringsTheMenuBack) {
 }
 
 TEST(MenuStartTest, StartingInATooSmallWindowWaitsForItToGrow) {
-  PtyOptions options;
+  PtyOptions options = WithStation();
   options.columns = 60;
   options.rows = 20;
   PtySession tavo{TavoPath, options};

@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct VTerm;
 struct VTermScreen;
@@ -32,11 +33,17 @@ struct PtyOptions {
   // Where the program runs; empty: a fresh temporary directory, removed
   // afterwards.
   std::string workDir;
+  // When not empty: written to TAVO.DAT in the working directory before the
+  // program starts, so that it finds a stored station.
+  std::string stationFile;
   // Standard input, or standard output, from/to /dev/null instead of the
   // terminal (standard error stays on the terminal).
   bool stdinFromDevNull = false;
   bool stdoutToDevNull = false;
   std::string locale = "C.UTF-8";
+  // Command-line arguments after the program's name (test programs only:
+  // tavo itself takes none).
+  std::vector<std::string> arguments;
 };
 
 // How the process ended.
@@ -81,6 +88,9 @@ class PtySession {
                      std::chrono::milliseconds timeout = DefaultTimeout);
   // Wait for the process to end; all its output is read afterwards.
   ExitResult WaitExit(std::chrono::milliseconds timeout = DefaultTimeout);
+  // Wait until the process is stopped (SIGSTOP); false on timeout or when
+  // it ended instead.  Its output is read meanwhile.
+  bool WaitStopped(std::chrono::milliseconds timeout = DefaultTimeout);
 
   // Row 1..rows as UTF-8, trailing blanks removed.
   std::string RowText(int row) const;

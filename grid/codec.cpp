@@ -1,0 +1,205 @@
+// The grid square codec: ValidateGrid, GridToLatLon, LatLonToGrid and
+// DisplayGrid.  Values only: no screen, no keyboard, no file.
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "grid/grid.h"
+
+namespace {
+
+// Characters of a square.
+constexpr char kLetterBase = 'A';     // value 0 of a letter position
+constexpr char kDigitBase = '0';      // value 0 of a digit position
+constexpr int kCaseOffset = 32;       // code distance of "a" from "A"
+constexpr char kCompletion = 'L';     // subsquare letters of a 4-character square
+
+// The grid: fields of 20 by 10 degrees, squares of 2 by 1 degrees,
+// subsquares of 5 by 2.5 minutes.  Longitudes are counted in minutes,
+// latitudes in units of 2.5 minutes (1/24 degree).
+constexpr int kMinutesPerDegree = 60;
+constexpr int kLonFieldMinutes = 20 * kMinutesPerDegree;   // 1200
+constexpr int kLonSquareMinutes = 2 * kMinutesPerDegree;   // 120
+constexpr int kLonSubsquareMinutes = 5;
+constexpr int kLatUnitsPerDegree = 24;                     // 2.5 minutes each
+constexpr int kLatFieldDegrees = 10;
+constexpr int kSquaresPerField = 10;                        // digits 0 to 9
+constexpr int kSubsquaresPerSquare = 24;                    // letters A to X
+// Fields counted from the prime meridian (the equator): field J (value 9)
+// starts at 0 degrees and runs east (north); the 9 fields A to I lie west
+// (south) of it.
+constexpr int kFieldAtZero = 9;      // "J": 0 to 20 degrees East, 0 to 10 North
+constexpr int kFieldsEachSide = 9;   // A..I west of the meridian, south of the equator
+
+// 0.001 minute of longitude: a longitude less than this short of a whole
+// minute, counted outward within its square, is taken as that minute.  The
+// constant is the extended-precision value nearest to 0.001, held exactly as
+// kAllowanceSignificand * 2^-kAllowanceShift.
+constexpr long double kAllowance = 0.001L;
+constexpr int kAllowanceShift = 73;
+constexpr std::uint64_t kAllowanceSignificand =
+    static_cast<std::uint64_t>(kAllowance * 0x1p73L);
+static_assert(kAllowanceSignificand >= (std::uint64_t{1} << 63),
+              "the allowance must fill the 64-bit significand");
+static_assert(static_cast<long double>(kAllowanceSignificand) / 0x1p73L == kAllowance,
+              "the allowance must be held exactly");
+
+using Wide = unsigned __int128;
+
+// |v| * scale, split exactly into its whole part and its fraction
+// fraction / 2^shift (0 <= fraction < 2^shift).  v is finite with |v| < 2^8
+// and scale < 2^7, so the product needs at most 71 bits before the point.
+struct ExactParts {
+  std::uint64_t whole;
+  Wide fraction;
+  int shift;  // fraction is valid when shift < 128; otherwise it is below 2^-57
+};
+
+ExactParts Split(long double v, unsigned scale) {
+  // x87 extended format: a 64-bit significand with an explicit integer bit,
+  // then 15 bits of biased exponent and the sign.
+  static_assert(sizeof(long double) >= 10);
+  std::uint64_t significand;
+  std::uint16_t signExponent;
+  std::memcpy(&significand, &v, sizeof significand);
+  std::memcpy(&signExponent, reinterpret_cast<const char*>(&v) + 8, sizeof signExponent);
+  int biased = signExponent & 0x7fff;
+  if (biased == 0) biased = 1;  // subnormal: same scale as the smallest normal
+  // |v| = significand * 2^(biased - 16383 - 63) = significand * 2^-shift
+  const int shift = 16383 + 63 - biased;
+  const Wide product = static_cast<Wide>(significand) * scale;
+  ExactParts parts{0, 0, shift};
+  if (shift >= 128) {
+    parts.fraction = 0;  // |v| * scale < 2^71 * 2^-128: no whole part
+  } else {
+    parts.whole = static_cast<std::uint64_t>(product >> shift);
+    parts.fraction = product & ((static_cast<Wide>(1) << shift) - 1);
+  }
+  return parts;
+}
+
+// Whether fraction / 2^shift + kAllowance >= 1, decided exactly.  With
+// shift >= kAllowanceShift, |v| < 2^-9 and |v| * 60 < 0.12: never.
+bool ReachesWholeMinute(const ExactParts& p) {
+  if (p.shift >= kAllowanceShift) return false;
+  const Wide one = static_cast<Wide>(1) << kAllowanceShift;
+  return (p.fraction << (kAllowanceShift - p.shift)) + kAllowanceSignificand >= one;
+}
+
+int LetterValue(char c) { return static_cast<unsigned char>(c) - kLetterBase; }
+int DigitValue(char c) { return static_cast<unsigned char>(c) - kDigitBase; }
+
+}  // namespace
+
+void ValidateGrid(GridSquare& grid, bool& bad) {
+  if (grid.length == 4) {
+    grid.text[4] = kCompletion;
+    grid.text[5] = kCompletion;
+    grid.length = 6;
+  }
+  bad = false;
+  // Only the characters the text has are examined; a text of any length but
+  // 6 is malformed whatever it holds.
+  const int length = grid.length < 6 ? grid.length : 6;
+  for (int i = 0; i < length && !bad; ++i) {
+    const char c = grid.text[i];
+    if (i == 2 || i == 3) {
+      bad = !(c >= '0' && c <= '9');
+    } else if (c >= 'a' && c <= 'z') {
+      grid.text[i] = static_cast<char>(c - kCaseOffset);
+    } else {
+      bad = !(c >= 'A' && c <= 'Z');
+    }
+  }
+  if (grid.length != 6) bad = true;
+}
+
+void GridToLatLon(GridSquare grid, Degrees& lon, Degrees& lat) {
+  const int f = LetterValue(grid.text[0]);
+  const int s = DigitValue(grid.text[2]);
+  const int x = LetterValue(grid.text[4]);
+  const int g = LetterValue(grid.text[1]);
+  const int t = DigitValue(grid.text[3]);
+  const int y = LetterValue(grid.text[5]);
+  // Whole degrees are exact integers; the minutes from the subsquare's west
+  // (south) edge to its centre are divided by 60 in extended precision.
+  lon = static_cast<Degrees>(180 - 20 * f - 2 * s) - (5.0L * x + 2.5L) / 60;
+  lat = (2.5L * y + 1.25L) / 60 + static_cast<Degrees>(10 * g - 90 + t);
+}
+
+void LatLonToGrid(Degrees lat, Degrees lon, GridSquare& grid) {
+  if (!std::isfinite(lat)) lat = 0;
+  if (!std::isfinite(lon)) lon = 0;
+  NormalizePoint(lat, lon);
+  // Points still off the globe (only far beyond what the entry form makes)
+  // are held at its edge.
+  if (lat > 90) lat = 90;
+  if (lat < -90) lat = -90;
+  if (lon > 180) lon = 180;
+  if (lon < -180) lon = -180;
+
+  // Everything is counted outward from the prime meridian (the equator) as
+  // floors of the exact |lon| (|lat|): a point on a boundary goes to the
+  // side away from the meridian (equator).  The West (lon >= 0, so 0 counts
+  // as West) and the South (lat < 0) then mirror the counts, since the grid
+  // counts from each field's west (south) edge.
+  const bool west = lon >= 0;
+  const ExactParts lonMinutes = Split(lon, kMinutesPerDegree);
+  const std::uint64_t minutes = lonMinutes.whole;  // 0 .. 10800
+  int lonField = static_cast<int>(minutes / kLonFieldMinutes);
+  int lonSquare = static_cast<int>(minutes / kLonSquareMinutes % kSquaresPerField);
+  // The minutes beyond the square's inner edge, with the allowance; at the
+  // square's far edge the allowance keeps the far subsquare of this square.
+  const int r = static_cast<int>(minutes % kLonSquareMinutes) + (ReachesWholeMinute(lonMinutes) ? 1 : 0);
+  int lonSubsquare = r / kLonSubsquareMinutes;
+  if (lonSubsquare > kSubsquaresPerSquare - 1) lonSubsquare = kSubsquaresPerSquare - 1;
+
+  const bool south = lat < 0;
+  const std::uint64_t latUnits = Split(lat, kLatUnitsPerDegree).whole;  // 0 .. 2160
+  const int latDegrees = static_cast<int>(latUnits / kLatUnitsPerDegree);
+  int latField = latDegrees / kLatFieldDegrees;
+  int latSquare = latDegrees % kLatFieldDegrees;
+  int latSubsquare = static_cast<int>(latUnits % kSubsquaresPerSquare);
+
+  if (west) {
+    if (lonField == kFieldsEachSide) {
+      // 180 West: no field beyond it, so the one east of it.
+      lonField = 0;
+      lonSquare = 0;
+      lonSubsquare = 0;
+    } else {
+      lonField = kFieldsEachSide - 1 - lonField;
+      lonSquare = kSquaresPerField - 1 - lonSquare;
+      lonSubsquare = kSubsquaresPerSquare - 1 - lonSubsquare;
+    }
+  } else {
+    lonField += kFieldAtZero;
+  }
+  if (south) {
+    if (latField == kFieldsEachSide) {
+      // 90 South: no field beyond it, so the one north of it.
+      latField = 0;
+      latSquare = 0;
+      latSubsquare = 0;
+    } else {
+      latField = kFieldsEachSide - 1 - latField;
+      latSquare = kSquaresPerField - 1 - latSquare;
+      latSubsquare = kSubsquaresPerSquare - 1 - latSubsquare;
+    }
+  } else {
+    latField += kFieldAtZero;
+  }
+
+  grid.text[0] = static_cast<char>(kLetterBase + lonField);
+  grid.text[1] = static_cast<char>(kLetterBase + latField);
+  grid.text[2] = static_cast<char>(kDigitBase + lonSquare);
+  grid.text[3] = static_cast<char>(kDigitBase + latSquare);
+  grid.text[4] = static_cast<char>(kLetterBase + lonSubsquare);
+  grid.text[5] = static_cast<char>(kLetterBase + latSubsquare);
+  grid.length = 6;
+}
+
+GridSquare DisplayGrid(GridSquare grid) {
+  for (int i = 4; i < grid.length; ++i) grid.text[i] = static_cast<char>(grid.text[i] + kCaseOffset);
+  return grid;
+}

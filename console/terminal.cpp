@@ -35,7 +35,7 @@ wchar_t Glyph[256];                  // what each code page 437 byte shows as
 Cell Shown[ScreenRows][ScreenColumns];  // the cells as last drawn
 bool ShownValid = false;             // false: the next draw writes every cell
 bool TooSmall = false;
-bool CursorPending = false;  // the cursor moved, the terminal not yet told
+bool UpdatePending = false;  // the screen changed, the terminal not yet told
 
 int WakePipe[2] = {-1, -1};  // written by the signal handlers to end a poll()
 volatile std::sig_atomic_t BreakFlag = 0;
@@ -108,14 +108,29 @@ void PutCell(int row, int column, Cell cell) {
   mvwadd_wch(stdscr, row, column, &out);
 }
 
-// Write the cells that changed since the last draw (all of them when full),
-// place the cursor and send it all in one refresh.  When only the cursor
-// moved, the move waits for the next change or key wait, whichever comes
-// first: no text is held back, and a run of moves costs one.
+void SendPendingUpdate() {
+  if (!UpdatePending) return;
+  UpdatePending = false;
+  wrefresh(stdscr);
+}
+
+// Put the cells that changed since the last draw (all of them when full)
+// and the cursor into ncurses' screen.  They reach the terminal in one
+// update (SendPendingUpdate) before the program next waits for a key, sounds
+// the bell or ends: nothing it writes is ever held back from the user, and a
+// burst of writes between two waits, such as the whole menu, costs one
+// update instead of one per write.
+//
+// A cleared screen is the exception: it goes out at once, so that a clear
+// always clears the real terminal, even when what follows draws the same
+// text again (the menu redrawn after a key that is not a choice repairs a
+// screen that something else wrote over).
 void Draw(const ConsoleModel& m, bool full) {
+  // Before the first draw the terminal shows nothing of ours to clear.
+  bool blank = ShownValid;
   if (!ShownValid) full = true;
-  bool changed = full;
   for (int r = 0; r < ScreenRows; ++r) {
+    for (int c = 0; c < ScreenColumns && blank; ++c) blank = m.cells[r][c].ch == ' ';
     if (!full && std::memcmp(m.cells[r], Shown[r], sizeof Shown[r]) == 0) continue;
     for (int c = 0; c < ScreenColumns; ++c) {
       const Cell& cell = m.cells[r][c];
@@ -123,30 +138,20 @@ void Draw(const ConsoleModel& m, bool full) {
       if (full || cell.ch != shown.ch || cell.attr != shown.attr) {
         PutCell(r, c, cell);
         shown = cell;
-        changed = true;
       }
     }
   }
   ShownValid = true;
   wmove(stdscr, m.cursorRow - 1, m.cursorColumn - 1);
-  if (changed) {
-    wrefresh(stdscr);
-    CursorPending = false;
-  } else {
-    CursorPending = true;
-  }
-}
-
-void ShowPendingCursor() {
-  if (!CursorPending) return;
-  CursorPending = false;
-  wrefresh(stdscr);
+  UpdatePending = true;
+  if (blank) SendPendingUpdate();
 }
 
 void ShowSizeMessage() {
   char text[128];
   std::snprintf(text, sizeof text, "tavo needs a terminal of at least %dx%d; this one is %dx%d.",
                 ScreenColumns, ScreenRows, COLS, LINES);
+  UpdatePending = false;
   werase(stdscr);
   mvwaddstr(stdscr, 0, 0, text);
   clearok(curscr, TRUE);
@@ -156,7 +161,7 @@ void ShowSizeMessage() {
 
 void Restore() {
   if (!Active) return;
-  ShowPendingCursor();
+  SendPendingUpdate();
   Active = false;
   endwin();
 }
@@ -229,7 +234,7 @@ void ReadKeys(ConsoleModel& m) {
 // Block until the terminal has input or a signal came.  A terminal that has
 // gone away counts as a hang-up.
 void WaitForEvent() {
-  ShowPendingCursor();
+  SendPendingUpdate();
   pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {WakePipe[0], POLLIN, 0}};
   int ready = poll(fds, 2, -1);
   if (ready < 0 && errno != EINTR) TerminateSignal = SIGHUP;
@@ -316,7 +321,7 @@ void TerminalBackend::DiscardInput() {
 
 void TerminalBackend::Bell() {
   if (!Active) return;
-  ShowPendingCursor();
+  SendPendingUpdate();
   beep();
 }
 

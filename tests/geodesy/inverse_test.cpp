@@ -1,0 +1,620 @@
+// The spheroidal inverse: worked examples, accuracy against the exact
+// geodesic (GeographicLib), fidelity of the extended arithmetic against the
+// same formulas in 113-bit arithmetic, and the awkward inputs with their
+// neighbourhoods.
+#include <gtest/gtest.h>
+#include <quadmath.h>
+
+#include <GeographicLib/Geodesic.hpp>
+#include <cmath>
+#include <cstdio>
+#include <random>
+
+#include "coords/degrees.h"
+#include "geodesy/inverse.h"
+
+namespace {
+
+using Quad = __float128;
+
+constexpr long double AxisRatio = 0.99660992469607129684L;
+constexpr long double HalfMeridianKm = 20003.776085966L;
+
+struct Result {
+  long double forward, reverse, km;
+};
+
+Result Inverse(long double lat1, long double lon1, long double lat2, long double lon2) {
+  Result r;
+  InverseGeodesic(lat1, lon1, lat2, lon2, r.forward, r.reverse, r.km);
+  return r;
+}
+
+// The exact geodesic on Clarke 1866.  Points beyond a pole are brought onto
+// the globe first (GeographicLib takes latitudes within +-90 only).
+Result Exact(long double lat1, long double lon1, long double lat2, long double lon2) {
+  static const GeographicLib::Geodesic clarke(6378206.4, static_cast<double>(1 - AxisRatio));
+  NormalizePoint(lat1, lon1);
+  NormalizePoint(lat2, lon2);
+  double s12, azi1, azi2;
+  clarke.Inverse(static_cast<double>(lat1), static_cast<double>(lon1), static_cast<double>(lat2),
+                 static_cast<double>(lon2), s12, azi1, azi2);
+  // GeographicLib gives the forward azimuth at point 2; the reverse one is
+  // opposite.
+  return {std::fmod(azi1 + 360.0, 360.0), std::fmod(azi2 + 540.0, 360.0), s12 / 1000};
+}
+
+// Difference of two azimuths round the circle, in degrees.
+long double AzimuthGap(long double a, long double b) {
+  long double g = std::fabs(a - b);
+  return g > 180 ? 360 - g : g;
+}
+
+bool InRange(const Result& r) {
+  return std::isfinite(r.forward) && std::isfinite(r.reverse) && std::isfinite(r.km) &&
+         r.forward >= 0 && r.forward < 360 && r.reverse >= 0 && r.reverse < 360 && r.km >= 0;
+}
+
+// ---------------------------------------------------------------------------
+// Thomas's formulas transcribed a second time, in __float128, step by step and
+// with the same groupings, keeping the intermediate values.  The constants are
+// the extended-precision ones, widened, so that only the arithmetic differs.
+
+struct Steps {
+  Quad phi1, phi2, deltaLambda, beta1, beta2, betaM, deltaBetaM, H, L, k, d, T, U, V, X, Y, D, E,
+      A, W, delta1, delta2, S, F, M, G, Q, t, omega1, omega2, alpha1, alpha2;
+  int alpha1Passes, alpha2Passes;
+  Quad forward, reverse, km;
+};
+
+const Quad QSemiMajorAxis = 6378206.4L;
+const Quad QAxisRatio = AxisRatio;
+const Quad QDegToRad = 0.0174532925199432957692L;
+const Quad QTwoPi = 6.28318530717958647703L;
+const Quad QHalfPi = 1.57079632679489661926L;
+const Quad QPi = 3.14159265358979323851L;
+const Quad QThreeHalfPi = 4.71238898038468985788L;
+
+Quad QTangent(Quad x) { return sinq(x) / cosq(x); }
+
+Quad QArcCosine(Quad x) {
+  Quad w = 1 - (x * x);
+  Quad r = sqrtq(w);
+  Quad z = x / r;
+  return QHalfPi - atanq(z);
+}
+
+Quad QFullCircleAngle(Quad y, Quad x) {
+  if (x < 0) return QPi + atanq(y / x);
+  if (x > 0) return y >= 0 ? atanq(y / x) : QTwoPi + atanq(y / x);
+  if (y > 0) return QHalfPi;
+  if (y < 0) return QThreeHalfPi;
+  return 0;
+}
+
+Quad QIntoRange(Quad a, int& passes) {
+  passes = 0;
+  while (a < 0 || a >= QTwoPi) {
+    a = a < QTwoPi ? a + QTwoPi : a - QTwoPi;
+    ++passes;
+  }
+  return a;
+}
+
+Steps QuadThomas(long double lat1, long double lon1, long double lat2, long double lon2) {
+  Steps s;
+  Quad f = 1 - QAxisRatio;
+  s.phi1 = Quad(lat1) * QDegToRad;
+  s.phi2 = Quad(lat2) * QDegToRad;
+  Quad lambda1 = Quad(lon1) * QDegToRad, lambda2 = Quad(lon2) * QDegToRad;
+  s.deltaLambda = lambda2 - lambda1;
+  s.beta1 = atanq(QTangent(s.phi1) * QAxisRatio);
+  s.beta2 = atanq(QTangent(s.phi2) * QAxisRatio);
+  s.betaM = (s.beta1 + s.beta2) / 2;
+  s.deltaBetaM = (s.beta2 - s.beta1) / 2;
+  Quad sbm = sinq(s.betaM), cbm = cosq(s.betaM), sdb = sinq(s.deltaBetaM), cdb = cosq(s.deltaBetaM);
+  Quad K1 = sbm * cdb, K2 = sdb * cbm;
+  Quad sh = sinq(s.deltaLambda / 2);
+  s.H = (cdb * cdb) - (sbm * sbm);
+  s.L = (sdb * sdb) + ((sh * sh) * s.H);
+  s.k = 1 - (s.L * 2);
+  s.d = QArcCosine(s.k);
+  s.T = s.d / sinq(s.d);
+  s.U = ((K1 * 2) * K1) / (1 - s.L);
+  s.V = ((K2 * 2) * K2) / s.L;
+  s.D = (s.T * 4) * s.T;
+  s.X = s.U + s.V;
+  s.E = s.k * (-2);
+  s.Y = s.U - s.V;
+  s.A = (-s.D) * s.E;
+  Quad f64 = (f * f) / 64;
+  s.delta1 = (f / 4) * ((s.T * s.X) - s.Y);
+  s.W = s.T - ((s.A + s.E) / 2);
+  Quad N1 = ((s.W * s.X) + s.A) * s.X;
+  Quad N2 = ((s.D * (-2)) + (s.E * s.Y)) * s.Y;
+  Quad N3 = (s.D * s.X) * s.Y;
+  s.delta2 = ((N1 + N2) + N3) * f64;
+  s.S = (QSemiMajorAxis * sinq(s.d)) * ((s.T - s.delta1) + s.delta2);
+  s.km = s.S / 1000;
+  s.F = ((4 - s.X) * s.E) + (s.Y * 2);
+  s.M = ((s.T * 32) + ((s.A - (s.T * 20)) * s.X)) - (((s.D + 2) * 2) * s.Y);
+  s.G = ((f / 2) * s.T) + (s.M * f64);
+  s.Q = (-((s.F * s.G) / 4)) * QTangent(s.deltaLambda);
+  s.t = QTangent((s.Q + s.deltaLambda) / 2);
+  s.omega1 = QFullCircleAngle(sdb, cbm * s.t);
+  s.omega2 = QFullCircleAngle(cdb, sbm * s.t);
+  s.alpha1 = QIntoRange((QTwoPi + s.omega2) - s.omega1, s.alpha1Passes);
+  s.alpha2 = QIntoRange((QTwoPi - s.omega2) - s.omega1, s.alpha2Passes);
+  s.forward = s.alpha1 / QDegToRad;
+  s.reverse = s.alpha2 / QDegToRad;
+  return s;
+}
+
+// Agreement to n significant digits.
+::testing::AssertionResult Digits(const char* what, long double got, long double want, int n) {
+  long double tolerance = 0.5L * std::pow(10.0L, 1 - n) * std::fabs(want);
+  if (want == 0) tolerance = 1e-15L;
+  if (std::fabs(got - want) <= tolerance) return ::testing::AssertionSuccess();
+  char text[160];
+  std::snprintf(text, sizeof text, "%s = %.15Lg, want %.15Lg (%d digits)", what, got, want, n);
+  return ::testing::AssertionFailure() << text;
+}
+
+// ---------------------------------------------------------------------------
+// Worked examples.
+
+struct Worked {
+  long double lat1, lon1, lat2, lon2, forward, reverse, km;
+  int digits;
+};
+
+const Worked WorkedExamples[] = {
+    {41 + 43.75L / 60, -(74 - 77.5L / 60), 51 + 1.25L / 60, 2.5L / 60, 52.8249261952L,
+     289.124510080L, 5458.76307930L, 12},
+    {40, -75, 41, -75, 0, 180, 111.042398102L, 12},
+    {41, -75, 40, -75, 180, 0, 111.042398102L, 12},
+    {40, 170, 41, -170, 79.7576653421L, 272.824023093L, 1695.31807277L, 12},
+    {-33.925L, 18.425L, -34.6L, -58.375L, 245.428751772L, 113.546133022L, 6884.48280352L, 12},
+    {0.01L, 1, 0.01L, 11, 89.9991250982L, 270.000874902L, 1113.20700363L, 12},
+    {40, 1, -39.9L, -179.1L, 68.3499279L, 291.859135L, 19983.8753L, 9},
+};
+
+TEST(InverseGeodesicWorked, SevenExamplesToTheirDigits) {
+  for (const Worked& w : WorkedExamples) {
+    SCOPED_TRACE(testing::Message() << w.lat1 << " " << w.lon1 << " -> " << w.lat2 << " " << w.lon2);
+    Result r = Inverse(w.lat1, w.lon1, w.lat2, w.lon2);
+    EXPECT_TRUE(Digits("forward", r.forward, w.forward, w.digits));
+    EXPECT_TRUE(Digits("reverse", r.reverse, w.reverse, w.digits));
+    EXPECT_TRUE(Digits("km", r.km, w.km, w.digits));
+  }
+}
+
+TEST(InverseGeodesicWorked, MeridianAzimuthsAreExact) {
+  // Both angles come from the x = 0 rows of FullCircleAngle; going south the
+  // sum of the rounded quarter turns falls one unit short of 180.
+  Result north = Inverse(40, -75, 41, -75);
+  EXPECT_EQ(north.forward, 0.0L);
+  EXPECT_NEAR(north.reverse, 180.0L, 1e-16L);
+  Result south = Inverse(41, -75, 40, -75);
+  EXPECT_NEAR(south.forward, 180.0L, 1e-16L);
+  EXPECT_EQ(south.reverse, 0.0L);
+}
+
+TEST(InverseGeodesicWorked, LongitudeDifferenceIsPeriodic) {
+  Result across = Inverse(40, 170, 41, -170);  // difference -340
+  Result plain = Inverse(40, 0, 41, 20);
+  EXPECT_NEAR(across.forward, plain.forward, 1e-12L);
+  EXPECT_NEAR(across.reverse, plain.reverse, 1e-12L);
+  EXPECT_NEAR(across.km, plain.km, 1e-9L);
+}
+
+// The intermediate values of the first example, against the second
+// transcription; the fidelity test below ties the routine to it.
+TEST(InverseGeodesicWorked, FirstExampleIntermediateValues) {
+  const Worked& w = WorkedExamples[0];
+  Steps s = QuadThomas(w.lat1, w.lon1, w.lat2, w.lon2);
+  struct Value {
+    const char* name;
+    Quad got;
+    long double want;
+  };
+  const Value values[] = {
+      {"phi1", s.phi1, 0.728311352447L},        {"phi2", s.phi2, 0.890481528778L},
+      {"deltaLambda", s.deltaLambda, 1.26972703083L}, {"beta1", s.beta1, 0.726624819272L},
+      {"beta2", s.beta2, 0.888820386897L},      {"betaM", s.betaM, 0.807722603084L},
+      {"deltaBetaM", s.deltaBetaM, 0.0810977838127L}, {"H", s.H, 0.471120532096L},
+      {"L", s.L, 0.172269298609L},              {"k", s.k, 0.655461402783L},
+      {"d", s.d, 0.856002923696L},              {"T", s.T, 1.13343541313L},
+      {"U", s.U, 1.25376368308L},               {"V", s.V, 0.0363938115523L},
+      {"X", s.X, 1.29015749463L},               {"Y", s.Y, 1.21736987153L},
+      {"D", s.D, 5.13870334296L},               {"E", s.E, -1.31092280557L},
+      {"A", s.A, 6.73644340332L},               {"W", s.W, -1.57932488575L},
+      {"delta1", s.delta1, 0.000207591533633L}, {"delta2", s.delta2, -0.0000000576535264092L},
+      {"S", s.S, 5458763.07930L},               {"F", s.F, -1.11765459673L},
+      {"M", s.M, -1.66608243742L},              {"G", s.G, 0.00192091651950L},
+      {"Q", s.Q, 0.00172855403521L},            {"t", s.t, 0.737924350842L},
+      {"omega1", s.omega1, 0.157520884420L},    {"omega2", s.omega2, 1.07948977365L},
+      {"alpha1", s.alpha1, 0.921968889229L},    {"alpha2", s.alpha2, 5.04617464911L},
+  };
+  for (const Value& v : values) EXPECT_TRUE(Digits(v.name, static_cast<long double>(v.got), v.want, 12));
+  EXPECT_EQ(s.alpha1Passes, 1);
+  EXPECT_EQ(s.alpha2Passes, 0);
+  // The routine's own small functions at the example's values.
+  EXPECT_TRUE(Digits("ArcCosine(k)", ArcCosine(static_cast<long double>(s.k)), 0.856002923696L, 12));
+  EXPECT_TRUE(Digits("Tangent(dl)", Tangent(static_cast<long double>(s.deltaLambda)),
+                     static_cast<long double>(tanq(s.deltaLambda)), 18));
+  Result r = Inverse(w.lat1, w.lon1, w.lat2, w.lon2);
+  EXPECT_TRUE(Digits("km vs quad", r.km, static_cast<long double>(s.km), 15));
+}
+
+TEST(InverseGeodesicWorked, SwappingThePointsExchangesTheAzimuths) {
+  const long double pairs[][4] = {
+      {40, -75, 41, -75}, {41.7291666666666667L, -72.7083333333333333L, 51.0208333333333333L, 0.0416666666666666667L},
+      {40, 170, 41, -170}, {-33.925L, 18.425L, -34.6L, -58.375L}, {0.01L, 1, 0.01L, 11},
+      {40, 1, -39.9L, -179.1L}, {-60, 30, 75, -100}};
+  for (const auto& p : pairs) {
+    SCOPED_TRACE(testing::Message() << p[0] << " " << p[1] << " -> " << p[2] << " " << p[3]);
+    Result ab = Inverse(p[0], p[1], p[2], p[3]);
+    Result ba = Inverse(p[2], p[3], p[0], p[1]);
+    EXPECT_LE(AzimuthGap(ab.forward, ba.reverse), 1e-12L);
+    EXPECT_LE(AzimuthGap(ab.reverse, ba.forward), 1e-12L);
+    EXPECT_NEAR(ab.km, ba.km, 1e-12L * ab.km);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The small functions.
+
+TEST(InverseGeodesicFunctions, TangentKeepsItsDigitsAndSignEverywhere) {
+  std::mt19937_64 random(11);
+  std::uniform_real_distribution<long double> any(-7, 7);
+  long double worst = 0;
+  for (int i = 0; i < 20000; ++i) {
+    long double x = any(random);
+    if (i % 4 == 0) x = std::nearbyint(x / 1.5707963267948966L) * 1.57079632679489661926L + x * 1e-12L;
+    Quad exact = tanq(Quad(x));
+    long double got = Tangent(x);
+    worst = std::fmax(worst, static_cast<long double>(fabsq((Quad(got) - exact) / exact)));
+  }
+  EXPECT_LE(worst, 3e-19L);
+  // 90 degrees in extended precision lies just beyond pi/2.
+  EXPECT_LT(Tangent(90 * 0.0174532925199432957692L), -1e18L);
+  EXPECT_GT(Tangent(89 * 0.0174532925199432957692L), 0);
+}
+
+TEST(InverseGeodesicFunctions, FullCircleAngleByQuadrant) {
+  const long double pi = 3.14159265358979323851L;
+  struct Case {
+    long double y, x, want;
+  };
+  const Case cases[] = {
+      {1, 1, pi / 4},          {1, -1, 3 * pi / 4}, {-1, -1, 5 * pi / 4}, {-1, 1, 7 * pi / 4},
+      {0, 1, 0},               {0, -1, pi},         {1, 0, pi / 2},       {-1, 0, 3 * pi / 2},
+      {0, 0, 0},               {-0.0L, -0.0L, 0},   {1, -0.0L, pi / 2},   {1, INFINITY, 0},
+  };
+  for (const Case& c : cases) EXPECT_NEAR(FullCircleAngle(c.y, c.x), c.want, 1e-18L) << c.y << " " << c.x;
+  EXPECT_NEAR(ArcCosine(0.5L), pi / 3, 1e-18L);
+  EXPECT_NEAR(ArcCosine(-0.5L), 2 * pi / 3, 1e-18L);
+}
+
+// ---------------------------------------------------------------------------
+// Accuracy against the exact geodesic, over the whole range of the entry
+// forms (latitudes to +-91.02, longitudes to +-181.02).
+
+TEST(InverseGeodesicAccuracy, HundredThousandRandomPairs) {
+  std::mt19937_64 random(20240601);
+  std::uniform_real_distribution<long double> unit(-1, 1);
+  auto latitude = [&]() -> long double {
+    long double u = unit(random);
+    if (std::fabs(u) > 0.98L) return std::copysign(90 + (std::fabs(u) - 0.98L) / 0.02L * 1.02L, u);
+    return std::asin(u / 0.98L) * 57.295779513082320877L;
+  };
+  long double worstKm = 0, worstAzimuth = 0, worstKmAnywhere = 0, longest = 0;
+  int outOfRange = 0;
+  for (int i = 0; i < 100000; ++i) {
+    long double lat1 = latitude(), lon1 = 181.02L * unit(random);
+    long double lat2 = latitude(), lon2 = 181.02L * unit(random);
+    Result r = Inverse(lat1, lon1, lat2, lon2);
+    Result e = Exact(lat1, lon1, lat2, lon2);
+    if (!InRange(r)) ++outOfRange;
+    long double kmError = std::fabs(r.km - e.km);
+    worstKmAnywhere = std::fmax(worstKmAnywhere, kmError);
+    if (e.km <= 19000) {
+      worstKm = std::fmax(worstKm, kmError);
+      worstAzimuth = std::fmax(worstAzimuth, std::fmax(AzimuthGap(r.forward, e.forward), AzimuthGap(r.reverse, e.reverse)));
+    }
+    longest = std::fmax(longest, e.km);
+  }
+  EXPECT_EQ(outOfRange, 0);
+  EXPECT_LE(worstKm, 0.015L);
+  EXPECT_LE(worstAzimuth, 0.004L);
+  EXPECT_LE(worstKmAnywhere, 30);
+  std::printf("accuracy: up to 19000 km %.4Lf km, %.5Lf deg; anywhere %.4Lf km (longest %.3Lf km)\n",
+              worstKm, worstAzimuth, worstKmAnywhere, longest);
+}
+
+// ---------------------------------------------------------------------------
+// Fidelity: the extended evaluation against the same formulas in 113 bits,
+// at well-conditioned pairs.
+
+TEST(InverseGeodesicFidelity, AgreesWithQuadPrecisionTranscription) {
+  std::mt19937_64 random(7);
+  std::uniform_real_distribution<long double> lat(-89.9L, 89.9L), lon(-181.02L, 181.02L);
+  long double worstKm = 0, worstAzimuth = 0;
+  int used = 0;
+  while (used < 20000) {
+    long double lat1 = lat(random), lon1 = lon(random), lat2 = lat(random), lon2 = lon(random);
+    long double dl = std::fabs(lon2 - lon1);
+    if (std::fabs(dl - 90) < 1e-6L || std::fabs(dl - 270) < 1e-6L) continue;
+    Steps q = QuadThomas(lat1, lon1, lat2, lon2);
+    if (q.d < Quad(0.01L) || q.d > Quad(3.1L)) continue;
+    ++used;
+    Result r = Inverse(lat1, lon1, lat2, lon2);
+    worstKm = std::fmax(worstKm, static_cast<long double>(fabsq((Quad(r.km) - q.km) / q.km)));
+    worstAzimuth = std::fmax(worstAzimuth, AzimuthGap(r.forward, static_cast<long double>(q.forward)));
+    worstAzimuth = std::fmax(worstAzimuth, AzimuthGap(r.reverse, static_cast<long double>(q.reverse)));
+  }
+  EXPECT_LE(worstKm, 1e-15L);
+  EXPECT_LE(worstAzimuth, 1e-12L);
+  std::printf("fidelity: distance %.3Lg relative, azimuth %.3Lg deg\n", worstKm, worstAzimuth);
+}
+
+// ---------------------------------------------------------------------------
+// Awkward inputs, each with its neighbourhood.
+
+const long double Offsets[] = {1e-3L, 1e-6L, 1e-9L, 1e-12L};
+const long double Directions[][2] = {{1, 0}, {0, 1}, {0.7L, 0.7L}, {-0.6L, 0.8L}};
+
+TEST(InverseGeodesicAwkward, IdenticalPointsGiveZeroAndNorth) {
+  const long double points[][4] = {
+      {0, 0, 0, 0},           {41.7291666666666667L, -72.7083333333333333L, 41.7291666666666667L, -72.7083333333333333L},
+      {-33.925L, 18.425L, -33.925L, 18.425L}, {89.999L, 10, 89.999L, 10},
+      {90, 10, 90, -120},     {-90, 0, -90, 77},  // the same pole under two longitudes
+      {91.02L, 5, 88.98L, -175},                  // beyond the pole: the same point
+  };
+  for (const auto& p : points) {
+    SCOPED_TRACE(testing::Message() << p[0] << " " << p[1] << " -> " << p[2] << " " << p[3]);
+    Result r = Inverse(p[0], p[1], p[2], p[3]);
+    EXPECT_EQ(r.km, 0.0L);
+    EXPECT_EQ(r.forward, 0.0L);
+    EXPECT_EQ(r.reverse, 0.0L);
+  }
+  // Longitudes 180 and -180: the same point, up to the rounding of 2 pi.
+  Result r = Inverse(45, 180, 45, -180);
+  EXPECT_TRUE(InRange(r));
+  EXPECT_LT(r.km, 1e-15L);
+}
+
+// A line a few millimetres long, or less, on the ellipsoid: flat, with the
+// radii of curvature at its mid-latitude.  Good to a part in 1e12 below
+// 1e-6 degree; GeographicLib, in double, loses the azimuth of such lines.
+Result Local(long double lat1, long double lon1, long double lat2, long double lon2) {
+  const long double a = 6378206.4L, f = 1 - AxisRatio, e2 = f * (2 - f), rad = 0.0174532925199432957692L;
+  long double phi = (lat1 + lat2) / 2 * rad, w = 1 - e2 * std::sin(phi) * std::sin(phi);
+  long double north = a * (1 - e2) / (w * std::sqrt(w)) * ((lat2 - lat1) * rad);
+  long double east = a / std::sqrt(w) * std::cos(phi) * ((lon2 - lon1) * rad);
+  long double azimuth = std::atan2(east, north) / rad;
+  if (azimuth < 0) azimuth += 360;
+  return {azimuth, std::fmod(azimuth + 180, 360), std::hypot(north, east) / 1000};
+}
+
+TEST(InverseGeodesicAwkward, NearlyIdenticalPointsKeepTheirDistance) {
+  const long double bases[][2] = {{0, 0}, {41.7291666666666667L, -72.7083333333333333L}, {-60, 120}, {89.9L, 0}};
+  for (long double offset : Offsets) {
+    // Each latitude and longitude is turned into radians on its own, to
+    // about 1e-19 rad, so the offset keeps a relative accuracy of about
+    // 1e-19 / (offset in radians): 6e-6 at 1e-12 degree.
+    const long double relative = 1e-8L + 4e-19L / (offset * 0.0174532925199432957692L);
+    const long double degrees = 1e-6L + relative * 57.3L;
+    long double worstRelative = 0, worstAzimuth = 0;
+    for (const auto& b : bases) {
+      for (const auto& dir : Directions) {
+        SCOPED_TRACE(testing::Message() << b[0] << " " << b[1] << " offset " << offset << " dir " << dir[0]);
+        long double lat2 = b[0] + offset * dir[0], lon2 = b[1] + offset * dir[1];
+        Result r = Inverse(b[0], b[1], lat2, lon2);
+        Result e = offset > 1e-4L ? Exact(b[0], b[1], lat2, lon2) : Local(b[0], b[1], lat2, lon2);
+        ASSERT_TRUE(InRange(r));
+        EXPECT_LE(std::fabs(r.km - e.km) / e.km, relative);
+        EXPECT_LE(AzimuthGap(r.forward, e.forward), degrees);
+        EXPECT_LE(AzimuthGap(r.reverse, e.reverse), degrees);
+        worstRelative = std::fmax(worstRelative, std::fabs(r.km - e.km) / e.km);
+        worstAzimuth = std::fmax(worstAzimuth, std::fmax(AzimuthGap(r.forward, e.forward), AzimuthGap(r.reverse, e.reverse)));
+      }
+    }
+    std::printf("nearly identical, %.0Lg degree apart: distance %.3Lg relative, azimuth %.3Lg deg\n", offset,
+                worstRelative, worstAzimuth);
+  }
+}
+
+TEST(InverseGeodesicAwkward, ExactAntipodesGiveHalfTheMeridian) {
+  struct Case {
+    long double lat1, lon1, lat2, lon2, azimuth;
+  };
+  const Case cases[] = {
+      {40, -75, -40, 105, 0},  {-40, 105, 40, -75, 0}, {0, 0, 0, 180, 0},      {0, 10, 0, -170, 0},
+      {60.5L, 30, -60.5L, -150, 0}, {90, 0, -90, 0, 0}, {-90, 0, 90, 33, 0},
+      {89.5L, 0, -90.5L, 0, 0},  // -90.5 at 0 is -89.5 at 180
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.lat1 << " " << c.lon1 << " -> " << c.lat2 << " " << c.lon2);
+    Result r = Inverse(c.lat1, c.lon1, c.lat2, c.lon2);
+    EXPECT_NEAR(r.km, HalfMeridianKm, 1e-9L);
+    EXPECT_NEAR(r.km, Exact(c.lat1, c.lon1, c.lat2, c.lon2).km, 1e-6L);
+    EXPECT_EQ(r.forward, c.azimuth);
+    EXPECT_EQ(r.reverse, c.azimuth);
+  }
+}
+
+TEST(InverseGeodesicAwkward, NearAntipodesStayWithinThirtyKilometres) {
+  // Around exact antipodes: in range, close to the exact geodesic, and no
+  // further from half the meridian than the offset itself.
+  const long double bases[][2] = {{40, -75}, {0, 0}, {-70, 10}};
+  for (const auto& b : bases) {
+    for (long double offset : Offsets) {
+      for (const auto& dir : Directions) {
+        SCOPED_TRACE(testing::Message() << b[0] << " " << b[1] << " offset " << offset << " dir " << dir[0]);
+        long double lat2 = -b[0] + offset * dir[0], lon2 = b[1] + 180 + offset * dir[1];
+        Result r = Inverse(b[0], b[1], lat2, lon2);
+        ASSERT_TRUE(InRange(r));
+        EXPECT_LE(std::fabs(r.km - Exact(b[0], b[1], lat2, lon2).km), 30);
+        EXPECT_LE(std::fabs(r.km - HalfMeridianKm), offset * 112 * 1.5L + 1e-9L);
+        long double pole = r.forward;
+        EXPECT_TRUE(pole == 0 || pole == 180);
+        EXPECT_EQ(r.reverse, pole);
+      }
+    }
+  }
+  // Through the band where the half meridian hands over to the series, at
+  // every latitude and direction.
+  std::mt19937_64 random(3);
+  std::uniform_real_distribution<long double> unit(0, 1);
+  long double worst = 0;
+  for (int i = 0; i < 20000; ++i) {
+    long double lat1 = std::asin(2 * unit(random) - 1) * 57.29577951308232L;
+    if (std::fabs(lat1) > 89.8L) continue;
+    long double gap = 0.05L + 0.15L * unit(random), angle = 6.2831853L * unit(random);
+    long double lat2 = -lat1 + gap * std::cos(angle);
+    long double lon2 = 180 + gap * std::sin(angle) / std::cos(lat1 / 57.29577951308232L);
+    Result r = Inverse(lat1, 0, lat2, lon2);
+    ASSERT_TRUE(InRange(r));
+    worst = std::fmax(worst, std::fabs(r.km - Exact(lat1, 0, lat2, lon2).km));
+  }
+  EXPECT_LE(worst, 30);
+  std::printf("near antipodes (0.05 to 0.2 degree off): worst distance error %.3Lf km\n", worst);
+}
+
+TEST(InverseGeodesicAwkward, NearAntipodesHaveNoJump) {
+  // Walk away from the antipode along a diagonal, across the hand-over band,
+  // in steps of 8 m.  The blend is steep (Thomas's value runs away from the
+  // half meridian there) but has no jump: handing over without it would jump
+  // by up to 20 km.
+  const long double lat1 = 0.5L, lon1 = 0;
+  const int steps = 4000;
+  long double previous = -1;
+  for (int i = 0; i <= steps; ++i) {
+    long double offset = 0.3L * i / steps;
+    Result r = Inverse(lat1, lon1, -lat1 + offset * 0.7L, 180 + offset * 0.7L);
+    ASSERT_TRUE(InRange(r));
+    if (previous >= 0) {
+      EXPECT_LE(std::fabs(r.km - previous), 0.5L) << offset;
+    }
+    previous = r.km;
+  }
+}
+
+TEST(InverseGeodesicAwkward, LatitudeNinetyIsThatPole) {
+  struct Case {
+    long double lat1, lon1, lat2, lon2;
+  };
+  const Case cases[] = {
+      {90, 0, 40, 10},  {90, 123, 89, 123}, {-90, 0, -89, 50}, {90, 0, -40, 0},
+      {40, -75, 90, 0}, {-90, 10, 10, 10},  {89.99999999999999999L, 0, 89, 0},  // rounds to pi/2
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.lat1 << " " << c.lon1 << " -> " << c.lat2 << " " << c.lon2);
+    Result r = Inverse(c.lat1, c.lon1, c.lat2, c.lon2);
+    Result e = Exact(c.lat1, c.lon1, c.lat2, c.lon2);
+    ASSERT_TRUE(InRange(r));
+    EXPECT_NEAR(r.km, e.km, 0.015L);
+    // Just off the pole the results run on continuously.
+    for (long double offset : Offsets) {
+      long double lat1 = std::fabs(c.lat1) >= 89.9L ? c.lat1 - std::copysign(offset, c.lat1) : c.lat1;
+      long double lat2 = std::fabs(c.lat2) >= 89.9L ? c.lat2 - std::copysign(offset, c.lat2) : c.lat2;
+      Result n = Inverse(lat1, c.lon1, lat2, c.lon2);
+      EXPECT_LE(std::fabs(n.km - r.km), offset * 112 * 1.01L + 1e-9L) << offset;
+      // The azimuth at the point away from the pole turns with the offset.
+      long double far = std::fabs(c.lat1) >= 89.9L ? n.reverse - r.reverse : n.forward - r.forward;
+      EXPECT_LE(AzimuthGap(far, 0), offset * 100) << offset;
+    }
+  }
+}
+
+TEST(InverseGeodesicAwkward, QuarterTurnLongitudeDifferencesAreTheLimit) {
+  struct Case {
+    long double lat1, lon1, lat2, lon2;
+  };
+  const Case cases[] = {
+      {40, -75, 41, 15},    {45, -45, 45, 45},    {41.7291666666666667L, -72.7083333333333333L, 41.7291666666666667L, 17.2916666666666667L},
+      {30, -135, 50, 135},  {-20, 100, 10, -170}, {10, 0, 20, -90}, {-70, 0, 60, 90}, {1, -181, 3, 89},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.lat1 << " " << c.lon1 << " -> " << c.lat2 << " " << c.lon2);
+    Result r = Inverse(c.lat1, c.lon1, c.lat2, c.lon2);
+    Result e = Exact(c.lat1, c.lon1, c.lat2, c.lon2);
+    ASSERT_TRUE(InRange(r));
+    EXPECT_LE(AzimuthGap(r.forward, e.forward), 0.004L);
+    EXPECT_LE(AzimuthGap(r.reverse, e.reverse), 0.004L);
+    EXPECT_NEAR(r.km, e.km, 0.015L);
+    for (long double offset : Offsets) {
+      Result below = Inverse(c.lat1, c.lon1, c.lat2, c.lon2 - offset);
+      Result above = Inverse(c.lat1, c.lon1, c.lat2, c.lon2 + offset);
+      ASSERT_TRUE(InRange(below) && InRange(above));
+      if (offset < 1e-4L) {
+        EXPECT_LE(AzimuthGap(below.forward, r.forward), 1e-6L) << offset;
+        EXPECT_LE(AzimuthGap(above.forward, r.forward), 1e-6L) << offset;
+        EXPECT_LE(AzimuthGap(below.reverse, r.reverse), 1e-6L) << offset;
+        EXPECT_LE(AzimuthGap(above.reverse, r.reverse), 1e-6L) << offset;
+      } else {
+        // Far enough out the azimuth turns by more than 1e-6; it still runs
+        // straight through the quarter turn.
+        EXPECT_LE(AzimuthGap((below.forward + above.forward) / 2, r.forward), 1e-6L);
+        EXPECT_LE(AzimuthGap((below.reverse + above.reverse) / 2, r.reverse), 1e-6L);
+      }
+    }
+  }
+}
+
+TEST(InverseGeodesicAwkward, HalfTurnLongitudeDifferenceRunsOverAPole) {
+  struct Case {
+    long double lat1, lon1, lat2, lon2, azimuth;
+  };
+  const Case cases[] = {
+      {40, -90, 41, 90, 0},    {-40, -90, -41, 90, 180}, {40, -30, 50, 150, 0},
+      {10, 179, -5, -1, 0},    {-10, -181, 5, -1, 180},
+      {41.7291666666666667L, -72.7083333333333333L, 41.7291666666666667L, 107.291666666666667L, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.lat1 << " " << c.lon1 << " -> " << c.lat2 << " " << c.lon2);
+    Result r = Inverse(c.lat1, c.lon1, c.lat2, c.lon2);
+    Result e = Exact(c.lat1, c.lon1, c.lat2, c.lon2);
+    ASSERT_TRUE(InRange(r));
+    EXPECT_LE(AzimuthGap(r.forward, c.azimuth), 1e-12L);
+    EXPECT_LE(AzimuthGap(r.reverse, c.azimuth), 1e-12L);
+    EXPECT_NEAR(r.km, e.km, 0.015L);
+    for (long double offset : Offsets) {
+      for (long double sign : {-1.0L, 1.0L}) {
+        Result n = Inverse(c.lat1, c.lon1, c.lat2, c.lon2 + sign * offset);
+        Result ne = Exact(c.lat1, c.lon1, c.lat2, c.lon2 + sign * offset);
+        ASSERT_TRUE(InRange(n));
+        EXPECT_LE(AzimuthGap(n.forward, ne.forward), 0.004L) << offset;
+        EXPECT_LE(AzimuthGap(n.reverse, ne.reverse), 0.004L) << offset;
+        EXPECT_LE(AzimuthGap(n.forward, r.forward), offset * 100) << offset;
+      }
+    }
+  }
+}
+
+TEST(InverseGeodesicAwkward, LatitudesBeyondAPoleContinueOverIt) {
+  struct Case {
+    long double lat1, lon1, lat2, lon2;    // as entered
+    long double lat1n, lon1n, lat2n, lon2n;  // the same points on the globe
+  };
+  const Case cases[] = {
+      {90.5L, 10, 40, -75, 89.5L, -170, 40, -75},
+      {-90.5L, 10, 40, -75, -89.5L, -170, 40, -75},
+      {40, -75, 91.02L, 181.02L, 40, -75, 88.98L, 1.02L},
+      {-91.02L, -181.02L, -30, 20, -88.98L, -1.02L, -30, 20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.lat1 << " " << c.lon1 << " -> " << c.lat2 << " " << c.lon2);
+    Result r = Inverse(c.lat1, c.lon1, c.lat2, c.lon2);
+    Result n = Inverse(c.lat1n, c.lon1n, c.lat2n, c.lon2n);
+    Result e = Exact(c.lat1n, c.lon1n, c.lat2n, c.lon2n);
+    EXPECT_NEAR(r.km, n.km, 1e-9L);
+    EXPECT_LE(AzimuthGap(r.forward, n.forward), 1e-9L);
+    EXPECT_LE(AzimuthGap(r.reverse, n.reverse), 1e-9L);
+    EXPECT_NEAR(r.km, e.km, 0.015L);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,47 @@
+// The atomic save of the station data file, over a small table of file
+// calls that tests can replace.
+//
+// A save writes the whole content to a new temporary file in the current
+// directory, syncs it to disk and renames it over TAVO.DAT, so that TAVO.DAT
+// is at every moment either the previous complete file or the new one.  A
+// save that fails at any step removes the temporary file and leaves
+// TAVO.DAT as it was.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include <sys/types.h>
+
+inline constexpr const char* StationFileName = "TAVO.DAT";
+
+// The points between the steps of a save, in order.
+enum class SaveStep {
+  Created,   // the temporary file exists, nothing written yet
+  Written,   // the whole content is written
+  Synced,    // the content is on disk
+  Closed,    // the temporary file is closed; the rename comes next
+  Renamed,   // TAVO.DAT is the new file
+};
+
+// The file calls of a save.  Each behaves like the POSIX call of its name:
+// -1 (or a short count for write) and errno on failure.
+struct StationFileCalls {
+  int (*createTemp)(char* nameTemplate);  // mkstemp: the template ends in "XXXXXX"
+  ssize_t (*write)(int fd, const void* data, std::size_t size);
+  int (*sync)(int fd);
+  int (*close)(int fd);
+  int (*rename)(const char* from, const char* to);
+  int (*unlink)(const char* name);
+  // Called at each step boundary; does nothing by default.
+  void (*between)(SaveStep step);
+};
+
+// The calls that go straight to the operating system.
+StationFileCalls DefaultStationFileCalls();
+// Replace the calls used by SaveStationFile (tests only).
+void SetStationFileCalls(const StationFileCalls& calls);
+
+// Replace TAVO.DAT with exactly these bytes.  Returns 0, or the errno of the
+// step that failed.
+int SaveStationFile(std::string_view content);

@@ -1,0 +1,141 @@
+#include "station/station.h"
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "console/console.h"
+#include "coords/coords.h"
+#include "station/save.h"
+
+Degrees HomeLat = 0;
+Degrees HomeLon = 0;
+GridSquare HomeGrid = "None";
+bool StationMissing = true;
+bool KeepGoing = true;
+
+namespace {
+
+// The checkpoints of LoadStation.
+constexpr CodeLocation LoadReadCheck = 0x0005'0001;
+constexpr CodeLocation LoadCloseCheck = 0x0005'0002;
+constexpr CodeLocation LoadBlankLineCheck = 0x0005'0003;
+constexpr CodeLocation LoadFirstMessageCheck = 0x0005'0004;
+constexpr CodeLocation LoadFirstLineEndCheck = 0x0005'0005;
+constexpr CodeLocation LoadSecondMessageCheck = 0x0005'0006;
+constexpr CodeLocation LoadSecondLineEndCheck = 0x0005'0007;
+
+bool IsYes(int code) { return code == 'Y' || code == 'y'; }
+
+int AwaitKeyCode() {
+  AwaitKey();
+  return ReadKeyCode();
+}
+
+// One coordinate row of the setup screen: the magnitude, the degree sign
+// and the hemisphere word.
+void WriteCoordinateRow(std::string_view label, Degrees value, std::string_view kind) {
+  std::string row(label);
+  row += FormatFixed(fabsl(value), 8, 3);
+  row += "\xF8 ";
+  row += HemisphereName(value, kind);
+  WriteText(row);
+  WriteLineEnd();
+}
+
+// The file holds the latitude, one blank and the west-positive longitude,
+// each in 8 characters with 3 decimals, and no line end.
+std::string StationFileContent(Degrees lat, Degrees lon) {
+  return FormatFixed(lat, 8, 3) + " " + FormatFixed(lon, 8, 3);
+}
+
+}  // namespace
+
+void LoadStation() {
+  TextFile file;
+  OpenTextFile(file, StationFileName);
+  if (TakeIoError() == 0) {
+    HomeLat = ReadNumber(file);
+    HomeLon = ReadNumber(file);
+    SkipLine(file);
+    CheckIo(LoadReadCheck);
+    LatLonToGrid(HomeLat, HomeLon, HomeGrid);
+    StationMissing = false;
+    CloseTextFile(file);
+    CheckIo(LoadCloseCheck);
+    return;
+  }
+
+  // No station file: offer the setup, or leave.  The caller leaves the
+  // cursor at the start of a row, which stays empty above the messages.
+  WriteLineEnd();
+  CheckIo(LoadBlankLineCheck);
+  BrightText();
+  WriteText("You need to set up your current station location.");
+  CheckIo(LoadFirstMessageCheck);
+  WriteLineEnd();
+  CheckIo(LoadFirstLineEndCheck);
+  WriteText("Press Y to run Setup or any Other key to quit");
+  CheckIo(LoadSecondMessageCheck);
+  WriteLineEnd();
+  CheckIo(LoadSecondLineEndCheck);
+  NormalText();
+
+  if (IsYes(AwaitKeyCode())) {
+    SetupStation();
+    return;
+  }
+  ClearScreen();
+  EndProgram(0);
+}
+
+void SetupStation() {
+  ClearScreen();
+  MoveCursor(1, 10);
+  WriteText("YOUR current location (in decimal form): ");
+  WriteLineEnd();
+  WriteCoordinateRow("Latitude:   ", HomeLat, "Lat");
+  WriteCoordinateRow("Longitude:  ", HomeLon, "Lon");
+  WriteText("Grid Square : ");
+  WriteText(HomeGrid.View());
+  WriteLineEnd();
+  WriteLineEnd();
+  WriteText("Do you want to change these values? ");
+  WriteLineEnd();
+  if (!IsYes(AwaitKeyCode())) return;
+
+  // The form leaves NewLon alone when the user quits at the latitude, so
+  // the grid square line below then shows that latitude at longitude 0.
+  Degrees NewLat = 0;
+  Degrees NewLon = 0;
+  GridSquare NewGrid;
+  ReadLatLon("Your location", NewLat, NewLon, KeepGoing);
+  WriteLineEnd();
+  LatLonToGrid(NewLat, NewLon, NewGrid);
+  WriteText("Grid Square: ");
+  BrightText();
+  WriteText(NewGrid.View());
+  WriteLineEnd();
+  NormalText();
+  WriteLineEnd();
+  if (!KeepGoing) return;
+
+  WriteText("Do you want to save these values? [Y/N] ");
+  WriteLineEnd();
+  if (!IsYes(AwaitKeyCode())) return;
+
+  // The save goes through the operating system directly, not through the
+  // text file channel, so a failure leaves no error pending: it is told
+  // here and the program carries on with the home point it had.
+  int err = SaveStationFile(StationFileContent(NewLat, NewLon));
+  if (err != 0) {
+    WriteText(std::string("Could not save ") + StationFileName + ": " + std::strerror(err));
+    WriteLineEnd();
+    return;
+  }
+  HomeLat = NewLat;
+  HomeLon = NewLon;
+  HomeGrid = NewGrid;
+  WriteText("Saved");
+  WriteLineEnd();
+}

@@ -1,0 +1,157 @@
+#include "station/save.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "tests/station/temp_dir.h"
+
+namespace {
+
+const std::string OldContent = "  10.000   20.000";
+const std::string NewContent = "  42.500   71.250";
+
+// Fakes for the file calls.  Each failing one returns as the real call would.
+int writeCalls = 0;
+std::vector<SaveStep> steps;
+std::vector<std::string> contentAtStep;  // TAVO.DAT as it was at each step
+
+int FailCreate(char*) { errno = EACCES; return -1; }
+ssize_t FailWrite(int, const void*, std::size_t) { errno = EIO; return -1; }
+ssize_t DiskFull(int, const void*, std::size_t) { errno = ENOSPC; return -1; }
+ssize_t WritesNothing(int, const void*, std::size_t) { return 0; }
+// The first write stores 5 bytes, the next finds the disk full.
+ssize_t ShortThenFull(int fd, const void* data, std::size_t) {
+  if (writeCalls++ == 0) return ::write(fd, data, 5);
+  errno = ENOSPC;
+  return -1;
+}
+// Every write stores at most 3 bytes, once interrupted on the way.
+ssize_t ThreeAtATime(int fd, const void* data, std::size_t size) {
+  if (writeCalls++ == 1) { errno = EINTR; return -1; }
+  return ::write(fd, data, size < 3 ? size : 3);
+}
+int FailSync(int) { errno = EIO; return -1; }
+int FailClose(int fd) { ::close(fd); errno = EIO; return -1; }
+int FailRename(const char*, const char*) { errno = EXDEV; return -1; }
+void RecordStep(SaveStep step) {
+  steps.push_back(step);
+  contentAtStep.push_back(access("TAVO.DAT", F_OK) == 0 ? ReadFile("TAVO.DAT") : "<none>");
+}
+
+class SaveTest : public InTempDir {
+ protected:
+  void SetUp() override {
+    InTempDir::SetUp();
+    writeCalls = 0;
+    steps.clear();
+    contentAtStep.clear();
+  }
+  void TearDown() override {
+    SetStationFileCalls(DefaultStationFileCalls());
+    InTempDir::TearDown();
+  }
+};
+
+struct FaultCase {
+  const char* name;
+  void (*inject)(StationFileCalls& calls);
+  int wantErr;
+};
+
+const FaultCase Faults[] = {
+    {"create", [](StationFileCalls& c) { c.createTemp = FailCreate; }, EACCES},
+    {"write", [](StationFileCalls& c) { c.write = FailWrite; }, EIO},
+    {"disk full", [](StationFileCalls& c) { c.write = DiskFull; }, ENOSPC},
+    {"write stores nothing", [](StationFileCalls& c) { c.write = WritesNothing; }, ENOSPC},
+    {"short write, then disk full", [](StationFileCalls& c) { c.write = ShortThenFull; }, ENOSPC},
+    {"fsync", [](StationFileCalls& c) { c.sync = FailSync; }, EIO},
+    {"close", [](StationFileCalls& c) { c.close = FailClose; }, EIO},
+    {"rename", [](StationFileCalls& c) { c.rename = FailRename; }, EXDEV},
+};
+
+// A failure at any step reports its errno, leaves TAVO.DAT as it was (or
+// absent, when there was none) and leaves no temporary file behind.
+TEST_F(SaveTest, AFailedStepLeavesThePreviousFileAndNoTemporary) {
+  for (bool hadFile : {true, false}) {
+    for (const FaultCase& f : Faults) {
+      SCOPED_TRACE(std::string(f.name) + (hadFile ? ", previous file" : ", no previous file"));
+      std::remove("TAVO.DAT");
+      if (hadFile) WriteFile("TAVO.DAT", OldContent);
+      writeCalls = 0;
+      StationFileCalls calls = DefaultStationFileCalls();
+      f.inject(calls);
+      SetStationFileCalls(calls);
+
+      EXPECT_EQ(SaveStationFile(NewContent), f.wantErr);
+
+      if (hadFile) {
+        EXPECT_EQ(Listing(), std::set<std::string>{"TAVO.DAT"});
+        EXPECT_EQ(ReadFile("TAVO.DAT"), OldContent);
+      } else {
+        EXPECT_EQ(Listing(), std::set<std::string>{});
+      }
+    }
+  }
+}
+
+TEST_F(SaveTest, ReplacesTheFileWithExactlyTheContent) {
+  WriteFile("TAVO.DAT", OldContent + "\r\nsomething longer on a second line\r\n");
+  EXPECT_EQ(SaveStationFile(NewContent), 0);
+  EXPECT_EQ(Listing(), std::set<std::string>{"TAVO.DAT"});
+  EXPECT_EQ(ReadFile("TAVO.DAT"), NewContent);
+}
+
+TEST_F(SaveTest, ShortAndInterruptedWritesAreContinued) {
+  StationFileCalls calls = DefaultStationFileCalls();
+  calls.write = ThreeAtATime;
+  SetStationFileCalls(calls);
+  EXPECT_EQ(SaveStationFile(NewContent), 0);
+  EXPECT_EQ(ReadFile("TAVO.DAT"), NewContent);
+  EXPECT_GE(writeCalls, 7);  // 17 bytes, 3 at a time, one interruption
+}
+
+// Between every two steps TAVO.DAT is the old complete file, until the
+// rename makes it the new one.
+TEST_F(SaveTest, TheFileIsOldOrNewAtEveryStep) {
+  WriteFile("TAVO.DAT", OldContent);
+  StationFileCalls calls = DefaultStationFileCalls();
+  calls.between = RecordStep;
+  SetStationFileCalls(calls);
+  ASSERT_EQ(SaveStationFile(NewContent), 0);
+  EXPECT_EQ(steps, (std::vector<SaveStep>{SaveStep::Created, SaveStep::Written, SaveStep::Synced,
+                                          SaveStep::Closed, SaveStep::Renamed}));
+  EXPECT_EQ(contentAtStep,
+            (std::vector<std::string>{OldContent, OldContent, OldContent, OldContent, NewContent}));
+}
+
+// A real failure, no fake: TAVO.DAT is a directory with something in it,
+// so the rename cannot replace it (even for root).
+TEST_F(SaveTest, ADirectoryInTheWayIsLeftAsItWas) {
+  ASSERT_EQ(mkdir("TAVO.DAT", 0755), 0);
+  WriteFile("TAVO.DAT/inside", "x");
+  int err = SaveStationFile(NewContent);
+  EXPECT_TRUE(err == EISDIR || err == ENOTEMPTY || err == EEXIST) << err;
+  EXPECT_EQ(Listing(), std::set<std::string>{"TAVO.DAT"});
+  EXPECT_EQ(ReadFile("TAVO.DAT/inside"), "x");
+}
+
+// The saved file gets the mode of a newly created file, not the owner-only
+// mode of a temporary one.
+TEST_F(SaveTest, TheFileHasTheModeOfANewFile) {
+  mode_t old = umask(022);
+  int err = SaveStationFile(NewContent);
+  umask(old);
+  ASSERT_EQ(err, 0);
+  struct stat st;
+  ASSERT_EQ(stat("TAVO.DAT", &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0644u);
+}
+
+}  // namespace

@@ -1,0 +1,401 @@
+#include "station/station.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include <sys/stat.h>
+
+#include "console/console.h"
+#include "console/headless.h"
+#include "station/save.h"
+#include "tests/station/temp_dir.h"
+
+namespace {
+
+const std::string OldContent = "  10.000   20.000";
+
+std::string SquareOf(long double lat, long double lon) {
+  GridSquare grid;
+  LatLonToGrid(lat, lon, grid);
+  return grid.Str();
+}
+
+class StationTest : public InTempDir {
+ protected:
+  void SetUp() override {
+    InTempDir::SetUp();
+    HomeLat = 0;
+    HomeLon = 0;
+    HomeGrid = "None";
+    StationMissing = true;
+    KeepGoing = true;
+    b = &StartHeadlessConsole();
+  }
+  void TearDown() override {
+    SetStationFileCalls(DefaultStationFileCalls());
+    InTempDir::TearDown();
+  }
+
+  // Run LoadStation as the main loop does, with the cursor at 1, 13.
+  std::optional<HeadlessExit> Load() {
+    MoveCursor(1, 13);
+    try {
+      LoadStation();
+    } catch (const HeadlessExit& e) {
+      return e;
+    }
+    return std::nullopt;
+  }
+  // Load the old station file, then start from a fresh screen.
+  void LoadOldStation() {
+    WriteFile("TAVO.DAT", OldContent);
+    ASSERT_FALSE(Load().has_value());
+    ASSERT_EQ(HomeLat, 10);
+    ASSERT_EQ(HomeLon, 20);
+    b = &StartHeadlessConsole();
+  }
+  bool ScreenShows(const std::string& text) const { return b->ScreenText().find(text) != std::string::npos; }
+  bool ScreenBlank() const {
+    for (int row = 1; row <= ScreenRows; ++row)
+      if (!b->RowText(row).empty()) return false;
+    return true;
+  }
+
+  HeadlessBackend* b = nullptr;
+};
+
+// ---------------------------------------------------------------- reading
+
+struct ReadCase {
+  const char* name;
+  std::string content;
+  long double lat, lon;
+};
+
+TEST_F(StationTest, ReadsTheTwoNumbersOfTheFile) {
+  const ReadCase cases[] = {
+      {"as written", "  42.500   71.250", 42.5L, 71.25L},
+      {"south and east", " -33.870 -151.210", -33.87L, -151.21L},
+      {"two lines, later lines ignored", "42.5\r\n-71.25\r\nrubbish", 42.5L, -71.25L},
+      {"bare line feeds", "42.5\n-71.25\n", 42.5L, -71.25L},
+      {"rest of the second line ignored", "  42.500   71.250 more text", 42.5L, 71.25L},
+      {"tabs and empty lines", "\t42.5\t\r\n\r\n\r\n   71.25", 42.5L, 71.25L},
+      {"empty file", "", 0, 0},
+      {"one number", "42.5", 42.5L, 0},
+      {"character 26 ends the file", "42.5\x1a 71.25", 42.5L, 0},
+      {"character 26 first", "\x1a" "42.5 71.25", 0, 0},
+      {"not range-checked", "123.5 -400", 123.5L, -400},
+  };
+  for (const ReadCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    b = &StartHeadlessConsole();
+    StationMissing = true;
+    HomeGrid = "None";
+    WriteFile("TAVO.DAT", c.content);
+
+    EXPECT_FALSE(Load().has_value());
+
+    EXPECT_NEAR(static_cast<double>(HomeLat), static_cast<double>(c.lat), 1e-12);
+    EXPECT_NEAR(static_cast<double>(HomeLon), static_cast<double>(c.lon), 1e-12);
+    EXPECT_EQ(HomeGrid.Str(), SquareOf(HomeLat, HomeLon));
+    EXPECT_FALSE(StationMissing);
+    EXPECT_TRUE(ScreenBlank()) << b->ScreenText();
+    EXPECT_EQ(IoErrorCode, 0);
+  }
+}
+
+TEST_F(StationTest, AMalformedNumberEndsTheRunWithError106) {
+  for (const char* content : {"42.5x 71.25", "42.5 -", "north 71.25", "  42.500   71.250x"}) {
+    SCOPED_TRACE(content);
+    b = &StartHeadlessConsole();
+    StationMissing = true;
+    WriteFile("TAVO.DAT", content);
+
+    std::optional<HeadlessExit> exit = Load();
+
+    ASSERT_TRUE(exit.has_value());
+    EXPECT_EQ(exit->status, 106);
+    EXPECT_EQ(exit->message, "Runtime error 106 at 0005:0001.");  // the checkpoint after the reads
+    EXPECT_TRUE(StationMissing);
+  }
+}
+
+// ---------------------------------------------------------------- no file
+
+// A missing file, or one that cannot be opened as a text file.
+TEST_F(StationTest, WithoutAFileTheTwoMessagesAskForAKey) {
+  for (bool directory : {false, true}) {
+    SCOPED_TRACE(directory ? "TAVO.DAT is a directory" : "no TAVO.DAT");
+    b = &StartHeadlessConsole();
+    if (directory) {
+      ASSERT_EQ(mkdir("TAVO.DAT", 0755), 0);
+    }
+    EXPECT_THROW(Load(), HeadlessStarved);
+    EXPECT_EQ(b->RowText(13), "");
+    EXPECT_EQ(b->RowText(14), "You need to set up your current station location.");
+    EXPECT_EQ(b->RowText(15), "Press Y to run Setup or any Other key to quit");
+    EXPECT_EQ(b->RowText(16), "");
+    EXPECT_TRUE(b->Bright(1, 14));
+    EXPECT_TRUE(b->Bright(45, 15));
+    EXPECT_EQ(Console.currentAttr, Console.normalAttr) << "the key is awaited in the normal attribute";
+    EXPECT_EQ(IoErrorCode, 0);
+    EXPECT_TRUE(StationMissing);
+  }
+}
+
+TEST_F(StationTest, AnyKeyButYEndsTheRunOnAClearedScreen) {
+  for (const char* keys : {"n", "N", "\r", "\x1b", " "}) {
+    SCOPED_TRACE(keys);
+    b = &StartHeadlessConsole();
+    b->Type(keys);
+    std::optional<HeadlessExit> exit = Load();
+    ASSERT_TRUE(exit.has_value());
+    EXPECT_EQ(exit->status, 0);
+    EXPECT_TRUE(ScreenBlank()) << b->ScreenText();
+  }
+  // An extended key: its 0 is the answer.
+  b = &StartHeadlessConsole();
+  b->TypeExtended(21);  // Alt+Y
+  std::optional<HeadlessExit> exit = Load();
+  ASSERT_TRUE(exit.has_value());
+  EXPECT_EQ(exit->status, 0);
+}
+
+TEST_F(StationTest, YRunsTheSetupWithTheStartingHomePoint) {
+  for (const char* keys : {"yn", "Yn"}) {
+    SCOPED_TRACE(keys);
+    b = &StartHeadlessConsole();
+    b->Type(keys);
+    EXPECT_FALSE(Load().has_value());
+    EXPECT_EQ(b->RowText(10), "YOUR current location (in decimal form):");
+    const std::string title = "YOUR current location (in decimal form): ";
+    EXPECT_EQ(b->Row(10).substr(0, title.size()), title);
+    EXPECT_EQ(b->RowText(11), "Latitude:      0.000\xF8  South");
+    EXPECT_EQ(b->RowText(12), "Longitude:     0.000\xF8  East");
+    EXPECT_EQ(b->RowText(13), "Grid Square : None");
+    EXPECT_EQ(b->RowText(14), "");
+    EXPECT_EQ(b->RowText(15), "Do you want to change these values?");
+    EXPECT_EQ(Console.cursorColumn, 1);
+    EXPECT_EQ(Console.cursorRow, 16);
+    EXPECT_TRUE(StationMissing);
+    EXPECT_EQ(Listing(), std::set<std::string>{});
+  }
+}
+
+// ---------------------------------------------------------------- setup
+
+TEST_F(StationTest, TheSetupShowsTheLoadedStation) {
+  WriteFile("TAVO.DAT", "  42.500   71.250");
+  ASSERT_FALSE(Load().has_value());
+  b = &StartHeadlessConsole();
+  b->Type("n");
+  SetupStation();
+  EXPECT_EQ(b->RowText(11), "Latitude:     42.500\xF8  North");
+  EXPECT_EQ(b->RowText(12), "Longitude:    71.250\xF8  West");
+  EXPECT_EQ(b->RowText(13), "Grid Square : " + SquareOf(42.5L, 71.25L));
+  EXPECT_EQ(SquareOf(42.5L, 71.25L).substr(0, 4), "FN42");
+}
+
+// The first run: no file, set up, save; the next load reads the new file.
+TEST_F(StationTest, FirstRunSavesAndTheNextLoadReadsIt) {
+  b->Type("y" "y42\r30\r0\r71\r15\r0\ry");  // run the setup, change, the form, save
+  ASSERT_FALSE(Load().has_value());
+
+  EXPECT_EQ(ReadFile("TAVO.DAT"), "  42.500   71.250");
+  EXPECT_EQ(Listing(), std::set<std::string>{"TAVO.DAT"});
+  EXPECT_EQ(HomeLat, 42.5L);
+  EXPECT_EQ(HomeLon, 71.25L);
+  EXPECT_EQ(HomeGrid.Str(), SquareOf(42.5L, 71.25L));
+  // The lines after the form, scrolled up from the bottom row.
+  EXPECT_EQ(b->RowText(21), "Grid Square: " + SquareOf(42.5L, 71.25L));
+  EXPECT_FALSE(b->Bright(1, 21));
+  EXPECT_TRUE(b->Bright(14, 21));
+  EXPECT_EQ(b->RowText(22), "");
+  EXPECT_EQ(b->RowText(23), "Do you want to save these values? [Y/N]");
+  EXPECT_EQ(b->RowText(24), "Saved");
+  EXPECT_EQ(b->RowText(25), "");
+  EXPECT_EQ(Console.currentAttr, Console.normalAttr);
+
+  // The save itself leaves the station missing; the next pass loads it.
+  EXPECT_TRUE(StationMissing);
+  b = &StartHeadlessConsole();
+  ASSERT_FALSE(Load().has_value());
+  EXPECT_FALSE(StationMissing);
+  EXPECT_EQ(HomeLat, 42.5L);
+  EXPECT_EQ(HomeLon, 71.25L);
+  EXPECT_TRUE(ScreenBlank());
+}
+
+struct WriteCase {
+  const char* keys;  // the six fields, then the save answer
+  std::string file;
+  long double reloadLat, reloadLon;
+};
+
+TEST_F(StationTest, TheSavedFileHoldsBothValuesIn17Bytes) {
+  const WriteCase cases[] = {
+      {"42\r30\r0\r71\r15\r0\ry", "  42.500   71.250", 42.5L, 71.25L},
+      {"12.34567\r0\r0\r71\r15\r0\rY", "  12.346   71.250", 12.346L, 71.25L},
+      {"-33\r52\r12\r-151\r12\r36\ry", " -33.870 -151.210", -33.87L, -151.21L},
+      {"90\r30\r0\r179.9999\r59.9999\r59.9999\ry", "  90.500  181.017", 90.5L, 181.017L},
+      {"-90\r-59.9999\r-59.9999\r-180\r-59.9999\r-59.9999\ry", " -91.017 -181.017", -91.017L,
+       -181.017L},
+  };
+  for (const WriteCase& c : cases) {
+    SCOPED_TRACE(c.keys);
+    b = &StartHeadlessConsole();
+    StationMissing = false;
+    b->Type(std::string("y") + c.keys);
+    SetupStation();
+    EXPECT_EQ(ReadFile("TAVO.DAT"), c.file);
+    EXPECT_EQ(ReadFile("TAVO.DAT").size(), 17u);
+    EXPECT_TRUE(ScreenShows("Saved"));
+
+    // The next load gets the rounded values.
+    b = &StartHeadlessConsole();
+    ASSERT_FALSE(Load().has_value());
+    EXPECT_NEAR(static_cast<double>(HomeLat), static_cast<double>(c.reloadLat), 1e-12);
+    EXPECT_NEAR(static_cast<double>(HomeLon), static_cast<double>(c.reloadLon), 1e-12);
+  }
+}
+
+TEST_F(StationTest, ASaveKeepsTheFullPrecisionInMemory) {
+  b->Type("y12.34567\r0\r0\r71\r15\r0\ry");
+  SetupStation();
+  EXPECT_EQ(ReadFile("TAVO.DAT"), "  12.346   71.250");
+  EXPECT_EQ(HomeLat, 12.34567L);
+  EXPECT_EQ(HomeGrid.Str(), SquareOf(12.34567L, 71.25L));
+}
+
+// Declining, quitting in the form, or a longitude at the prime meridian:
+// nothing is saved and the home point stays.
+TEST_F(StationTest, NothingChangesUnlessTheUserSaves) {
+  struct Case {
+    const char* name;
+    const char* keys;
+    bool thenExtendedKey;
+    bool asksToSave;
+  };
+  const Case cases[] = {
+      {"change declined", "n", false, false},
+      {"zeros at the latitude", "y0\r0\r0\r", false, false},
+      {"longitude at the prime meridian", "y42\r30\r0\r0\r0\r3\r", false, false},
+      {"save declined", "y42\r30\r0\r71\r15\r0\rn", false, true},
+      {"save declined with an extended key", "y42\r30\r0\r71\r15\r0\r", true, true},
+  };
+  LoadOldStation();
+  const std::string oldGrid = HomeGrid.Str();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    b = &StartHeadlessConsole();
+    b->Type(c.keys);
+    if (c.thenExtendedKey) b->TypeExtended(21);  // Alt+Y: its 0 is the answer
+
+    SetupStation();
+
+    EXPECT_EQ(ScreenShows("Do you want to save these values? [Y/N]"), c.asksToSave);
+    EXPECT_FALSE(ScreenShows("Saved"));
+    EXPECT_EQ(Listing(), std::set<std::string>{"TAVO.DAT"});
+    EXPECT_EQ(ReadFile("TAVO.DAT"), OldContent);
+    EXPECT_EQ(HomeLat, 10);
+    EXPECT_EQ(HomeLon, 20);
+    EXPECT_EQ(HomeGrid.Str(), oldGrid);
+    EXPECT_FALSE(StationMissing);
+  }
+}
+
+// Quitting at the latitude asks no longitude; the grid square line shows
+// the latitude typed at longitude 0.
+TEST_F(StationTest, QuittingAtTheLatitudeShowsItsSquareAtLongitudeZero) {
+  struct Case {
+    const char* keys;
+    long double lat;  // as the form computes it
+  };
+  const Case cases[] = {
+      {"y0\r0\r0\r", 0},
+      {"y0\r0\r3\r", 3 / 3600.0L},
+      {"y0\r0\r-3\r", -3 / 3600.0L},
+      {"y0\r-0.05\r0\r", -0.05L / 60},
+  };
+  LoadOldStation();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    b = &StartHeadlessConsole();
+    b->Type(c.keys);
+    SetupStation();
+    EXPECT_EQ(b->RowText(23), "Grid Square: " + SquareOf(c.lat, 0)) << b->ScreenText();
+    EXPECT_FALSE(ScreenShows("Longitude degrees"));
+    EXPECT_EQ(ReadFile("TAVO.DAT"), OldContent);
+    EXPECT_EQ(HomeLat, 10);
+    EXPECT_EQ(HomeLon, 20);
+  }
+}
+
+// ---------------------------------------------------------------- failed saves
+
+int FailCreate(char*) { errno = EACCES; return -1; }
+ssize_t DiskFull(int, const void*, std::size_t) { errno = ENOSPC; return -1; }
+int FailSync(int) { errno = EIO; return -1; }
+int FailRename(const char*, const char*) { errno = EXDEV; return -1; }
+
+TEST_F(StationTest, AFailedSaveSaysSoAndKeepsEverything) {
+  struct Case {
+    const char* name;
+    void (*inject)(StationFileCalls& calls);
+    int err;
+  };
+  const Case cases[] = {
+      {"create", [](StationFileCalls& c) { c.createTemp = FailCreate; }, EACCES},
+      {"disk full", [](StationFileCalls& c) { c.write = DiskFull; }, ENOSPC},
+      {"fsync", [](StationFileCalls& c) { c.sync = FailSync; }, EIO},
+      {"rename", [](StationFileCalls& c) { c.rename = FailRename; }, EXDEV},
+  };
+  LoadOldStation();
+  const std::string oldGrid = HomeGrid.Str();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    b = &StartHeadlessConsole();
+    StationFileCalls calls = DefaultStationFileCalls();
+    c.inject(calls);
+    SetStationFileCalls(calls);
+    b->Type("y42\r30\r0\r71\r15\r0\ry");
+
+    SetupStation();
+
+    EXPECT_EQ(b->RowText(24), std::string("Could not save TAVO.DAT: ") + std::strerror(c.err));
+    EXPECT_FALSE(ScreenShows("Saved"));
+    EXPECT_EQ(IoErrorCode, 0);
+    EXPECT_EQ(Listing(), std::set<std::string>{"TAVO.DAT"});
+    EXPECT_EQ(ReadFile("TAVO.DAT"), OldContent);
+    EXPECT_EQ(HomeLat, 10);
+    EXPECT_EQ(HomeLon, 20);
+    EXPECT_EQ(HomeGrid.Str(), oldGrid);
+  }
+}
+
+// A real failure: TAVO.DAT became a directory with something in it after
+// the load, so it cannot be replaced.  The program goes on.
+TEST_F(StationTest, ASaveOverADirectoryFailsAndTheRunGoesOn) {
+  LoadOldStation();
+  std::remove("TAVO.DAT");
+  ASSERT_EQ(mkdir("TAVO.DAT", 0755), 0);
+  WriteFile("TAVO.DAT/keep", "x");
+  b->Type("y42\r30\r0\r71\r15\r0\ry");
+
+  SetupStation();
+
+  EXPECT_EQ(b->RowText(24).rfind("Could not save TAVO.DAT: ", 0), 0u) << b->ScreenText();
+  EXPECT_FALSE(ScreenShows("Saved"));
+  EXPECT_EQ(IoErrorCode, 0);
+  EXPECT_EQ(Listing(), std::set<std::string>{"TAVO.DAT"});
+  EXPECT_EQ(ReadFile("TAVO.DAT/keep"), "x");
+  EXPECT_EQ(HomeLat, 10);
+  WriteText("still writing");
+  EXPECT_TRUE(ScreenShows("still writing"));
+}
+
+}  // namespace

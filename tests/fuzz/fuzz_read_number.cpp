@@ -13,7 +13,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <regex>
 #include <string>
 
 #include "console/console.h"
@@ -45,20 +44,6 @@ std::string FirstWord(const std::string& line) {
   return word.substr(0, 64);
 }
 
-// Whether the word is an accepted number; value is then its value.
-bool Accepted(const std::string& word, long double& value) {
-  static const std::regex syntax(R"(([+-]?)(\d+\.?\d*|\.\d*)(?:[eE]([+-]?)(\d+))?)");
-  std::smatch match;
-  if (!std::regex_match(word, match, syntax)) return false;
-  if (match[4].matched) {
-    std::string digits = match[4].str();
-    digits.erase(0, digits.find_first_not_of('0'));
-    if (digits.size() > 4 || (!digits.empty() && std::stoi(digits) >= 4999)) return false;
-  }
-  value = std::strtold(word.c_str(), nullptr);
-  return std::isfinite(value);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -83,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   SkipLine();
 
   long double expected = 0;
-  if (Accepted(word, expected)) {
+  if (AcceptedNumber(word, expected)) {
     if (error != 0) FuzzFailure("a well-formed number was rejected", word);
     if (!std::isfinite(value) || value != expected || std::signbit(value) != std::signbit(expected)) {
       FuzzFailure("a well-formed number was read with the wrong value", word);

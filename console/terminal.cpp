@@ -1,0 +1,299 @@
+#include "console/terminal.h"
+
+#ifndef NCURSES_WIDECHAR
+#define NCURSES_WIDECHAR 1
+#endif
+#include <curses.h>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <cwctype>
+
+#include "console/cp437.h"
+#include "console/keymap.h"
+
+namespace {
+
+// Milliseconds ncurses waits after an Esc for the rest of a key's sequence.
+// A lone Esc acts after this, well within the 50 ms a user would notice.
+constexpr int EscDelayMs = 25;
+constexpr int InputBatch = 64;
+
+bool Active = false;                 // between set-up and restore
+wchar_t Glyph[256];                  // what each code page 437 byte shows as
+Cell Shown[ScreenRows][ScreenColumns];  // the cells as last drawn
+bool ShownValid = false;             // false: the next draw writes every cell
+bool TooSmall = false;
+
+int WakePipe[2] = {-1, -1};  // written by the signal handlers to end a poll()
+volatile std::sig_atomic_t BreakFlag = 0;
+volatile std::sig_atomic_t ResizeFlag = 0;
+volatile std::sig_atomic_t TerminateSignal = 0;
+
+void OnSignal(int sig) {
+  int savedErrno = errno;
+  if (sig == SIGINT) {
+    BreakFlag = 1;
+  } else if (sig == SIGWINCH) {
+    ResizeFlag = 1;
+  } else {
+    TerminateSignal = sig;
+  }
+  char byte = 0;
+  if (write(WakePipe[1], &byte, 1) < 0) {
+    // The pipe is full: a wake-up is pending already.
+  }
+  errno = savedErrno;
+}
+
+void InstallSignalHandlers() {
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  action.sa_handler = OnSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGWINCH}) sigaction(sig, &action, nullptr);
+}
+
+void DrainWakePipe() {
+  char buffer[64];
+  while (read(WakePipe[0], buffer, sizeof buffer) > 0) {
+  }
+}
+
+// Unicode where the locale can show it, a plain stand-in where not.
+void BuildGlyphs() {
+  bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  for (int i = 0; i < 256; ++i) {
+    auto ch = static_cast<std::uint8_t>(i);
+    auto codePoint = static_cast<wchar_t>(Cp437ToUnicode(ch));
+    bool showable = utf8;
+    if (!utf8 && ch >= 32 && ch != 127) {
+      char bytes[MB_LEN_MAX];
+      std::mbstate_t state{};
+      showable = std::wcrtomb(bytes, codePoint, &state) != static_cast<std::size_t>(-1) &&
+                 std::iswprint(static_cast<wint_t>(codePoint));
+    }
+    if (ch == 0) {
+      Glyph[i] = L' ';
+    } else if (showable) {
+      Glyph[i] = codePoint;
+    } else {
+      Glyph[i] = static_cast<wchar_t>(Cp437StandIn(ch));
+    }
+  }
+}
+
+void PutCell(int row, int column, Cell cell) {
+  wchar_t text[2] = {Glyph[cell.ch], L'\0'};
+  cchar_t out;
+  setcchar(&out, text, (cell.attr & IntensityBit) ? A_BOLD : A_NORMAL, 0, nullptr);
+  // The bottom right cell reports ERR (the cursor cannot move past it) but
+  // is written all the same.
+  mvwadd_wch(stdscr, row, column, &out);
+}
+
+// Write the cells that changed since the last draw (all of them when full),
+// place the cursor and send it all in one refresh.
+void Draw(const ConsoleModel& m, bool full) {
+  for (int r = 0; r < ScreenRows; ++r) {
+    for (int c = 0; c < ScreenColumns; ++c) {
+      const Cell& cell = m.cells[r][c];
+      Cell& shown = Shown[r][c];
+      if (full || !ShownValid || cell.ch != shown.ch || cell.attr != shown.attr) {
+        PutCell(r, c, cell);
+        shown = cell;
+      }
+    }
+  }
+  ShownValid = true;
+  wmove(stdscr, m.cursorRow - 1, m.cursorColumn - 1);
+  wrefresh(stdscr);
+}
+
+void ShowSizeMessage() {
+  char text[128];
+  std::snprintf(text, sizeof text, "tavo needs a terminal of at least %dx%d; this one is %dx%d.",
+                ScreenColumns, ScreenRows, COLS, LINES);
+  werase(stdscr);
+  mvwaddstr(stdscr, 0, 0, text);
+  clearok(curscr, TRUE);
+  wrefresh(stdscr);
+  ShownValid = false;
+}
+
+void Restore() {
+  if (!Active) return;
+  Active = false;
+  endwin();
+}
+
+// A terminating signal restores the terminal and then ends the process by
+// the same signal, so that the parent sees the usual status.
+void ServiceSignals(const ConsoleModel& m) {
+  if (TerminateSignal != 0) {
+    int sig = TerminateSignal;
+    Restore();
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+    _exit(128 + sig);
+  }
+  if (ResizeFlag != 0) {
+    ResizeFlag = 0;
+    struct winsize size;
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+      resizeterm(size.ws_row, size.ws_col);
+    }
+    TooSmall = COLS < ScreenColumns || LINES < ScreenRows;
+    if (TooSmall) {
+      ShowSizeMessage();
+    } else {
+      werase(stdscr);
+      clearok(curscr, TRUE);
+      Draw(m, true);
+    }
+  }
+}
+
+// Move what the terminal holds into the queue (or drop it while the window
+// is too small to show the screen).  Never blocks, apart from the short
+// wait after an Esc.
+void ReadKeys(ConsoleModel& m) {
+  for (;;) {
+    TerminalInput input[InputBatch];
+    int count = 0;
+    while (count < InputBatch) {
+      wint_t ch = 0;
+      int kind = wget_wch(stdscr, &ch);
+      if (kind == ERR) break;
+      if (kind == KEY_CODE_YES) {
+        const char* name = keyname(static_cast<int>(ch));
+        input[count++] = TerminalInput{true, 0, name != nullptr ? name : ""};
+      } else {
+        input[count++] = TerminalInput{false, static_cast<char32_t>(ch), {}};
+      }
+    }
+    if (count == 0) return;
+    KeyEntry keys[InputBatch];
+    bool breakSeen = false;
+    int n = DecodeTerminalInput(input, count, keys, InputBatch, breakSeen);
+    if (breakSeen) BreakFlag = 1;
+    if (!TooSmall) {
+      for (int i = 0; i < n; ++i) ModelPushKey(m, keys[i]);
+    }
+    if (count < InputBatch) return;
+  }
+}
+
+// Block until the terminal has input or a signal came.  A terminal that has
+// gone away counts as a hang-up.
+void WaitForEvent() {
+  pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {WakePipe[0], POLLIN, 0}};
+  int ready = poll(fds, 2, -1);
+  if (ready < 0 && errno != EINTR) TerminateSignal = SIGHUP;
+  if (ready > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+    TerminateSignal = SIGHUP;
+  }
+  DrainWakePipe();
+}
+
+}  // namespace
+
+bool TerminalAvailable() {
+  if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) return true;
+  std::fputs("tavo: standard input and output must be a terminal\n", stderr);
+  return false;
+}
+
+TerminalBackend::TerminalBackend() {
+  std::setlocale(LC_ALL, "");
+  BuildGlyphs();
+  if (pipe2(WakePipe, O_NONBLOCK | O_CLOEXEC) != 0) {
+    std::perror("tavo");
+    std::exit(1);
+  }
+  // The size comes from the terminal itself, never from LINES or COLUMNS.
+  use_env(FALSE);
+  use_tioctl(TRUE);
+  if (newterm(nullptr, stdout, stdin) == nullptr) {
+    std::fputs("tavo: cannot use this terminal (its type is unknown)\n", stderr);
+    std::exit(1);
+  }
+  Active = true;
+  raw();  // Ctrl-C, Ctrl-S, Ctrl-Q and Ctrl-Z arrive as characters
+  noecho();
+  nonl();
+  keypad(stdscr, TRUE);
+  meta(stdscr, TRUE);
+  nodelay(stdscr, TRUE);
+  scrollok(stdscr, FALSE);
+  set_escdelay(EscDelayMs);
+  InstallSignalHandlers();
+  TooSmall = COLS < ScreenColumns || LINES < ScreenRows;
+  if (TooSmall) ShowSizeMessage();
+}
+
+TerminalBackend::~TerminalBackend() { Restore(); }
+
+void TerminalBackend::Present(const ConsoleModel& m) {
+  if (!Active) return;
+  ServiceSignals(m);
+  // Hold the program while the screen cannot be shown.  A break lets it go
+  // on, so that it can end.
+  while (TooSmall && BreakFlag == 0) {
+    WaitForEvent();
+    ServiceSignals(m);
+    if (TooSmall) {
+      ConsoleModel dropped;
+      ReadKeys(dropped);
+    }
+  }
+  if (TooSmall) return;
+  Draw(m, false);
+}
+
+void TerminalBackend::FetchKeys(ConsoleModel& m, bool wait) {
+  if (!Active) return;
+  ServiceSignals(m);
+  ReadKeys(m);
+  while (wait && BreakFlag == 0 && (TooSmall || !ModelKeyQueued(m))) {
+    WaitForEvent();
+    ServiceSignals(m);
+    ReadKeys(m);
+  }
+}
+
+void TerminalBackend::DiscardInput() {
+  if (Active) flushinp();
+}
+
+void TerminalBackend::Bell() {
+  if (Active) beep();
+}
+
+bool TerminalBackend::BreakRaised() { return BreakFlag != 0; }
+
+void TerminalBackend::Exit(int status, std::string_view message) {
+  Restore();
+  if (!message.empty()) {
+    std::fwrite(message.data(), 1, message.size(), stdout);
+    std::fputc('\n', stdout);
+  } else if (BreakFlag != 0 && status == 255) {
+    // The "^C" the break wrote went with the full-screen view; repeat it
+    // where the user's shell goes on, as an interrupted program would.
+    std::fputs("^C\n", stdout);
+  }
+  std::fflush(stdout);
+  std::exit(status);
+}

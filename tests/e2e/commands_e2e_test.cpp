@@ -1,0 +1,360 @@
+// The menu commands and the station, end to end: the built tavo in a
+// pseudo-terminal, each run in a fresh temporary current directory.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "tests/e2e/pty_session.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* Prompt = "Your choice:";
+// The grid square prompt, as a row shows it (its two trailing blanks unseen).
+constexpr const char* GridPrompt = " 4 or 6 digit grid square: [0 to quit]";
+constexpr const char* Pause = "Press any key to continue";
+
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// A fresh working directory, removed afterwards, optionally with a station
+// file in it.
+class Workplace {
+ public:
+  Workplace() {
+    char name[] = "/tmp/tavo-e2e-XXXXXX";
+    dir_ = mkdtemp(name);
+  }
+  ~Workplace() {
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+  const fs::path& Dir() const { return dir_; }
+  void WriteStation(const std::string& content) const {
+    std::ofstream(dir_ / "TAVO.DAT", std::ios::binary) << content;
+  }
+  PtyOptions Options() const {
+    PtyOptions options;
+    options.workDir = dir_.string();
+    return options;
+  }
+
+ private:
+  fs::path dir_;
+};
+
+// The menu is drawn and waits for a key.
+bool WaitForMenu(PtySession& tavo) {
+  return tavo.WaitUntil([&] { return tavo.ScreenText().find(Prompt) != std::string::npos; });
+}
+
+// The number of cells a row's text fills (RowText is UTF-8).
+int Columns(const std::string& text) {
+  int n = 0;
+  for (unsigned char byte : text) n += (byte & 0xC0) != 0x80;
+  return n;
+}
+
+// Every cell of a row from a column to the end of its text is bold.
+bool BoldFrom(const PtySession& tavo, int row, int column) {
+  const int end = Columns(tavo.RowText(row));
+  if (end < column) return false;
+  for (int c = column; c <= end; ++c) {
+    if (!tavo.Bold(c, row)) return false;
+  }
+  return true;
+}
+
+bool NotBoldUpTo(const PtySession& tavo, int row, int lastColumn) {
+  for (int c = 1; c <= lastColumn; ++c) {
+    if (tavo.Bold(c, row)) return false;
+  }
+  return true;
+}
+
+// A session at the menu, with a stored station at 42.5 N, 71.25 W.
+class CommandTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    place.WriteStation("  42.500   71.250");
+    ASSERT_TRUE(tavo.Started());
+    ASSERT_TRUE(WaitForMenu(tavo)) << tavo.ScreenText();
+  }
+  void QuitAtMenu() {
+    ASSERT_TRUE(WaitForMenu(tavo)) << tavo.ScreenText();
+    tavo.SendKeys("\x1b");
+    ExitResult result = tavo.WaitExit();
+    ASSERT_TRUE(result.ended);
+    EXPECT_EQ(result.status, 0);
+  }
+
+  Workplace place;
+  PtySession tavo{TavoPath, place.Options()};
+};
+
+}  // namespace
+
+TEST_F(CommandTest, GridToGridReportShowsEveryRow) {
+  tavo.SendKeys("3");
+  ASSERT_TRUE(tavo.WaitForText(10, std::string("   Enter first") + GridPrompt)) << tavo.ScreenText();
+  tavo.SendKeys("FN31PR\r");
+  ASSERT_TRUE(tavo.WaitForText(12, std::string("   Enter second") + GridPrompt)) << tavo.ScreenText();
+  tavo.SendKeys("JO01AA\r");
+  ASSERT_TRUE(tavo.WaitForText(16, Pause)) << tavo.ScreenText();
+
+  EXPECT_EQ(tavo.RowText(10), " From grid FN31pr to grid JO01aa");
+  EXPECT_EQ(tavo.RowText(11), "");
+  EXPECT_EQ(tavo.RowText(12), "       Distance =  3391.918 mi,  5458.763 km");
+  EXPECT_EQ(tavo.RowText(13), "   True bearing =  52.82\u00B0");
+  EXPECT_EQ(tavo.RowText(14), "Reverse bearing = 289.12\u00B0");
+  EXPECT_EQ(tavo.RowText(15), "");
+  EXPECT_EQ(tavo.RowText(16), Pause);
+  for (int row : {1, 9, 11, 17, 25}) EXPECT_EQ(tavo.RowText(row), "") << "row " << row;
+  // The labels are normal, the numbers bright, the pause normal.
+  EXPECT_TRUE(NotBoldUpTo(tavo, 10, 32));
+  for (int row = 12; row <= 14; ++row) {
+    EXPECT_TRUE(NotBoldUpTo(tavo, row, 18)) << "row " << row;
+    EXPECT_TRUE(BoldFrom(tavo, row, 19)) << "row " << row;
+  }
+  EXPECT_TRUE(NotBoldUpTo(tavo, 16, 25));
+
+  // A key ends the pause and the command asks for the next pair.
+  tavo.SendKeys(" ");
+  ASSERT_TRUE(tavo.WaitForText(10, std::string("   Enter first") + GridPrompt)) << tavo.ScreenText();
+  EXPECT_EQ(tavo.RowText(12), "");
+  tavo.SendKeys("0\r");
+  QuitAtMenu();
+}
+
+TEST_F(CommandTest, GridToGridQuitPaths) {
+  // "0" at the first square: back to the title, the second is never asked.
+  tavo.SendKeys("3");
+  ASSERT_TRUE(tavo.WaitForText(10, "   Enter first")) << tavo.ScreenText();
+  tavo.SendKeys("0\r");
+  ASSERT_TRUE(tavo.WaitForText(1, "TAVO2000")) << tavo.ScreenText();
+  ASSERT_TRUE(WaitForMenu(tavo));
+  EXPECT_EQ(tavo.CountInOutput("Enter second"), 0);
+
+  // "0" at the second: back to the title, no report.
+  tavo.SendKeys("3");
+  ASSERT_TRUE(tavo.WaitForText(10, "   Enter first")) << tavo.ScreenText();
+  tavo.SendKeys("fn31\r");
+  ASSERT_TRUE(tavo.WaitForText(12, "   Enter second")) << tavo.ScreenText();
+  tavo.SendKeys("0\r");
+  ASSERT_TRUE(tavo.WaitForText(1, "TAVO2000")) << tavo.ScreenText();
+  EXPECT_EQ(tavo.CountInOutput("From grid"), 0);
+  QuitAtMenu();
+}
+
+TEST_F(CommandTest, PointToPointQuitPaths) {
+  // Zeros at "Location #1" return at once.
+  tavo.SendKeys("4");
+  ASSERT_TRUE(tavo.WaitForText(10, "Location #1")) << tavo.ScreenText();
+  tavo.SendKeys("0\r0\r0\r");
+  ASSERT_TRUE(tavo.WaitForText(1, "TAVO2000")) << tavo.ScreenText();
+  EXPECT_EQ(tavo.CountInOutput("Location #2"), 0);
+
+  // A second point within 0.001 degree of the equator ends without a report.
+  ASSERT_TRUE(WaitForMenu(tavo));
+  tavo.SendKeys("4");
+  ASSERT_TRUE(tavo.WaitForText(10, "Location #1")) << tavo.ScreenText();
+  tavo.SendKeys("41\r0\r0\r72\r0\r0\r");
+  ASSERT_TRUE(tavo.WaitForText(10, "Location #2")) << tavo.ScreenText();
+  tavo.SendKeys("0\r0\r3\r");
+  ASSERT_TRUE(tavo.WaitForText(1, "TAVO2000")) << tavo.ScreenText();
+  EXPECT_EQ(tavo.CountInOutput("From grid"), 0);
+  QuitAtMenu();
+}
+
+TEST_F(CommandTest, PointToGridShowsTheSquareOnRow22) {
+  struct Case {
+    const char* answers;
+    const char* square;
+  } cases[] = {
+      {"41\r43\r45\r72\r42\r30\r", "FN31pr"},
+      {"-33\r52\r12\r-151\r12\r36\r", "QF56od"},
+  };
+  tavo.SendKeys("5");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.square);
+    ASSERT_TRUE(tavo.WaitForText(10, "Location?")) << tavo.ScreenText();
+    tavo.SendKeys(c.answers);
+    ASSERT_TRUE(tavo.WaitForText(24, Pause)) << tavo.ScreenText();
+    EXPECT_EQ(tavo.RowText(22), std::string("Grid square: ") + c.square);
+    EXPECT_TRUE(BoldFrom(tavo, 22, 1));
+    EXPECT_EQ(tavo.RowText(23), "");
+    EXPECT_EQ(tavo.RowText(25), "");
+    tavo.SendKeys("x");
+    ASSERT_TRUE(tavo.WaitForNoText(24, Pause)) << tavo.ScreenText();
+  }
+  ASSERT_TRUE(tavo.WaitForText(10, "Location?")) << tavo.ScreenText();
+  tavo.SendKeys("0\r0\r0\r");
+  QuitAtMenu();
+}
+
+TEST_F(CommandTest, GridToPointShowsMagnitudesAndHemispheres) {
+  struct Case {
+    const char* answer;
+    const char* grid;
+    const char* latitude;
+    const char* longitude;
+  } cases[] = {
+      {"FN31PR", "FN31pr", "  41.729\u00B0  =  41\u00B0 43' 45\" North",
+       "  72.708\u00B0  =  72\u00B0 42' 30\" West"},
+      {"QF56OD", "QF56od", "  33.854\u00B0  =  33\u00B0 51' 15\" South",
+       " 151.208\u00B0  =  151\u00B0 12' 30\" East"},
+      {"FN31", "FN31ll", "  41.479\u00B0  =  41\u00B0 28' 45\" North",
+       "  73.042\u00B0  =  73\u00B0  2' 30\" West"},
+  };
+  tavo.SendKeys("6");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    ASSERT_TRUE(tavo.WaitForText(10, GridPrompt)) << tavo.ScreenText();
+    tavo.SendKeys(std::string(c.answer) + "\r");
+    ASSERT_TRUE(tavo.WaitForText(15, Pause)) << tavo.ScreenText();
+    EXPECT_EQ(tavo.RowText(11), "");
+    EXPECT_EQ(tavo.RowText(12), std::string("Grid     :   ") + c.grid);
+    EXPECT_EQ(tavo.RowText(13), std::string("Latitide : ") + c.latitude);
+    EXPECT_EQ(tavo.RowText(14), std::string("Longitude: ") + c.longitude);
+    for (int row = 12; row <= 14; ++row) EXPECT_TRUE(BoldFrom(tavo, row, 1)) << "row " << row;
+    EXPECT_TRUE(NotBoldUpTo(tavo, 15, 25));
+    tavo.SendKeys("x");
+    ASSERT_TRUE(tavo.WaitForNoText(15, Pause)) << tavo.ScreenText();
+  }
+  ASSERT_TRUE(tavo.WaitForText(10, GridPrompt)) << tavo.ScreenText();
+  tavo.SendKeys("0\r");
+  QuitAtMenu();
+}
+
+TEST_F(CommandTest, HomeToGridStartsFromTheStoredStation) {
+  tavo.SendKeys("1");
+  ASSERT_TRUE(tavo.WaitForText(10, GridPrompt)) << tavo.ScreenText();
+  tavo.SendKeys("JO01AA\r");
+  ASSERT_TRUE(tavo.WaitForText(16, Pause)) << tavo.ScreenText();
+  // 42.5 N 71.25 W lies in FN42im.
+  EXPECT_EQ(tavo.RowText(10), " From grid FN42im to grid JO01aa");
+  EXPECT_EQ(tavo.RowText(12).rfind("       Distance = ", 0), 0u) << tavo.RowText(12);
+  tavo.SendKeys("x");
+  ASSERT_TRUE(tavo.WaitForText(10, GridPrompt)) << tavo.ScreenText();
+  tavo.SendKeys("0\r");
+  QuitAtMenu();
+}
+
+TEST(StationE2eTest, FirstRunSetsUpAndSavesTheStation) {
+  Workplace place;
+  PtySession tavo{TavoPath, place.Options()};
+  ASSERT_TRUE(tavo.WaitForText(14, "You need to set up your current station location."))
+      << tavo.ScreenText();
+  EXPECT_EQ(tavo.RowText(15), "Press Y to run Setup or any Other key to quit");
+  EXPECT_TRUE(BoldFrom(tavo, 14, 1));
+  tavo.SendKeys("y");
+  ASSERT_TRUE(tavo.WaitForText(15, "Do you want to change these values?")) << tavo.ScreenText();
+  EXPECT_EQ(tavo.RowText(10), "YOUR current location (in decimal form):");
+  EXPECT_EQ(tavo.RowText(11), "Latitude:      0.000\u00B0  South");
+  EXPECT_EQ(tavo.RowText(12), "Longitude:     0.000\u00B0  East");
+  EXPECT_EQ(tavo.RowText(13), "Grid Square : None");
+  tavo.SendKeys("y");
+  ASSERT_TRUE(tavo.WaitForText(10, "Your location")) << tavo.ScreenText();
+  tavo.SendKeys("42\r30\r0\r71\r15\r0\r");
+  ASSERT_TRUE(tavo.WaitForText(0, "Do you want to save these values? [Y/N]")) << tavo.ScreenText();
+  EXPECT_NE(tavo.ScreenText().find("Grid Square: FN42IM"), std::string::npos) << tavo.ScreenText();
+  tavo.SendKeys("y");
+  ASSERT_TRUE(tavo.WaitForText(0, "Saved")) << tavo.ScreenText();
+  ASSERT_TRUE(WaitForMenu(tavo)) << tavo.ScreenText();
+  EXPECT_EQ(ReadFile(place.Dir() / "TAVO.DAT"), "  42.500   71.250");
+
+  // The next pass reads the new file: key 1 starts from it.
+  tavo.SendKeys("1");
+  ASSERT_TRUE(tavo.WaitForText(10, GridPrompt)) << tavo.ScreenText();
+  tavo.SendKeys("JO01AA\r");
+  ASSERT_TRUE(tavo.WaitForText(10, " From grid FN42im to grid JO01aa")) << tavo.ScreenText();
+  tavo.SendKeys("x");
+  ASSERT_TRUE(tavo.WaitForText(10, GridPrompt)) << tavo.ScreenText();
+  tavo.SendKeys("0\r");
+  ASSERT_TRUE(WaitForMenu(tavo));
+  tavo.SendKeys("\x1b");
+  EXPECT_EQ(tavo.WaitExit().status, 0);
+}
+
+TEST(StationE2eTest, HomeToGridWithNoStationStartsFromNone) {
+  Workplace place;
+  PtySession tavo{TavoPath, place.Options()};
+  ASSERT_TRUE(tavo.WaitForText(15, "Press Y to run Setup")) << tavo.ScreenText();
+  tavo.SendKeys("Y");
+  ASSERT_TRUE(tavo.WaitForText(15, "Do you want to change these values?")) << tavo.ScreenText();
+  tavo.SendKeys("n");
+  ASSERT_TRUE(WaitForMenu(tavo)) << tavo.ScreenText();
+  tavo.SendKeys("1");
+  ASSERT_TRUE(tavo.WaitForText(10, GridPrompt)) << tavo.ScreenText();
+  tavo.SendKeys("JO01AA\r");
+  ASSERT_TRUE(tavo.WaitForText(10, " From grid None to grid JO01aa")) << tavo.ScreenText();
+  EXPECT_FALSE(fs::exists(place.Dir() / "TAVO.DAT"));
+}
+
+TEST(StationE2eTest, DecliningTheSetupEndsTheRun) {
+  Workplace place;
+  PtySession tavo{TavoPath, place.Options()};
+  ASSERT_TRUE(tavo.WaitForText(15, "Press Y to run Setup")) << tavo.ScreenText();
+  tavo.SendKeys("n");
+  ExitResult result = tavo.WaitExit();
+  ASSERT_TRUE(result.ended);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(tavo.ScreenText().find_first_not_of('\n'), std::string::npos) << tavo.ScreenText();
+}
+
+TEST(StationE2eTest, AFailedSaveSaysSoAndKeepsWhatWasThere) {
+  // A directory holds the file's name: the station cannot be read, and a
+  // save cannot replace it.
+  Workplace place;
+  fs::create_directory(place.Dir() / "TAVO.DAT");
+  std::ofstream(place.Dir() / "TAVO.DAT" / "keep") << "kept";
+  PtySession tavo{TavoPath, place.Options()};
+  ASSERT_TRUE(tavo.WaitForText(15, "Press Y to run Setup")) << tavo.ScreenText();
+  tavo.SendKeys("y");
+  ASSERT_TRUE(tavo.WaitForText(15, "Do you want to change these values?")) << tavo.ScreenText();
+  tavo.SendKeys("y");
+  ASSERT_TRUE(tavo.WaitForText(10, "Your location")) << tavo.ScreenText();
+  tavo.SendKeys("42\r30\r0\r71\r15\r0\r");
+  ASSERT_TRUE(tavo.WaitForText(0, "Do you want to save these values? [Y/N]")) << tavo.ScreenText();
+  tavo.SendKeys("y");
+  ASSERT_TRUE(tavo.WaitForText(0, "Could not save TAVO.DAT: ")) << tavo.ScreenText();
+  EXPECT_EQ(tavo.ScreenText().find("Saved"), std::string::npos);
+  // The program goes on: the menu follows, and no error stops it.
+  ASSERT_TRUE(WaitForMenu(tavo)) << tavo.ScreenText();
+  EXPECT_EQ(ReadFile(place.Dir() / "TAVO.DAT" / "keep"), "kept");
+  int entries = 0;
+  for (const auto& entry : fs::directory_iterator(place.Dir())) {
+    (void)entry;
+    ++entries;
+  }
+  EXPECT_EQ(entries, 1) << "a temporary file was left behind";
+  tavo.SendKeys("x");
+  ASSERT_TRUE(tavo.WaitForText(15, "Press Y to run Setup")) << tavo.ScreenText();
+  tavo.SendKeys("n");
+  EXPECT_EQ(tavo.WaitExit().status, 0);
+}
+
+TEST(StationE2eTest, AMalformedStationFileStopsWithRuntimeError106) {
+  Workplace place;
+  place.WriteStation("  42.5x0   71.250");
+  PtySession tavo{TavoPath, place.Options()};
+  ExitResult result = tavo.WaitExit();
+  ASSERT_TRUE(result.ended);
+  EXPECT_FALSE(result.bySignal);
+  EXPECT_EQ(result.status, 106);
+  EXPECT_NE(tavo.ScreenText().find("Runtime error 106 at "), std::string::npos) << tavo.ScreenText();
+  std::string why;
+  EXPECT_TRUE(tavo.TerminalRestored(&why)) << why;
+  EXPECT_EQ(tavo.CountInOutput(Prompt), 0) << "the menu was shown";
+}

@@ -1,0 +1,239 @@
+// The main menu of the built tavo, in a pseudo-terminal.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+
+#include "tests/e2e/pty_session.h"
+
+namespace {
+
+const std::string Blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
+
+const char* const MenuRows[] = {
+    "Press <1> for calculations from your QTH to another grid square",
+    "      <2> for calculations from your QTH to another latitude/longitude",
+    "      <3> for calculations between any two grid squares",
+    "      <4> for calculations between any two latitude/longitude points",
+    "      <5> to convert latitude/longitude to grid square",
+    "      <6> to convert grid square to latitude/longitude",
+    "      <7> set your stored QTH",
+    "     <Esc> to quit the program",
+};
+
+constexpr const char* Prompt = "Your choice:";
+
+// A stored station, so that the menu follows the title at once.
+PtyOptions WithStation() {
+  PtyOptions options;
+  options.stationFile = "  42.500   71.250";
+  return options;
+}
+
+// The menu is drawn in full: the prompt stands on row 22 and the cursor
+// waits below it.
+bool WaitForMenu(PtySession& session) {
+  return session.WaitUntil([&] {
+    return session.RowText(22) == Prompt && session.CursorRow() == 23 &&
+           session.CursorColumn() == 1;
+  });
+}
+
+// A session with the menu drawn.
+class MenuTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(tavo.Started());
+    ASSERT_TRUE(WaitForMenu(tavo)) << tavo.ScreenText();
+  }
+
+  PtySession tavo{TavoPath, WithStation()};
+};
+
+}  // namespace
+
+TEST_F(MenuTest, TitleAndMenuRowsStandAtTheirColumns) {
+  EXPECT_EQ(tavo.RowText(1), Blanks(19) + "TAVO2000 *2000* : TAVO Calculator");
+  EXPECT_EQ(tavo.RowText(2), "");
+  EXPECT_EQ(tavo.RowText(3),
+            Blanks(9) + "Calculates bearing & distance, compensating for earth's shape");
+  EXPECT_EQ(tavo.RowText(4), "");
+  EXPECT_EQ(tavo.RowText(5), "");
+  EXPECT_EQ(tavo.RowText(6),
+            " REF: Thomas, P.D., 1970, Spheroidal Geodesics, reference systems, & local");
+  EXPECT_EQ(tavo.RowText(7),
+            Blanks(19) + "geometry, U.S. Naval Oceanographic Office #SP-138, 165 pp.");
+  EXPECT_EQ(tavo.RowText(8), "");
+  // The credit lines: their own words, from columns 10 and 27, within the row.
+  std::string credit1 = tavo.RowText(9), credit2 = tavo.RowText(10);
+  EXPECT_EQ(credit1.find_first_not_of(' '), 9u) << credit1;
+  EXPECT_EQ(credit2.find_first_not_of(' '), 26u) << credit2;
+  EXPECT_LE(credit1.size(), 80u);
+  EXPECT_LE(credit2.size(), 80u);
+  EXPECT_EQ(tavo.RowText(11), "");
+  EXPECT_EQ(tavo.RowText(12), "");
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(tavo.RowText(13 + i), MenuRows[i]) << "row " << 13 + i;
+  EXPECT_EQ(tavo.RowText(21), "");
+  EXPECT_EQ(tavo.RowText(22), Prompt);  // its trailing blank is not seen
+  for (int row = 23; row <= 25; ++row) EXPECT_EQ(tavo.RowText(row), "") << "row " << row;
+  EXPECT_EQ(tavo.CursorColumn(), 1);
+  EXPECT_EQ(tavo.CursorRow(), 23);
+}
+
+TEST_F(MenuTest, OnlyTheTitleIsBold) {
+  for (int column = 20; column < 20 + 33; ++column) EXPECT_TRUE(tavo.Bold(column, 1)) << column;
+  EXPECT_FALSE(tavo.Bold(10, 3));
+  EXPECT_FALSE(tavo.Bold(2, 6));
+  EXPECT_FALSE(tavo.Bold(1, 13));
+  EXPECT_FALSE(tavo.Bold(1, 22));
+}
+
+TEST_F(MenuTest, EscClearsTheScreenAndExitsWithStatusZero) {
+  tavo.SendKeys("\x1b");
+  ExitResult result = tavo.WaitExit();
+  ASSERT_TRUE(result.ended);
+  EXPECT_FALSE(result.bySignal);
+  EXPECT_EQ(result.status, 0);
+  std::string why;
+  EXPECT_TRUE(tavo.TerminalRestored(&why)) << why;
+  // Nothing is left on the terminal: the screen was cleared and nothing else written.
+  EXPECT_EQ(tavo.ScreenText().find_first_not_of('\n'), std::string::npos) << tavo.ScreenText();
+}
+
+// Each key, then Esc: how many times the menu is drawn in all.  A key that
+// is not a choice draws it once more; an extended key is two key codes, 0
+// and its scan code, so it draws it twice; a command (one
+// that is left at once) returns to the menu.
+TEST(MenuKeysTest, KeysRedrawTheMenu) {
+  struct Case {
+    const char* name;
+    std::string keys;
+    int menus;
+  } cases[] = {
+      {"letter x", "x", 2},
+      {"digit 8", "8", 2},
+      {"Enter", "\r", 2},
+      {"space", " ", 2},
+      {"command 1, quit at once", "10\r", 2},
+      {"F1 (0, 59)", "\x1bOP", 3},
+      {"Up (0, 72)", "\x1b[A", 3},
+      {"Alt+N (0, 49: command 1, quit at once)", "\x1bn0\r", 3},
+      {"Alt+1 (0, 120)", "\x1b" "1", 3},
+      {"Ctrl-Z", "\x1a", 2},
+      {"x, then F12", "x\x1b[24~", 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtySession session{TavoPath, WithStation()};
+    ASSERT_TRUE(WaitForMenu(session));
+    session.SendKeys(c.keys);
+    session.SendKeys("\x1b");
+    ExitResult result = session.WaitExit();
+    ASSERT_TRUE(result.ended);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(session.CountInOutput(Prompt), c.menus);
+  }
+}
+
+TEST_F(MenuTest, ANonChoiceKeyClearsTheWholeScreen) {
+  // Scribble on the emulator's screen behind the program's back (the cursor
+  // is saved and restored): only a real clear removes it.
+  ASSERT_EQ(tavo.RowText(24), "");
+  tavo.Scribble("\x1b" "7\x1b[24;10Hscribble\x1b" "8");
+  ASSERT_EQ(tavo.RowText(24), Blanks(9) + "scribble");
+  tavo.SendKeys("q");
+  EXPECT_TRUE(tavo.WaitForNoText(24, "scribble")) << tavo.ScreenText();
+  EXPECT_TRUE(WaitForMenu(tavo));
+  EXPECT_EQ(tavo.RowText(13), MenuRows[0]);
+}
+
+TEST_F(MenuTest, CtrlCShowsCaretCAndExitsWith255) {
+  tavo.SendKeys("\x03");
+  ExitResult result = tavo.WaitExit();
+  ASSERT_TRUE(result.ended);
+  EXPECT_FALSE(result.bySignal);
+  EXPECT_EQ(result.status, 255);
+  EXPECT_TRUE(tavo.WaitForText(0, "^C"));
+  std::string why;
+  EXPECT_TRUE(tavo.TerminalRestored(&why)) << why;
+}
+
+TEST_F(MenuTest, SigintIsABreakToo) {
+  tavo.SendSignal(SIGINT);
+  ExitResult result = tavo.WaitExit();
+  ASSERT_TRUE(result.ended);
+  EXPECT_EQ(result.status, 255);
+  EXPECT_TRUE(tavo.WaitForText(0, "^C"));
+  std::string why;
+  EXPECT_TRUE(tavo.TerminalRestored(&why)) << why;
+}
+
+TEST_F(MenuTest, TerminatingSignalsRestoreTheTerminal) {
+  for (int sig : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(sig);
+    PtySession session{TavoPath, WithStation()};
+    ASSERT_TRUE(WaitForMenu(session));
+    session.SendSignal(sig);
+    ExitResult result = session.WaitExit();
+    ASSERT_TRUE(result.ended);
+    EXPECT_TRUE(result.bySignal);
+    EXPECT_EQ(result.status, sig);
+    std::string why;
+    EXPECT_TRUE(session.TerminalRestored(&why)) << why;
+  }
+}
+
+TEST_F(MenuTest, ATooSmallWindowShowsTheSizeAndGrowingBringsTheMenuBack) {
+  tavo.Resize(70, 20);
+  ASSERT_TRUE(tavo.WaitForText(0, "tavo needs a terminal of at least 80x25; this one is 70x20."))
+      << tavo.ScreenText();
+  EXPECT_EQ(tavo.ScreenText().find("Your choice"), std::string::npos);
+  tavo.Resize(80, 24);
+  ASSERT_TRUE(tavo.WaitForText(0, "this one is 80x24.")) << tavo.ScreenText();
+  // Keys typed meanwhile are dropped: this one must not reach the menu.
+  tavo.SendKeys("\x1b");
+  tavo.Resize(100, 30);
+  ASSERT_TRUE(WaitForMenu(tavo)) << tavo.ScreenText();
+  EXPECT_EQ(tavo.RowText(1), Blanks(19) + "TAVO2000 *2000* : TAVO Calculator");
+  EXPECT_EQ(tavo.RowText(13), MenuRows[0]);
+  EXPECT_TRUE(tavo.Bold(20, 1));
+  EXPECT_EQ(tavo.CursorRow(), 23);
+  tavo.SendKeys("\x1b");
+  ExitResult result = tavo.WaitExit();
+  ASSERT_TRUE(result.ended);
+  EXPECT_EQ(result.status, 0);
+}
+
+TEST(MenuStartTest, StartingInATooSmallWindowWaitsForItToGrow) {
+  PtyOptions options = WithStation();
+  options.columns = 60;
+  options.rows = 20;
+  PtySession tavo{TavoPath, options};
+  ASSERT_TRUE(tavo.WaitForText(0, "tavo needs a terminal of at least 80x25; this one is 60x20."))
+      << tavo.ScreenText();
+  tavo.Resize(80, 25);
+  ASSERT_TRUE(WaitForMenu(tavo)) << tavo.ScreenText();
+  EXPECT_EQ(tavo.RowText(13), MenuRows[0]);
+}
+
+TEST(MenuStartTest, WithoutATerminalItSaysSoAndExits) {
+  struct Case {
+    const char* name;
+    bool stdinFromDevNull, stdoutToDevNull;
+  } cases[] = {{"standard input redirected", true, false},
+               {"standard output redirected", false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtyOptions options;
+    options.stdinFromDevNull = c.stdinFromDevNull;
+    options.stdoutToDevNull = c.stdoutToDevNull;
+    PtySession tavo{TavoPath, options};
+    ExitResult result = tavo.WaitExit();
+    ASSERT_TRUE(result.ended) << "tavo hangs";
+    EXPECT_FALSE(result.bySignal);
+    EXPECT_NE(result.status, 0);
+    EXPECT_EQ(tavo.RowText(1), "tavo: standard input and output must be a terminal");
+    EXPECT_EQ(tavo.RowText(2), "");
+    EXPECT_EQ(tavo.Output().find("\x1b["), std::string::npos) << "it touched the terminal";
+  }
+}

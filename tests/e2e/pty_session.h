@@ -1,0 +1,125 @@
+// Runs a program in a pseudo-terminal and reads its screen through a real
+// terminal emulator (libvterm), for end-to-end tests and benchmarks.
+//
+// Waits never sleep blindly: they return as soon as the screen (or the
+// process) is in the state waited for, or when the timeout runs out.
+#pragma once
+
+#include <sys/resource.h>
+#include <sys/types.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <string_view>
+
+struct VTerm;
+struct VTermScreen;
+
+// The built tavo, from the build system.
+#ifdef TAVO_EXECUTABLE
+inline constexpr const char* TavoPath = TAVO_EXECUTABLE;
+#endif
+
+inline constexpr std::chrono::milliseconds DefaultTimeout{5000};
+
+struct PtyOptions {
+  int columns = 80;
+  int rows = 25;
+  // Where the program runs; empty: a fresh temporary directory, removed
+  // afterwards.
+  std::string workDir;
+  // When not empty: written to TAVO.DAT in the working directory before the
+  // program starts, so that it finds a stored station.
+  std::string stationFile;
+  // Standard input, or standard output, from/to /dev/null instead of the
+  // terminal (standard error stays on the terminal).
+  bool stdinFromDevNull = false;
+  bool stdoutToDevNull = false;
+  std::string locale = "C.UTF-8";
+};
+
+// How the process ended.
+struct ExitResult {
+  bool ended = false;  // false: still running when the wait timed out
+  bool bySignal = false;
+  int status = 0;      // the exit status, or the signal number
+  rusage usage{};      // CPU time of the process, from wait4
+};
+
+class PtySession {
+ public:
+  PtySession(const std::string& program, const PtyOptions& options = {});
+  ~PtySession();
+  PtySession(const PtySession&) = delete;
+  PtySession& operator=(const PtySession&) = delete;
+
+  bool Started() const { return pid_ > 0; }
+  pid_t Pid() const { return pid_; }
+  const std::string& WorkDir() const { return workDir_; }
+
+  void SendKeys(std::string_view bytes);
+  void SendSignal(int sig);
+  // The new size goes to the terminal (the program gets SIGWINCH) and to
+  // the emulator.
+  void Resize(int columns, int rows);
+
+  // Write to the emulator's screen directly, behind the program's back.
+  void Scribble(std::string_view bytes);
+
+  // Read what the program wrote, waiting up to the timeout for the first
+  // bytes.  Returns false once the program has ended and all is read.
+  bool Pump(std::chrono::milliseconds timeout);
+  // Pump until the condition holds; false on timeout or when the program
+  // ended without it holding.
+  bool WaitUntil(const std::function<bool()>& condition,
+                 std::chrono::milliseconds timeout = DefaultTimeout);
+  // Row 1..rows contains the text (row 0: any row).
+  bool WaitForText(int row, std::string_view text,
+                   std::chrono::milliseconds timeout = DefaultTimeout);
+  bool WaitForNoText(int row, std::string_view text,
+                     std::chrono::milliseconds timeout = DefaultTimeout);
+  // Wait for the process to end; all its output is read afterwards.
+  ExitResult WaitExit(std::chrono::milliseconds timeout = DefaultTimeout);
+
+  // Row 1..rows as UTF-8, trailing blanks removed.
+  std::string RowText(int row) const;
+  // Every row, joined with '\n'.
+  std::string ScreenText() const;
+  bool Bold(int column, int row) const;
+  // Cursor column and row, from 1.
+  int CursorColumn() const;
+  int CursorRow() const;
+
+  // Everything the program wrote, as raw bytes.
+  const std::string& Output() const { return output_; }
+  std::size_t BytesReceived() const { return output_.size(); }
+  // How often the text occurs in the raw output.
+  int CountInOutput(std::string_view text) const;
+
+  // The terminal is back in its normal mode: line editing and echo on, the
+  // emulator on its main screen with the cursor visible.  why says what is
+  // not.
+  bool TerminalRestored(std::string* why = nullptr) const;
+
+  // Called by the emulator.
+  void OnTermProp(int prop, bool value);
+
+ private:
+  void FeedEmulator(const char* bytes, std::size_t n);
+  bool Reap(bool wait);
+
+  pid_t pid_ = -1;
+  int master_ = -1;
+  int slave_ = -1;  // kept open, so that output written before an exit stays readable
+  int rows_ = 25;
+  int columns_ = 80;
+  std::string workDir_;
+  bool ownWorkDir_ = false;
+  VTerm* vterm_ = nullptr;
+  VTermScreen* screen_ = nullptr;
+  std::string output_;
+  bool altScreen_ = false;
+  bool cursorVisible_ = true;
+  ExitResult exit_;
+};

@@ -6,7 +6,6 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -79,35 +78,42 @@ inline bool AcceptedNumber(const std::string& word, long double& value) {
   return std::isfinite(value);
 }
 
-// The screen as the lower-cased text of its rows.
-inline std::string LowerRow(const ConsoleModel& m, int row) {
-  std::string text(ScreenColumns, ' ');
-  for (int column = 0; column < ScreenColumns; ++column) {
-    text[column] = static_cast<char>(std::tolower(m.cells[row][column].ch));
-  }
-  return text;
-}
+// The checks below run after every write of the whole-program target, so
+// they are kept lean and out of the coverage that guides the fuzzer.
+#define TAVO_FUZZ_UNCOVERED __attribute__((no_sanitize("coverage", "address")))
 
 // The cursor is on the 80x25 screen.
-inline void CheckCursor(const ConsoleModel& m) {
+TAVO_FUZZ_UNCOVERED inline void CheckCursor(const ConsoleModel& m) {
   if (m.cursorColumn < 1 || m.cursorColumn > ScreenColumns || m.cursorRow < 1 || m.cursorRow > ScreenRows) {
     FuzzFailure("cursor off the screen",
                 "column " + std::to_string(m.cursorColumn) + ", row " + std::to_string(m.cursorRow));
   }
 }
 
+TAVO_FUZZ_UNCOVERED inline char LowerLetter(std::uint8_t c) {
+  return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+}
+
 // The cursor is on the screen and no row shows "nan" or "inf" in any case.
-inline void CheckScreen(const ConsoleModel& m) {
+TAVO_FUZZ_UNCOVERED inline void CheckScreen(const ConsoleModel& m) {
   CheckCursor(m);
+  // Both words have an "n" in their first two letters: look for each "n"
+  // and then at its neighbours.
   for (int row = 0; row < ScreenRows; ++row) {
-    const std::string text = LowerRow(m, row);
-    if (text.find("nan") != std::string::npos || text.find("inf") != std::string::npos) {
-      std::string screen;
-      for (int r = 0; r < ScreenRows; ++r) {
-        for (int c = 0; c < ScreenColumns; ++c) screen += static_cast<char>(m.cells[r][c].ch);
-        screen += '\n';
+    const Cell* cells = m.cells[row];
+    for (int column = 0; column < ScreenColumns; ++column) {
+      if (LowerLetter(cells[column].ch) != 'n') continue;
+      const char before = column > 0 ? LowerLetter(cells[column - 1].ch) : ' ';
+      const char after = column + 1 < ScreenColumns ? LowerLetter(cells[column + 1].ch) : ' ';
+      const char last = column + 2 < ScreenColumns ? LowerLetter(cells[column + 2].ch) : ' ';
+      if ((after == 'a' && last == 'n') || (before == 'i' && after == 'f')) {
+        std::string screen;
+        for (int r = 0; r < ScreenRows; ++r) {
+          for (int k = 0; k < ScreenColumns; ++k) screen += static_cast<char>(m.cells[r][k].ch);
+          screen += '\n';
+        }
+        FuzzFailure("the screen shows nan or inf", screen);
       }
-      FuzzFailure("the screen shows nan or inf", screen);
     }
   }
 }

@@ -1,0 +1,141 @@
+// The whole program on the headless console, driven by arbitrary keys.
+//
+// Input: the first byte chooses the start (no station data file, or one of
+// a few well-formed ones, poles and the 180th meridian among them); the
+// rest are keys, a byte 0 making the next byte an extended key's scan code.
+// Keys that would let the echo of a typed line spell "nan" or "inf" are
+// left out (see TypedKeys).  Then MainMenu runs.
+//
+// Properties:
+//   * the program never crashes (the sanitizers watch it) and never shows
+//     "nan" or "inf", in any case, anywhere on the screen; the cursor stays
+//     on the 80x25 screen; both are checked after every write;
+//   * it always ends: when the keys run out, a way-out sequence follows,
+//     which from any point of the program leads to its end:
+//       Esc        clears a half-typed line; ends the run at the menu or at
+//                  the setup offer; answers a pause or a yes/no question;
+//       0 Enter x3 quits a grid square form at once, and a latitude or
+//                  longitude form in at most two rounds (the first may
+//                  finish the latitude that the keys began);
+//       Esc        ends the run at the menu that the quit returns to.
+//     It is typed a bounded number of times; a program still waiting
+//     after that hangs, and the target aborts;
+//   * the run ends with exit status 0 (Esc, a declined setup) or 255
+//     (Ctrl-Break); no other status (a run-time error stop) is expected,
+//     since what the keys can write to the station data file is always
+//     well-formed.
+#include <unistd.h>
+
+#include <cstdint>
+#include <string>
+
+#include "app/menu.h"
+#include "console/console.h"
+#include "console/headless.h"
+#include "station/station.h"
+#include "tests/fuzz/fuzz_support.h"
+
+namespace {
+
+// The headless backend, checking the screen each time it is shown.
+class CheckedBackend : public HeadlessBackend {
+ public:
+  void Present(const ConsoleModel& m) override {
+    HeadlessBackend::Present(m);
+    CheckScreen(m);
+  }
+};
+
+constexpr const char* WayOut = "\x1b" "0\r0\r0\r" "\x1b";
+constexpr int WayOutRounds = 16;
+
+// Station data files the run may start with (17 bytes, as the setup writes).
+constexpr const char* StationFiles[] = {
+    "  42.500   71.250", " -33.870 -151.210", "   0.000    0.000", "  90.000  180.000",
+    " -90.000 -180.000", "  91.017  181.017", " -91.017 -181.017",
+};
+constexpr int StationFileCount = sizeof StationFiles / sizeof StationFiles[0];
+
+// The keys of the input.  The line editor echoes what it stores, so the
+// typed line is followed alongside (characters stored, Backspace and
+// Ctrl-S erasing one, Esc and Ctrl-A erasing all, Enter ending the line)
+// and a character that would make it end in "nan" or "inf", in any case, is
+// left out.  The line followed here may start earlier than the editor's own
+// (keys taken by menus and pauses are in it too), but the editor's line is
+// always a final part of it, so whatever the editor's line would end with,
+// this one ends with as well.  That holds as long as the editor never
+// refuses a character, so a line is kept below its 126 characters, and the
+// keys that recall the previous line (Ctrl-D, Ctrl-F) are left out.
+void TypedKeys(HeadlessBackend& console, const std::uint8_t* data, std::size_t size) {
+  std::string line;
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+  for (std::size_t i = 0; i < size; ++i) {
+    const char c = static_cast<char>(data[i]);
+    if (data[i] == 0 && i + 1 < size) {
+      console.TypeExtended(data[++i]);
+      continue;
+    }
+    if (data[i] >= 32) {
+      if (line.size() >= 120) continue;
+      std::string tail = line.size() >= 2 ? line.substr(line.size() - 2) : line;
+      tail += c;
+      for (char& t : tail) t = lower(t);
+      if (tail == "nan" || tail == "inf") continue;
+      line += c;
+    } else if (c == 8 || c == 19) {
+      if (!line.empty()) line.pop_back();
+    } else if (c == 27 || c == 1 || c == 13) {
+      line.clear();
+    } else if (c == 4 || c == 6) {
+      continue;
+    }
+    console.Type(std::string(1, c));
+  }
+}
+
+void ResetProgramState() {
+  HomeLat = 0;
+  HomeLon = 0;
+  HomeGrid = "None";
+  StationMissing = true;
+  KeepGoing = true;
+  Lat1 = Lon1 = Lat2 = Lon2 = 0;
+  Grid1 = GridSquare();
+  Grid2 = GridSquare();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  EnterPrivateDirectory(argc, argv);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  unlink("TAVO.DAT");
+  const int start = data[0] % (StationFileCount + 1);
+  if (start > 0) WriteStationFile(StationFiles[start - 1], 17);
+  ResetProgramState();
+
+  StartHeadlessConsole();
+  static CheckedBackend console;
+  console = CheckedBackend();
+  ConsoleStartUp(console);
+  TypedKeys(console, data + 1, size - 1);
+  for (int round = 0; round < WayOutRounds; ++round) console.Type(WayOut);
+
+  try {
+    MainMenu();
+  } catch (const HeadlessExit& exit) {
+    CloseLeftoverStationFiles();
+    CheckScreen(Console);
+    if (exit.status != 0 && exit.status != 255) {
+      FuzzFailure("the run ended with an unexpected exit status", std::to_string(exit.status) + " " + exit.message);
+    }
+    return 0;
+  } catch (const HeadlessStarved&) {
+    FuzzFailure("the program still waits for keys after the way out");
+  }
+  FuzzFailure("MainMenu returned");
+}

@@ -3,6 +3,11 @@
 set -eu
 cd "$(dirname "$0")"
 sh scripts/deps.sh run
-cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-cmake --build build/release -j"$(nproc)" --target tavo >/dev/null
+mkdir -p build
+if ! { cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF &&
+       cmake --build build/release -j"$(nproc)" --target tavo; } >build/release.log 2>&1; then
+  cat build/release.log >&2
+  echo "run.sh: the build failed; the log is in build/release.log" >&2
+  exit 1
+fi
 exec build/release/app/tavo

@@ -1,6 +1,8 @@
 #include "geodesy/inverse.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -28,15 +30,9 @@ constexpr Real HalfPiHead = 0xc90fdaa22168p-47L;
 constexpr Real HalfPiMiddle = 0xc234c4c6628bp-95L;
 constexpr Real HalfPiTail = 0x80dc1cd129024e09p-159L;
 constexpr Real TwoOverPi = 0.636619772367581343075535053490057448L;
-constexpr Real QuarterPi = 0.785398163397448309615660845819875721L;
 constexpr Real ReductionLimit = 65536;
 // Adding and subtracting 1.5 * 2^63 rounds an extended value to an integer.
 constexpr Real RoundingShift = 0x3p62L;
-
-// Below this L (arc below about 2e-3 rad, 13 km) the arc is taken from its
-// half-chord: 1 - 2L and 1 - k*k there have lost more than 5 of their 19
-// digits to cancellation.
-constexpr Real ShortArcL = 1e-6L;
 
 // Near the antipode, by the arc by which the points miss it (radians):
 // below AntipodalBlendStart the distance comes from the half meridian alone,
@@ -67,49 +63,69 @@ inline Real ArcTan(Real z) {
 // Sine and cosine of the same angle.  The argument is reduced by multiples of
 // pi/2 held to 160 bits, so the result keeps its relative accuracy even next
 // to a zero of either function; beyond 2^16 quadrants (never reached here)
-// the library function takes over.
+// the library function takes over.  The quadrant count n is read from the
+// significand of the shifted product (1.5 * 2^63 + n has unit spacing), so
+// no conversion to an integer, and no change of the rounding mode, is needed;
+// for |x| <= pi/4, n = 0 and the reduced argument is x itself.
 void SinCos(Real x, Real& s, Real& c) {
-  if (fabsl(x) <= QuarterPi) {
-    X87SinCos(x, s, c);
-    return;
-  }
   if (!(fabsl(x) < ReductionLimit)) {
     sincosl(x, &s, &c);
     return;
   }
-  Real n = (x * TwoOverPi + RoundingShift) - RoundingShift;
-  Real r = ((x - n * HalfPiHead) - n * HalfPiMiddle) - n * HalfPiTail;
+  const Real shifted = x * TwoOverPi + RoundingShift;
+  const Real n = shifted - RoundingShift;
+  std::uint64_t significand;
+  std::memcpy(&significand, &shifted, sizeof significand);
+  const unsigned quadrant = static_cast<unsigned>(significand) & 3;
+  const Real r = ((x - n * HalfPiHead) - n * HalfPiMiddle) - n * HalfPiTail;
   Real sr, cr;
   X87SinCos(r, sr, cr);
-  switch (static_cast<long long>(n) & 3) {
-    case 0: s = sr; c = cr; break;
-    case 1: s = cr; c = -sr; break;
-    case 2: s = -sr; c = -cr; break;
-    default: s = -cr; c = sr; break;
+  // Quadrant 1: (cos r, -sin r); 2: (-sin r, -cos r); 3: (-cos r, sin r).
+  const Real a = (quadrant & 1) ? cr : sr;
+  const Real b = (quadrant & 1) ? sr : cr;
+  s = (quadrant & 2) ? -a : a;
+  c = ((quadrant + 1) & 2) ? -b : b;
+}
+
+// Arctangent of y / x in the quadrant of (x, y), between -pi and pi, with the
+// x87 instruction (within one unit in the last place): no division first.
+inline Real ArcTan2(Real y, Real x) {
+  Real r;
+  asm("fpatan" : "=t"(r) : "0"(x), "u"(y) : "st(1)");
+  return r;
+}
+
+// The reduced latitude beta (tan beta = (b/a) tan phi) as the unit vector
+// (cos beta, sin beta), from (cos phi, (b/a) sin phi) scaled to length 1,
+// with polarDistance = 1 - |sin beta| = cos^2 beta / (1 + |sin beta|): next
+// to a pole sin beta holds few digits of the angle and cos beta all of them.
+// A latitude at a pole is that pole; the cosine there would have no
+// reliable sign.
+void ReducedLatitude(Real phi, Real& cosBeta, Real& sinBeta, Real& polarDistance) {
+  if (phi >= HalfPi || phi <= -HalfPi) {
+    cosBeta = 0;
+    sinBeta = phi > 0 ? 1 : -1;
+    polarDistance = 0;
+    return;
   }
-}
-
-// The reduced latitude beta: tan beta = (b/a) tan phi.  A latitude at a pole
-// is that pole; the tangent there would have no reliable sign.
-Real ReducedLatitude(Real phi) {
-  if (phi >= HalfPi) return HalfPi;
-  if (phi <= -HalfPi) return -HalfPi;
-  return ArcTan(Tangent(phi) * AxisRatio);
-}
-
-// The arc d on the auxiliary sphere from L = sin^2(d/2), with k = cos d.
-Real AuxiliaryArc(Real L, Real k) {
-  if (L < ShortArcL) return 2 * ArcTan(sqrtl(L / (1 - L)));
-  return ArcCosine(k);
+  Real sinPhi, cosPhi;
+  SinCos(phi, sinPhi, cosPhi);
+  const Real y = sinPhi * AxisRatio;
+  const Real scale = 1 / sqrtl((cosPhi * cosPhi) + (y * y));
+  cosBeta = cosPhi * scale;
+  sinBeta = y * scale;
+  polarDistance = (cosBeta * cosBeta) / (1 + fabsl(sinBeta));
 }
 
 // Thomas's series from L on: the distance factor (T - delta1) + delta2, the
 // sine of the arc, and the factors F and G of the longitude correction.
+// sin d = sqrt(1 - k*k) is taken as 2 sqrt(L (1 - L)), the same value
+// without the cancellation in 1 - k*k, and d as the angle of (k, sin d),
+// which keeps its digits at every arc, short or near pi.
 void SeriesTerms(Real K1, Real K2, Real L, Real f, Real& sinD, Real& series, Real& F, Real& G) {
   const Real k = 1 - (L * 2);
-  const Real d = AuxiliaryArc(L, k);
-  Real cosD;
-  SinCos(d, sinD, cosD);
+  sinD = 2 * sqrtl(L * (1 - L));
+  const Real d = ArcTan2(sinD, k);
   const Real T = d / sinD;
   const Real U = ((K1 * 2) * K1) / (1 - L);
   const Real V = ((K2 * 2) * K2) / L;
@@ -196,18 +212,41 @@ void InverseGeodesic(Degrees lat1, Degrees lon1, Degrees lat2, Degrees lon2,
   const Real lambda2 = lon2 * DegToRad;
   const Real deltaLambda = lambda2 - lambda1;
 
-  const Real beta1 = ReducedLatitude(phi1);
-  const Real beta2 = ReducedLatitude(phi2);
-  const Real betaM = (beta1 + beta2) / 2;
-  const Real deltaBetaM = (beta2 - beta1) / 2;
+  // The mean and half difference of the reduced latitudes, by their sines
+  // and cosines: the sum of the unit vectors at beta1 and beta2 is
+  // 2 cos(dbm) (cos bm, sin bm), and their difference is
+  // 2 sin(dbm) (-sin bm, cos bm).
+  Real cosBeta1, sinBeta1, polar1, cosBeta2, sinBeta2, polar2;
+  ReducedLatitude(phi1, cosBeta1, sinBeta1, polar1);
+  ReducedLatitude(phi2, cosBeta2, sinBeta2, polar2);
+  const Real sumX = cosBeta1 + cosBeta2;
+  // With the points in opposite hemispheres sin beta1 + sin beta2 cancels;
+  // there it is the difference of the polar distances, which keeps its digits
+  // next to the poles.
+  const Real opposite = sinBeta2 >= 0 ? polar1 - polar2 : polar2 - polar1;
+  const Real sumY = (sinBeta1 < 0) != (sinBeta2 < 0) ? opposite : sinBeta1 + sinBeta2;
+  const Real sumLength = sqrtl((sumX * sumX) + (sumY * sumY));
   Real sinBetaM, cosBetaM, sinDeltaBetaM, cosDeltaBetaM;
-  SinCos(betaM, sinBetaM, cosBetaM);
-  SinCos(deltaBetaM, sinDeltaBetaM, cosDeltaBetaM);
+  if (sumLength == 0) {
+    // One pole to the other: bm = 0, dbm = +-pi/2.
+    sinBetaM = 0;
+    cosBetaM = 1;
+    cosDeltaBetaM = 0;
+    sinDeltaBetaM = sinBeta2;
+  } else {
+    const Real scale = 1 / sumLength;
+    cosBetaM = sumX * scale;
+    sinBetaM = sumY * scale;
+    cosDeltaBetaM = sumLength / 2;
+    sinDeltaBetaM = (((sinBeta2 - sinBeta1) * cosBetaM) - ((cosBeta2 - cosBeta1) * sinBetaM)) / 2;
+  }
   const Real K1 = sinBetaM * cosDeltaBetaM;
   const Real K2 = sinDeltaBetaM * cosBetaM;
   Real s, cosHalfDeltaLambda;
   SinCos(deltaLambda / 2, s, cosHalfDeltaLambda);
-  const Real H = (cosDeltaBetaM * cosDeltaBetaM) - (sinBetaM * sinBetaM);
+  // H = cos^2(dbm) - sin^2(bm) = cos(bm + dbm) cos(bm - dbm), taken as that
+  // product: the difference cancels next to a pole.
+  const Real H = cosBeta1 * cosBeta2;
   const Real L = (sinDeltaBetaM * sinDeltaBetaM) + ((s * s) * H);
 
   if (L == 0) {
@@ -234,7 +273,7 @@ void InverseGeodesic(Degrees lat1, Degrees lon1, Degrees lat2, Degrees lon2,
         km = km + weight * (seriesKm - km);
       }
       distanceKm = km;
-      const Real azimuth = betaM >= 0 ? 0 : 180;
+      const Real azimuth = sinBetaM >= 0 ? 0 : 180;
       forwardAzimuth = azimuth;
       reverseAzimuth = azimuth;
       return;
@@ -248,14 +287,16 @@ void InverseGeodesic(Degrees lat1, Degrees lon1, Degrees lat2, Degrees lon2,
 
   if (fabsl(lon2 - lon1) == 180) {
     // Along a meridian and over a pole.
-    const Real azimuth = betaM >= 0 ? 0 : 180;
+    const Real azimuth = sinBetaM >= 0 ? 0 : 180;
     forwardAzimuth = azimuth;
     reverseAzimuth = azimuth;
     return;
   }
 
-  Real sinDeltaLambda, cosDeltaLambda;
-  SinCos(deltaLambda, sinDeltaLambda, cosDeltaLambda);
+  // sin dl and cos dl from the half angle; (c - s)(c + s) keeps the digits
+  // of cos dl next to a quarter turn.
+  const Real sinDeltaLambda = (s * cosHalfDeltaLambda) * 2;
+  const Real cosDeltaLambda = (cosHalfDeltaLambda - s) * (cosHalfDeltaLambda + s);
   Real Q;
   if (fabsl(cosDeltaLambda) < QuarterTurnWindow) {
     // F tends to 0 and tan(dl) to infinity at an odd multiple of pi/2; their
@@ -270,11 +311,19 @@ void InverseGeodesic(Degrees lat1, Degrees lon1, Degrees lat2, Degrees lon2,
     Q = (-((F * G) / 4)) * (sinDeltaLambda / cosDeltaLambda);
   }
 
-  const Real t = Tangent((Q + deltaLambda) / 2);
-  const Real omega1 = FullCircleAngle(sinDeltaBetaM, cosBetaM * t);
-  const Real omega2 = FullCircleAngle(cosDeltaBetaM, sinBetaM * t);
-  const Real alpha1 = IntoFullCircle((TwoPi + omega2) - omega1);
-  const Real alpha2 = IntoFullCircle((TwoPi - omega2) - omega1);
+  // Napier's analogies with t = tan((Q + dl)/2) = sinHalf / cosHalf:
+  // omega1 is the angle of z1 = (cos bm t, sin dbm) and omega2 that of
+  // z2 = (sin bm t, cos dbm).  Scaled by cosHalf (a real factor whose square
+  // is positive) the azimuths are alpha1 = arg(z2 conj(z1)) and
+  // alpha2 = -arg(z1 z2), with no tangent and no division.
+  Real sinHalf, cosHalf;
+  SinCos((Q + deltaLambda) / 2, sinHalf, cosHalf);
+  const Real x1 = cosBetaM * sinHalf, y1 = sinDeltaBetaM * cosHalf;
+  const Real x2 = sinBetaM * sinHalf, y2 = cosDeltaBetaM * cosHalf;
+  const Real a1 = ArcTan2((y2 * x1) - (x2 * y1), (x2 * x1) + (y2 * y1));
+  const Real a2 = ArcTan2((x1 * y2) + (y1 * x2), (x1 * x2) - (y1 * y2));
+  const Real alpha1 = IntoFullCircle(TwoPi + a1);
+  const Real alpha2 = IntoFullCircle(TwoPi - a2);
   forwardAzimuth = alpha1 / DegToRad;
   reverseAzimuth = alpha2 / DegToRad;
 }

@@ -28,11 +28,11 @@
 //     that pole, never the other one.
 //   * Identical points (including the same pole under two longitudes):
 //     distanceKm = 0, forwardAzimuth = 0, reverseAzimuth = 0.
-//   * Nearly identical points: the arc between them is taken from its
-//     half-chord (2 asin sqrt L) instead of the arc cosine, which has lost
-//     its digits there; the distance stays close to the exact one down to
-//     offsets of 1e-15 degree and less, and the azimuths are those of the
-//     short line.
+//   * Nearly identical points: the arc d on the auxiliary sphere is always
+//     the angle of (1 - 2L, 2 sqrt(L (1 - L))), that is 2 asin sqrt L,
+//     never the arc cosine of k, which has lost its digits there; the
+//     distance stays close to the exact one down to offsets of 1e-15 degree
+//     and less, and the azimuths are those of the short line.
 //   * Exactly or nearly antipodal points (auxiliary arc within 2.15e-3 rad,
 //     about 14 km, of pi): the second-order series diverges there, so the
 //     distance is taken from half the meridian, 20003.776086 km, less the
@@ -57,7 +57,7 @@
 //   pi/2 to 160 bits); it is never infinite for a finite long double x.
 // ArcCosine(x): pi/2 - arctan(x / sqrt(1 - x*x)), between 0 and pi for
 //   -1 < x < 1.  At x = +-1 it gives 0 and pi; it loses digits near +-1,
-//   which is why InverseGeodesic does not use it there.
+//   which is why InverseGeodesic takes the arc from L instead (above).
 // FullCircleAngle(y, x): y first.  The angle of the vector (x, y) from the
 //   positive x axis towards the positive y axis, 0 <= result <= 2*pi (the
 //   upper end when y/x is a tiny negative number and x > 0).  x = 0: pi/2

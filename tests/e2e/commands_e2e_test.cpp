@@ -254,9 +254,9 @@ TEST_F(CommandTest, HomeToGridStartsFromTheStoredStation) {
 TEST(StationE2eTest, FirstRunSetsUpAndSavesTheStation) {
   Workplace place;
   PtySession tavo{TavoPath, place.Options()};
-  ASSERT_TRUE(tavo.WaitForText(14, "You need to set up your current station location."))
+  ASSERT_TRUE(tavo.WaitForText(15, "Press Y to run Setup or any Other key to quit"))
       << tavo.ScreenText();
-  EXPECT_EQ(tavo.RowText(15), "Press Y to run Setup or any Other key to quit");
+  EXPECT_EQ(tavo.RowText(14), "You need to set up your current station location.");
   EXPECT_TRUE(BoldFrom(tavo, 14, 1));
   tavo.SendKeys("y");
   ASSERT_TRUE(tavo.WaitForText(15, "Do you want to change these values?")) << tavo.ScreenText();

@@ -1,0 +1,33 @@
+#!/bin/sh
+# Install the build in $1 into a temporary prefix and check what arrives.
+set -eu
+build=$1
+cmake=$2
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+"$cmake" --install "$build" --prefix "$prefix" >/dev/null
+fail() { echo "FAIL: $*" >&2; exit 1; }
+[ -x "$prefix/bin/tavo" ] || fail "bin/tavo is missing or not executable"
+page="$prefix/share/man/man1/tavo.1"
+[ -f "$page" ] || fail "share/man/man1/tavo.1 is missing"
+# The page formats without warnings.
+warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null || true)
+[ -z "$warnings" ] || fail "man reports: $warnings"
+text=$(MANWIDTH=80 MANPAGER=cat man -l "$page" 2>/dev/null | col -b)
+for heading in NAME SYNOPSIS "THE MENU" KEYS FILES "EXIT STATUS" TERMINAL LIMITS; do
+  printf '%s\n' "$text" | grep -q "^$heading" || fail "no section $heading"
+done
+# Every exit status the program can end with is named in its section.
+statuses=$(printf '%s\n' "$text" | sed -n '/^EXIT STATUS/,/^[A-Z]/p')
+for status in 0 1 2 3 5 101 106 255 "128 + signal"; do
+  printf '%s\n' "$statuses" | grep -q "^       $status\b" ||
+    printf '%s\n' "$statuses" | grep -Eq "^       ([0-9]+, )*$status(,| |$)" ||
+    fail "exit status $status is not named"
+done
+for key in Backspace Esc Ctrl-C Ctrl-A Ctrl-D Ctrl-F Enter; do
+  printf '%s\n' "$text" | grep -q -- "$key" || fail "key $key is not described"
+done
+printf '%s\n' "$text" | grep -q "TAVO.DAT" || fail "the station file is not described"
+printf '%s\n' "$text" | grep -q "80 columns and 25 rows" || fail "the terminal size is not given"
+printf '%s\n' "$text" | grep -qi "antipodal" || fail "the limits near antipodes are not given"
+echo "install ok: $prefix/bin/tavo, $page"

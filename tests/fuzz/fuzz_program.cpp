@@ -8,8 +8,9 @@
 //
 // Properties:
 //   * the program never crashes (the sanitizers watch it) and never shows
-//     "nan" or "inf", in any case, anywhere on the screen; the cursor stays
-//     on the 80x25 screen; both are checked after every write;
+//     the word "nan" or "inf", in any case, anywhere on the screen; the
+//     cursor stays on the 80x25 screen; both are checked after every write
+//     (CheckScreen);
 //   * it always ends: when the keys run out, a way-out sequence follows,
 //     which from any point of the program leads to its end:
 //       Esc        clears a half-typed line; ends the run at the menu or at

@@ -94,19 +94,35 @@ TAVO_FUZZ_UNCOVERED inline char LowerLetter(std::uint8_t c) {
   return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
 }
 
-// The cursor is on the screen and no row shows "nan" or "inf" in any case.
+TAVO_FUZZ_UNCOVERED inline bool IsAsciiLetter(std::uint8_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// Whether row holds the word at column (from 0), in any case, with no letter
+// just before or after it.
+TAVO_FUZZ_UNCOVERED inline bool WordAt(const Cell* row, int column, const char* word) {
+  if (column < 0 || column + 3 > ScreenColumns) return false;
+  for (int i = 0; i < 3; ++i) {
+    if (LowerLetter(row[column + i].ch) != word[i]) return false;
+  }
+  const bool letterBefore = column > 0 && IsAsciiLetter(row[column - 1].ch);
+  const bool letterAfter = column + 3 < ScreenColumns && IsAsciiLetter(row[column + 3].ch);
+  return !letterBefore && !letterAfter;
+}
+
+// The cursor is on the screen and no row shows the word "nan" or "inf", in
+// any case ("NAN", "-INF", "inf", "-nan": what the number formats make of a
+// NaN or an infinity).  Only whole words count: the echo of a typed line
+// overwrites what the screen showed and can leave typed letters against the
+// remains of a longer text ("na" typed over "lo" of "longitude" shows
+// "nangitude"), which is not a number.
 TAVO_FUZZ_UNCOVERED inline void CheckScreen(const ConsoleModel& m) {
   CheckCursor(m);
   // Both words have an "n" in their first two letters: look for each "n"
-  // and then at its neighbours.
+  // and then at the words around it.
   for (int row = 0; row < ScreenRows; ++row) {
     const Cell* cells = m.cells[row];
     for (int column = 0; column < ScreenColumns; ++column) {
       if (LowerLetter(cells[column].ch) != 'n') continue;
-      const char before = column > 0 ? LowerLetter(cells[column - 1].ch) : ' ';
-      const char after = column + 1 < ScreenColumns ? LowerLetter(cells[column + 1].ch) : ' ';
-      const char last = column + 2 < ScreenColumns ? LowerLetter(cells[column + 2].ch) : ' ';
-      if ((after == 'a' && last == 'n') || (before == 'i' && after == 'f')) {
+      if (WordAt(cells, column, "nan") || WordAt(cells, column - 1, "inf")) {
         std::string screen;
         for (int r = 0; r < ScreenRows; ++r) {
           for (int k = 0; k < ScreenColumns; ++k) screen += static_cast<char>(m.cells[r][k].ch);

@@ -2,7 +2,8 @@
 //
 // Input: the first byte chooses the start (no station data file, or one of
 // a few well-formed ones, poles and the 180th meridian among them); the
-// rest are keys, a byte 0 making the next byte an extended key's scan code.
+// rest are keys, a byte 0 making the next byte an extended key's scan code
+// and Ctrl-C (byte 3) a Ctrl-Break.
 // Keys that would let the echo of a typed line spell "nan" or "inf" are
 // left out (see TypedKeys).  Then MainMenu runs.
 //
@@ -29,6 +30,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/menu.h"
 #include "console/console.h"
@@ -38,12 +40,30 @@
 
 namespace {
 
-// The headless backend, checking the screen each time it is shown.
+// The headless backend, checking the screen each time it is shown.  Its
+// keys come from the script below, one at a time as the program looks for
+// them, where Ctrl-C (character 3) is a Ctrl-Break at that moment.
 class CheckedBackend : public HeadlessBackend {
  public:
+  std::vector<KeyEntry> script;
+  std::size_t next = 0;
+
   void Present(const ConsoleModel& m) override {
     HeadlessBackend::Present(m);
     CheckScreen(m);
+  }
+  void FetchKeys(ConsoleModel& m, bool wait) override {
+    if (!ModelKeyQueued(m) && !BreakRaised() && next < script.size()) {
+      const KeyEntry key = script[next++];
+      if (key.ch == 3 && key.scan == 0) {
+        RaiseBreak();
+      } else {
+        ModelPushKey(m, key);
+      }
+    }
+    // Nothing typed through the base class: it only reports a wait that no
+    // key or break answers (HeadlessStarved).
+    HeadlessBackend::FetchKeys(m, wait);
   }
 };
 
@@ -67,13 +87,13 @@ constexpr int StationFileCount = sizeof StationFiles / sizeof StationFiles[0];
 // this one ends with as well.  That holds as long as the editor never
 // refuses a character, so a line is kept below its 126 characters, and the
 // keys that recall the previous line (Ctrl-D, Ctrl-F) are left out.
-void TypedKeys(HeadlessBackend& console, const std::uint8_t* data, std::size_t size) {
+void TypedKeys(std::vector<KeyEntry>& script, const std::uint8_t* data, std::size_t size) {
   std::string line;
   auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
   for (std::size_t i = 0; i < size; ++i) {
     const char c = static_cast<char>(data[i]);
     if (data[i] == 0 && i + 1 < size) {
-      console.TypeExtended(data[++i]);
+      script.push_back(KeyEntry{0, data[++i]});
       continue;
     }
     if (data[i] >= 32) {
@@ -90,7 +110,7 @@ void TypedKeys(HeadlessBackend& console, const std::uint8_t* data, std::size_t s
     } else if (c == 4 || c == 6) {
       continue;
     }
-    console.Type(std::string(1, c));
+    script.push_back(KeyEntry{data[i], 0});
   }
 }
 
@@ -123,8 +143,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static CheckedBackend console;
   console = CheckedBackend();
   ConsoleStartUp(console);
-  TypedKeys(console, data + 1, size - 1);
-  for (int round = 0; round < WayOutRounds; ++round) console.Type(WayOut);
+  TypedKeys(console.script, data + 1, size - 1);
+  for (int round = 0; round < WayOutRounds; ++round) {
+    for (const char* c = WayOut; *c != 0; ++c) console.script.push_back(KeyEntry{static_cast<std::uint8_t>(*c), 0});
+  }
 
   try {
     MainMenu();

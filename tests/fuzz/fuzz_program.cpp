@@ -4,8 +4,8 @@
 // a few well-formed ones, poles and the 180th meridian among them); the
 // rest are keys, a byte 0 making the next byte an extended key's scan code
 // and Ctrl-C (byte 3) a Ctrl-Break.
-// Keys that would let the echo of a typed line spell "nan" or "inf" are
-// left out (see TypedKeys).  Then MainMenu runs.
+// Every "n" and "N" is left out, so that typed text cannot spell "nan" or
+// "inf" (see TypedKeys).  Then MainMenu runs.
 //
 // Properties:
 //   * the program never crashes (the sanitizers watch it) and never shows
@@ -77,40 +77,20 @@ constexpr const char* StationFiles[] = {
 };
 constexpr int StationFileCount = sizeof StationFiles / sizeof StationFiles[0];
 
-// The keys of the input.  The line editor echoes what it stores, so the
-// typed line is followed alongside (characters stored, Backspace and
-// Ctrl-S erasing one, Esc and Ctrl-A erasing all, Enter ending the line)
-// and a character that would make it end in "nan" or "inf", in any case, is
-// left out.  The line followed here may start earlier than the editor's own
-// (keys taken by menus and pauses are in it too), but the editor's line is
-// always a final part of it, so whatever the editor's line would end with,
-// this one ends with as well.  That holds as long as the editor never
-// refuses a character, so a line is kept below its 126 characters, and the
-// keys that recall the previous line (Ctrl-D, Ctrl-F) are left out.
+// The keys of the input.  Every "n" and "N" is left out: the line editor
+// echoes what it stores over whatever the row showed before, so typed
+// letters could stand next to the remains of older text and spell "nan" or
+// "inf" with them ("na" typed over the "lo" of a longer line's "longitude"
+// shows "nan"), and both words need an "n".  The screen check counts whole
+// words only, which keeps the texts of the program itself ("minutes",
+// "bearings") out of it.
 void TypedKeys(std::vector<KeyEntry>& script, const std::uint8_t* data, std::size_t size) {
-  std::string line;
-  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
   for (std::size_t i = 0; i < size; ++i) {
-    const char c = static_cast<char>(data[i]);
     if (data[i] == 0 && i + 1 < size) {
       script.push_back(KeyEntry{0, data[++i]});
-      continue;
+    } else if (data[i] != 'n' && data[i] != 'N') {
+      script.push_back(KeyEntry{data[i], 0});
     }
-    if (data[i] >= 32) {
-      if (line.size() >= 120) continue;
-      std::string tail = line.size() >= 2 ? line.substr(line.size() - 2) : line;
-      tail += c;
-      for (char& t : tail) t = lower(t);
-      if (tail == "nan" || tail == "inf") continue;
-      line += c;
-    } else if (c == 8 || c == 19) {
-      if (!line.empty()) line.pop_back();
-    } else if (c == 27 || c == 1 || c == 13) {
-      line.clear();
-    } else if (c == 4 || c == 6) {
-      continue;
-    }
-    script.push_back(KeyEntry{data[i], 0});
   }
 }
 

@@ -110,10 +110,9 @@ TAVO_FUZZ_UNCOVERED inline bool WordAt(const Cell* row, int column, const char* 
 
 // The cursor is on the screen and no row shows the word "nan" or "inf", in
 // any case ("NAN", "-INF", "inf", "-nan": what the number formats make of a
-// NaN or an infinity).  Only whole words count: the echo of a typed line
-// overwrites what the screen showed and can leave typed letters against the
-// remains of a longer text ("na" typed over "lo" of "longitude" shows
-// "nangitude"), which is not a number.
+// NaN or an infinity).  Only whole words count: a NaN or an infinity always
+// shows as a word of its own, while letters that happen to meet inside a
+// longer run of text are no number.
 TAVO_FUZZ_UNCOVERED inline void CheckScreen(const ConsoleModel& m) {
   CheckCursor(m);
   // Both words have an "n" in their first two letters: look for each "n"

@@ -35,11 +35,13 @@ wchar_t Glyph[256];                  // what each code page 437 byte shows as
 Cell Shown[ScreenRows][ScreenColumns];  // the cells as last drawn
 bool ShownValid = false;             // false: the next draw writes every cell
 bool TooSmall = false;
+bool CursorPending = false;  // the cursor moved, the terminal not yet told
 
 int WakePipe[2] = {-1, -1};  // written by the signal handlers to end a poll()
 volatile std::sig_atomic_t BreakFlag = 0;
 volatile std::sig_atomic_t ResizeFlag = 0;
 volatile std::sig_atomic_t TerminateSignal = 0;
+volatile std::sig_atomic_t SuspendFlag = 0;
 
 void OnSignal(int sig) {
   int savedErrno = errno;
@@ -47,6 +49,8 @@ void OnSignal(int sig) {
     BreakFlag = 1;
   } else if (sig == SIGWINCH) {
     ResizeFlag = 1;
+  } else if (sig == SIGTSTP) {
+    SuspendFlag = 1;
   } else {
     TerminateSignal = sig;
   }
@@ -63,7 +67,7 @@ void InstallSignalHandlers() {
   action.sa_handler = OnSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGWINCH}) sigaction(sig, &action, nullptr);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP}) sigaction(sig, &action, nullptr);
 }
 
 void DrainWakePipe() {
@@ -105,20 +109,37 @@ void PutCell(int row, int column, Cell cell) {
 }
 
 // Write the cells that changed since the last draw (all of them when full),
-// place the cursor and send it all in one refresh.
+// place the cursor and send it all in one refresh.  When only the cursor
+// moved, the move waits for the next change or key wait, whichever comes
+// first: no text is held back, and a run of moves costs one.
 void Draw(const ConsoleModel& m, bool full) {
+  if (!ShownValid) full = true;
+  bool changed = full;
   for (int r = 0; r < ScreenRows; ++r) {
+    if (!full && std::memcmp(m.cells[r], Shown[r], sizeof Shown[r]) == 0) continue;
     for (int c = 0; c < ScreenColumns; ++c) {
       const Cell& cell = m.cells[r][c];
       Cell& shown = Shown[r][c];
-      if (full || !ShownValid || cell.ch != shown.ch || cell.attr != shown.attr) {
+      if (full || cell.ch != shown.ch || cell.attr != shown.attr) {
         PutCell(r, c, cell);
         shown = cell;
+        changed = true;
       }
     }
   }
   ShownValid = true;
   wmove(stdscr, m.cursorRow - 1, m.cursorColumn - 1);
+  if (changed) {
+    wrefresh(stdscr);
+    CursorPending = false;
+  } else {
+    CursorPending = true;
+  }
+}
+
+void ShowPendingCursor() {
+  if (!CursorPending) return;
+  CursorPending = false;
   wrefresh(stdscr);
 }
 
@@ -135,6 +156,7 @@ void ShowSizeMessage() {
 
 void Restore() {
   if (!Active) return;
+  ShowPendingCursor();
   Active = false;
   endwin();
 }
@@ -148,6 +170,14 @@ void ServiceSignals(const ConsoleModel& m) {
     std::signal(sig, SIG_DFL);
     std::raise(sig);
     _exit(128 + sig);
+  }
+  if (SuspendFlag != 0) {
+    // Stopped from outside (Ctrl-Z itself is a key here): give the terminal
+    // back while stopped, and draw everything again on return.
+    SuspendFlag = 0;
+    endwin();
+    kill(getpid(), SIGSTOP);
+    ResizeFlag = 1;
   }
   if (ResizeFlag != 0) {
     ResizeFlag = 0;
@@ -199,6 +229,7 @@ void ReadKeys(ConsoleModel& m) {
 // Block until the terminal has input or a signal came.  A terminal that has
 // gone away counts as a hang-up.
 void WaitForEvent() {
+  ShowPendingCursor();
   pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {WakePipe[0], POLLIN, 0}};
   int ready = poll(fds, 2, -1);
   if (ready < 0 && errno != EINTR) TerminateSignal = SIGHUP;
@@ -217,8 +248,12 @@ bool TerminalAvailable() {
 }
 
 TerminalBackend::TerminalBackend() {
-  std::setlocale(LC_ALL, "");
+  // Only the character set comes from the locale: numbers are read and
+  // written the same everywhere.
+  std::setlocale(LC_CTYPE, "");
   BuildGlyphs();
+  // Installed before ncurses starts, so that it leaves these signals alone.
+  InstallSignalHandlers();
   if (pipe2(WakePipe, O_NONBLOCK | O_CLOEXEC) != 0) {
     std::perror("tavo");
     std::exit(1);
@@ -239,7 +274,8 @@ TerminalBackend::TerminalBackend() {
   nodelay(stdscr, TRUE);
   scrollok(stdscr, FALSE);
   set_escdelay(EscDelayMs);
-  InstallSignalHandlers();
+  // Every update is sent in full at once, even while keys are waiting.
+  typeahead(-1);
   TooSmall = COLS < ScreenColumns || LINES < ScreenRows;
   if (TooSmall) ShowSizeMessage();
 }
@@ -279,7 +315,9 @@ void TerminalBackend::DiscardInput() {
 }
 
 void TerminalBackend::Bell() {
-  if (Active) beep();
+  if (!Active) return;
+  ShowPendingCursor();
+  beep();
 }
 
 bool TerminalBackend::BreakRaised() { return BreakFlag != 0; }

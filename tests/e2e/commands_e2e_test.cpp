@@ -83,11 +83,18 @@ bool NotBoldUpTo(const PtySession& tavo, int row, int lastColumn) {
   return true;
 }
 
-// A session at the menu, with a stored station at 42.5 N, 71.25 W.
+// The place's options with a stored station at 42.5 N, 71.25 W, written
+// before the program starts.
+PtyOptions WithStation(const Workplace& place) {
+  PtyOptions options = place.Options();
+  options.stationFile = "  42.500   71.250";
+  return options;
+}
+
+// A session at the menu, with the stored station.
 class CommandTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    place.WriteStation("  42.500   71.250");
     ASSERT_TRUE(tavo.Started());
     ASSERT_TRUE(WaitForMenu(tavo)) << tavo.ScreenText();
   }
@@ -100,7 +107,7 @@ class CommandTest : public ::testing::Test {
   }
 
   Workplace place;
-  PtySession tavo{TavoPath, place.Options()};
+  PtySession tavo{TavoPath, WithStation(place)};
 };
 
 }  // namespace

@@ -82,6 +82,12 @@ PtySession::PtySession(const std::string& program, const PtyOptions& options)
   std::string termEnv = "TERM=xterm-256color";
   std::string langEnv = "LANG=" + options.locale;
   std::string pathEnv = "PATH=/usr/bin:/bin";
+  // Built before the fork: the child only calls what is safe after one.
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const std::string& argument : options.arguments) {
+    argv.push_back(const_cast<char*>(argument.c_str()));
+  }
+  argv.push_back(nullptr);
   pid_ = fork();
   if (pid_ == 0) {
     setsid();
@@ -91,14 +97,13 @@ PtySession::PtySession(const std::string& program, const PtyOptions& options)
     dup2(options.stdoutToDevNull ? devNull : slave_, STDOUT_FILENO);
     dup2(slave_, STDERR_FILENO);
     if (chdir(workDir_.c_str()) != 0) _exit(126);
-    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
     char* envp[] = {termEnv.data(), langEnv.data(), pathEnv.data(), nullptr};
     // Reset what the test process may have changed.
     signal(SIGPIPE, SIG_DFL);
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
-    execve(program.c_str(), argv, envp);
+    execve(program.c_str(), argv.data(), envp);
     _exit(127);
   }
   fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
@@ -248,6 +253,22 @@ ExitResult PtySession::WaitExit(std::chrono::milliseconds timeout) {
   while (exit_.ended && Pump(std::chrono::milliseconds(0))) {
   }
   return exit_;
+}
+
+bool PtySession::WaitStopped(std::chrono::milliseconds timeout) {
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    // WSTOPPED alone: an exit is left for Reap to collect.
+    siginfo_t info{};
+    if (waitid(P_PID, static_cast<id_t>(pid_), &info, WSTOPPED | WNOHANG) == 0 &&
+        info.si_pid == pid_) {
+      return true;
+    }
+    if (Reap(false)) return false;
+    auto now = std::chrono::steady_clock::now();
+    if (now >= deadline) return false;
+    Pump(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now));
+  }
 }
 
 std::string PtySession::RowText(int row) const {

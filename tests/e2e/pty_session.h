@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct VTerm;
 struct VTermScreen;
@@ -19,6 +20,9 @@ struct VTermScreen;
 // The built tavo, from the build system.
 #ifdef TAVO_EXECUTABLE
 inline constexpr const char* TavoPath = TAVO_EXECUTABLE;
+#endif
+#ifdef MINIMAL_MENU_EXECUTABLE
+inline constexpr const char* MinimalMenuPath = MINIMAL_MENU_EXECUTABLE;
 #endif
 
 inline constexpr std::chrono::milliseconds DefaultTimeout{5000};
@@ -37,6 +41,9 @@ struct PtyOptions {
   bool stdinFromDevNull = false;
   bool stdoutToDevNull = false;
   std::string locale = "C.UTF-8";
+  // Command-line arguments after the program's name (test programs only:
+  // tavo itself takes none).
+  std::vector<std::string> arguments;
 };
 
 // How the process ended.
@@ -81,6 +88,9 @@ class PtySession {
                      std::chrono::milliseconds timeout = DefaultTimeout);
   // Wait for the process to end; all its output is read afterwards.
   ExitResult WaitExit(std::chrono::milliseconds timeout = DefaultTimeout);
+  // Wait until the process is stopped (SIGSTOP); false on timeout or when
+  // it ended instead.  Its output is read meanwhile.
+  bool WaitStopped(std::chrono::milliseconds timeout = DefaultTimeout);
 
   // Row 1..rows as UTF-8, trailing blanks removed.
   std::string RowText(int row) const;

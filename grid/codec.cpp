@@ -89,6 +89,25 @@ bool ReachesWholeMinute(const ExactParts& p) {
 int LetterValue(char c) { return static_cast<unsigned char>(c) - kLetterBase; }
 int DigitValue(char c) { return static_cast<unsigned char>(c) - kDigitBase; }
 
+// Turn counts taken outward from the prime meridian (the equator) into the
+// grid's own: fields from 180 West (90 South), squares and subsquares from
+// each field's west (south) edge.  On the mirrored side (West, South) the
+// counts run the other way; at 180 West (90 South) there is no field beyond,
+// so the point goes to the field east (north) of it, at its edge.
+void CountFromFieldEdge(bool mirrored, int& field, int& square, int& subsquare) {
+  if (!mirrored) {
+    field += kFieldAtZero;
+  } else if (field == kFieldsEachSide) {
+    field = 0;
+    square = 0;
+    subsquare = 0;
+  } else {
+    field = kFieldsEachSide - 1 - field;
+    square = kSquaresPerField - 1 - square;
+    subsquare = kSubsquaresPerSquare - 1 - subsquare;
+  }
+}
+
 }  // namespace
 
 void ValidateGrid(GridSquare& grid, bool& bad) {
@@ -161,34 +180,8 @@ void LatLonToGrid(Degrees lat, Degrees lon, GridSquare& grid) {
   int latSquare = latDegrees % kLatFieldDegrees;
   int latSubsquare = static_cast<int>(latUnits % kSubsquaresPerSquare);
 
-  if (west) {
-    if (lonField == kFieldsEachSide) {
-      // 180 West: no field beyond it, so the one east of it.
-      lonField = 0;
-      lonSquare = 0;
-      lonSubsquare = 0;
-    } else {
-      lonField = kFieldsEachSide - 1 - lonField;
-      lonSquare = kSquaresPerField - 1 - lonSquare;
-      lonSubsquare = kSubsquaresPerSquare - 1 - lonSubsquare;
-    }
-  } else {
-    lonField += kFieldAtZero;
-  }
-  if (south) {
-    if (latField == kFieldsEachSide) {
-      // 90 South: no field beyond it, so the one north of it.
-      latField = 0;
-      latSquare = 0;
-      latSubsquare = 0;
-    } else {
-      latField = kFieldsEachSide - 1 - latField;
-      latSquare = kSquaresPerField - 1 - latSquare;
-      latSubsquare = kSubsquaresPerSquare - 1 - latSubsquare;
-    }
-  } else {
-    latField += kFieldAtZero;
-  }
+  CountFromFieldEdge(west, lonField, lonSquare, lonSubsquare);
+  CountFromFieldEdge(south, latField, latSquare, latSubsquare);
 
   grid.text[0] = static_cast<char>(kLetterBase + lonField);
   grid.text[1] = static_cast<char>(kLetterBase + latField);

@@ -49,6 +49,12 @@ inline constexpr int TypeAheadCapacity = 256;
 
 struct ConsoleModel {
   Cell cells[ScreenRows][ScreenColumns];  // [row - 1][column - 1]
+  // Whether each cell holds a character the user typed (the line editor's
+  // echo) rather than text the program wrote, for the tests that check what
+  // the program itself shows; the backends draw the cells alone.  A mark
+  // moves with its cell when the screen scrolls, and writing or clearing the
+  // cell replaces it.
+  bool typed[ScreenRows][ScreenColumns] = {};
   int cursorColumn = 1;
   int cursorRow = 1;
   std::uint8_t currentAttr = DefaultAttribute;
@@ -65,7 +71,9 @@ struct ConsoleModel {
 extern ConsoleModel Console;
 
 // Model operations (no I/O).  Used by the text services and by backends.
-void ModelPutChar(ConsoleModel& m, std::uint8_t ch);  // one character, CR, LF, BS or bell handled
+// One character, CR, LF, BS or bell handled; typed marks the cell written
+// as the user's (ConsoleModel::typed).
+void ModelPutChar(ConsoleModel& m, std::uint8_t ch, bool typed = false);
 void ModelScrollUp(ConsoleModel& m);                  // blank row 25 in the current attribute
 bool ModelPushKey(ConsoleModel& m, KeyEntry key);     // false when the queue is full
 bool ModelKeyQueued(const ConsoleModel& m);

@@ -12,7 +12,8 @@
 void ActOnBreak();
 
 // Write to the screen regardless of a pending I/O error (the line editor's
-// echo); bells are sounded, and the screen is shown afterwards.
+// echo), its cells marked as typed by the user; bells are sounded, and the
+// screen is shown afterwards.
 void EchoText(std::string_view text);
 
 // Forget the console's current input line and the previous input line.

@@ -16,7 +16,7 @@ void LineFeed(ConsoleModel& m) {
 
 }  // namespace
 
-void ModelPutChar(ConsoleModel& m, std::uint8_t ch) {
+void ModelPutChar(ConsoleModel& m, std::uint8_t ch, bool typed) {
   switch (ch) {
     case 13:
       m.cursorColumn = 1;
@@ -31,6 +31,7 @@ void ModelPutChar(ConsoleModel& m, std::uint8_t ch) {
       break;  // the bell is the backend's; no cell changes
     default:
       m.cells[m.cursorRow - 1][m.cursorColumn - 1] = Cell{ch, m.currentAttr};
+      m.typed[m.cursorRow - 1][m.cursorColumn - 1] = typed;
       if (++m.cursorColumn > ScreenColumns) {
         m.cursorColumn = 1;
         LineFeed(m);
@@ -41,9 +42,13 @@ void ModelPutChar(ConsoleModel& m, std::uint8_t ch) {
 
 void ModelScrollUp(ConsoleModel& m) {
   for (int row = 1; row < ScreenRows; ++row) {
-    for (int column = 0; column < ScreenColumns; ++column) m.cells[row - 1][column] = m.cells[row][column];
+    for (int column = 0; column < ScreenColumns; ++column) {
+      m.cells[row - 1][column] = m.cells[row][column];
+      m.typed[row - 1][column] = m.typed[row][column];
+    }
   }
   for (auto& cell : m.cells[ScreenRows - 1]) cell = Cell{' ', m.currentAttr};
+  for (bool& typed : m.typed[ScreenRows - 1]) typed = false;
 }
 
 bool ModelPushKey(ConsoleModel& m, KeyEntry key) {

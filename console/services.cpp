@@ -28,11 +28,13 @@ class DetachedBackend : public ConsoleBackend {
 DetachedBackend Detached;
 ConsoleBackend* Backend = &Detached;
 
-void PutText(std::string_view text) {
+// Write text into the model and show it; typed marks its cells as the
+// user's (the line editor's echo).
+void PutText(std::string_view text, bool typed) {
   for (char c : text) {
     auto ch = static_cast<std::uint8_t>(c);
     if (ch == 7) Backend->Bell();
-    ModelPutChar(Console, ch);
+    ModelPutChar(Console, ch, typed);
   }
   Backend->Present(Console);
 }
@@ -61,7 +63,7 @@ void ActOnBreak() {
 
 void EchoText(std::string_view text) {
   ActOnBreak();
-  PutText(text);
+  PutText(text, true);
 }
 
 // ---------------------------------------------------------------- screen
@@ -69,6 +71,9 @@ void EchoText(std::string_view text) {
 void ClearScreen() {
   for (auto& row : Console.cells) {
     for (auto& cell : row) cell = Cell{' ', Console.currentAttr};
+  }
+  for (auto& row : Console.typed) {
+    for (bool& typed : row) typed = false;
   }
   Console.cursorColumn = 1;
   Console.cursorRow = 1;
@@ -85,6 +90,7 @@ void MoveCursor(int column, int row) {
 void ClearToEndOfLine() {
   for (int column = Console.cursorColumn; column <= ScreenColumns; ++column) {
     Console.cells[Console.cursorRow - 1][column - 1] = Cell{' ', Console.currentAttr};
+    Console.typed[Console.cursorRow - 1][column - 1] = false;
   }
   Backend->Present(Console);
 }
@@ -141,7 +147,7 @@ void WaitForKey() {
 void WriteText(std::string_view text) {
   ActOnBreak();
   if (IoErrorCode != 0) return;
-  PutText(text);
+  PutText(text, false);
 }
 
 void WriteLineEnd() { WriteText("\r\n"); }

@@ -200,4 +200,54 @@ TEST(ConsoleOutput, EveryWriteIsPresented) {
   EXPECT_EQ(screen.presents, before + 2);
 }
 
+// Row r's typed marks (ConsoleModel::typed) as text: "^" for a cell the
+// user typed, "." for one the program wrote, trailing dots removed.
+std::string TypedMarks(int row) {
+  std::string marks;
+  for (bool typed : Console.typed[row - 1]) marks += typed ? '^' : '.';
+  return marks.substr(0, marks.find_last_of('^') + 1);
+}
+
+// The line editor's echo marks its cells as typed; program text, the blank
+// row that scrolling brings in and the clears leave cells unmarked, and the
+// marks move up with their rows.
+TEST(TypedMarks, EchoMarksItsCellsAndTheMarksFollowTheCells) {
+  HeadlessBackend& screen = StartHeadlessConsole();
+  WriteText("Answer: ");
+  screen.Type("4x\b2\r");  // the erased x: backspace, a typed blank, backspace
+  LineEditor();
+  EXPECT_EQ(screen.RowText(1), "Answer: 42");
+  EXPECT_EQ(TypedMarks(1), "........^^");
+  EXPECT_EQ(TypedMarks(2), "");
+
+  MoveCursor(9, 1);  // program text over a typed cell
+  WriteText("5");
+  EXPECT_EQ(TypedMarks(1), ".........^");
+
+  MoveCursor(1, 24);
+  WriteText("ab");
+  screen.Type("cd\r");  // Enter on row 24 moves to row 25, no scroll
+  LineEditor();
+  screen.Type("ef\r");  // Enter on row 25 scrolls
+  LineEditor();
+  EXPECT_EQ(screen.RowText(23), "abcd");
+  EXPECT_EQ(TypedMarks(23), "..^^");
+  EXPECT_EQ(screen.RowText(24), "ef");
+  EXPECT_EQ(TypedMarks(24), "^^");
+  EXPECT_EQ(TypedMarks(25), "");
+  EXPECT_EQ(TypedMarks(1), "");  // row 1 scrolled away; row 2 had no marks
+
+  MoveCursor(4, 23);
+  ClearToEndOfLine();
+  EXPECT_EQ(TypedMarks(23), "..^");
+  MoveCursor(1, 24);
+  WriteText("\r\n\r\n");  // a program line end that scrolls
+  EXPECT_EQ(TypedMarks(22), "..^");
+  EXPECT_EQ(TypedMarks(23), "^^");
+  EXPECT_EQ(TypedMarks(25), "");
+
+  ClearScreen();
+  for (int row = 1; row <= ScreenRows; ++row) EXPECT_EQ(TypedMarks(row), "") << row;
+}
+
 }  // namespace

@@ -3,14 +3,14 @@
 // Input: the first byte chooses the start (no station data file, or one of
 // a few well-formed ones, poles and the 180th meridian among them); the
 // rest are keys, a byte 0 making the next byte an extended key's scan code
-// and Ctrl-C (byte 3) a Ctrl-Break.
-// Every "n" and "N" is left out, so that typed text cannot spell "nan" or
-// "inf" (see TypedKeys).  Then MainMenu runs.
+// and Ctrl-C (byte 3) a Ctrl-Break.  Then MainMenu runs.
 //
 // Properties:
 //   * the program never crashes (the sanitizers watch it) and never shows
-//     the word "nan" or "inf", in any case, anywhere on the screen; the
-//     cursor stays on the 80x25 screen; both are checked after every write
+//     "nan" or "inf", in any case, anywhere on the screen, not even inside
+//     a longer word; only the echo of what the user typed may show them
+//     (the console marks those cells, ConsoleModel::typed); the cursor
+//     stays on the 80x25 screen; both are checked after every write
 //     (CheckScreen);
 //   * it always ends: when the keys run out, a way-out sequence follows,
 //     which from any point of the program leads to its end:
@@ -77,18 +77,12 @@ constexpr const char* StationFiles[] = {
 };
 constexpr int StationFileCount = sizeof StationFiles / sizeof StationFiles[0];
 
-// The keys of the input.  Every "n" and "N" is left out: the line editor
-// echoes what it stores over whatever the row showed before, so typed
-// letters could stand next to the remains of older text and spell "nan" or
-// "inf" with them ("na" typed over the "lo" of a longer line's "longitude"
-// shows "nan"), and both words need an "n".  The screen check counts whole
-// words only, which keeps the texts of the program itself ("minutes",
-// "bearings") out of it.
+// The keys of the input: every byte is a key, "n" and "N" as well.
 void TypedKeys(std::vector<KeyEntry>& script, const std::uint8_t* data, std::size_t size) {
   for (std::size_t i = 0; i < size; ++i) {
     if (data[i] == 0 && i + 1 < size) {
       script.push_back(KeyEntry{0, data[++i]});
-    } else if (data[i] != 'n' && data[i] != 'N') {
+    } else {
       script.push_back(KeyEntry{data[i], 0});
     }
   }

@@ -94,41 +94,42 @@ TAVO_FUZZ_UNCOVERED inline char LowerLetter(std::uint8_t c) {
   return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
 }
 
-TAVO_FUZZ_UNCOVERED inline bool IsAsciiLetter(std::uint8_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
-// Whether row holds the word at column (from 0), in any case, with no letter
-// just before or after it.
-TAVO_FUZZ_UNCOVERED inline bool WordAt(const Cell* row, int column, const char* word) {
-  if (column < 0 || column + 3 > ScreenColumns) return false;
-  for (int i = 0; i < 3; ++i) {
-    if (LowerLetter(row[column + i].ch) != word[i]) return false;
-  }
-  const bool letterBefore = column > 0 && IsAsciiLetter(row[column - 1].ch);
-  const bool letterAfter = column + 3 < ScreenColumns && IsAsciiLetter(row[column + 3].ch);
-  return !letterBefore && !letterAfter;
+// The character of the screen's cell i (0 to 1999, row after row, so that
+// text written across column 80 reads on into the next row), in lower case;
+// 0 for a cell the user typed.
+TAVO_FUZZ_UNCOVERED inline char ProgramLetter(const ConsoleModel& m, int i) {
+  const int row = i / ScreenColumns, column = i % ScreenColumns;
+  return m.typed[row][column] ? 0 : LowerLetter(m.cells[row][column].ch);
 }
 
-// The cursor is on the screen and no row shows the word "nan" or "inf", in
-// any case ("NAN", "-INF", "inf", "-nan": what the number formats make of a
-// NaN or an infinity).  Only whole words count: a NaN or an infinity always
-// shows as a word of its own, while letters that happen to meet inside a
-// longer run of text are no number.
+// The cursor is on the screen, and the text the program wrote shows neither
+// "nan" nor "inf", in any case ("NAN", "-INF", "inf", "-nan": what the
+// number formats make of a NaN or an infinity), not even inside a longer
+// run of letters.  The cells the user typed (ConsoleModel::typed) are no
+// part of that text: the echo of a typed answer may spell either word, by
+// itself or with the program's letters beside it.
 TAVO_FUZZ_UNCOVERED inline void CheckScreen(const ConsoleModel& m) {
   CheckCursor(m);
-  // Both words have an "n" in their first two letters: look for each "n"
-  // and then at the words around it.
-  for (int row = 0; row < ScreenRows; ++row) {
-    const Cell* cells = m.cells[row];
-    for (int column = 0; column < ScreenColumns; ++column) {
-      if (LowerLetter(cells[column].ch) != 'n') continue;
-      if (WordAt(cells, column, "nan") || WordAt(cells, column - 1, "inf")) {
-        std::string screen;
-        for (int r = 0; r < ScreenRows; ++r) {
-          for (int k = 0; k < ScreenColumns; ++k) screen += static_cast<char>(m.cells[r][k].ch);
-          screen += '\n';
+  constexpr int Cells = ScreenRows * ScreenColumns;
+  for (int i = 0; i + 2 < Cells; ++i) {
+    const char c0 = ProgramLetter(m, i);
+    if (c0 != 'n' && c0 != 'i') continue;
+    const char c1 = ProgramLetter(m, i + 1), c2 = ProgramLetter(m, i + 2);
+    if ((c0 == 'n' && c1 == 'a' && c2 == 'n') || (c0 == 'i' && c1 == 'n' && c2 == 'f')) {
+      // The screen, with the typed cells' marks in a line under each row.
+      std::string screen;
+      for (int r = 0; r < ScreenRows; ++r) {
+        std::string marks;
+        for (int k = 0; k < ScreenColumns; ++k) {
+          screen += static_cast<char>(m.cells[r][k].ch);
+          marks += m.typed[r][k] ? '^' : ' ';
         }
-        FuzzFailure("the screen shows nan or inf", screen);
+        screen += '\n';
+        if (marks.find('^') != std::string::npos) screen += marks + '\n';
       }
+      FuzzFailure("the screen shows nan or inf",
+                  "row " + std::to_string(i / ScreenColumns + 1) + ", column " +
+                      std::to_string(i % ScreenColumns + 1) + " (^: typed)\n" + screen);
     }
   }
 }

@@ -22,9 +22,6 @@ constexpr CodeLocation GridToPointAfterGrid = 0x0003'0061;
 constexpr CodeLocation GridToPointAfterLatitude = 0x0003'0062;
 constexpr CodeLocation GridToPointAfterLongitude = 0x0003'0063;
 
-// The degree sign of the PC character set.
-const char DegreeSign[] = "\xF8";
-
 // "  41.729°  =  41° 43' 45" North": a coordinate's magnitude in decimal
 // and in degrees, minutes and seconds, with its hemisphere word.
 std::string CoordinateLine(Degrees value, const char* kind) {

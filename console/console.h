@@ -22,6 +22,8 @@
 // ---------------------------------------------------------------- the model
 
 inline constexpr int ScreenColumns = 80;
+// The degree sign, character 248 of code page 437, as a text.
+inline constexpr char DegreeSign[] = "\xF8";
 inline constexpr int ScreenRows = 25;
 
 // PC attribute bits: foreground colour in bits 0-2, intensity in bit 3,

@@ -18,7 +18,8 @@ std::string FormatDMS(Degrees x) {
       static_cast<std::int16_t>(nearbyintl((minutesExact - minutes) * 60));
 
   std::string text = FormatInteger(degrees, 2);
-  text += "\xF8 ";
+  text += DegreeSign;
+  text += " ";
   text += FormatInteger(minutes, 2);
   text += "' ";
   text += FormatInteger(seconds, 2);

@@ -18,8 +18,6 @@ constexpr CodeLocation AfterTrueLine = 0x0004'0048;
 constexpr CodeLocation AfterReverseLabel = 0x0004'0050;
 constexpr CodeLocation AfterReverseLine = 0x0004'0058;
 
-const char DegreeSign[] = "\xF8";
-
 // One report row with a bright part: the label in the attribute in force,
 // then the bright part and the line end.
 void WriteResultRow(const char* label, const std::string& brightPart, CodeLocation afterLabel,

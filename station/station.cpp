@@ -37,7 +37,8 @@ int AwaitKeyCode() {
 void WriteCoordinateRow(std::string_view label, Degrees value, std::string_view kind) {
   std::string row(label);
   row += FormatFixed(fabsl(value), 8, 3);
-  row += "\xF8 ";
+  row += DegreeSign;
+  row += " ";
   row += HemisphereName(value, kind);
   WriteText(row);
   WriteLineEnd();

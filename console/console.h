@@ -76,6 +76,8 @@ extern ConsoleModel Console;
 // One character, CR, LF, BS or bell handled; typed marks the cell written
 // as the user's (ConsoleModel::typed).
 void ModelPutChar(ConsoleModel& m, std::uint8_t ch, bool typed = false);
+// Blank a row from a column to column 80 in the current attribute.
+void ModelBlankRow(ConsoleModel& m, int row, int fromColumn);
 void ModelScrollUp(ConsoleModel& m);                  // blank row 25 in the current attribute
 bool ModelPushKey(ConsoleModel& m, KeyEntry key);     // false when the queue is full
 bool ModelKeyQueued(const ConsoleModel& m);

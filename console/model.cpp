@@ -40,6 +40,13 @@ void ModelPutChar(ConsoleModel& m, std::uint8_t ch, bool typed) {
   }
 }
 
+void ModelBlankRow(ConsoleModel& m, int row, int fromColumn) {
+  for (int column = fromColumn; column <= ScreenColumns; ++column) {
+    m.cells[row - 1][column - 1] = Cell{' ', m.currentAttr};
+    m.typed[row - 1][column - 1] = false;
+  }
+}
+
 void ModelScrollUp(ConsoleModel& m) {
   for (int row = 1; row < ScreenRows; ++row) {
     for (int column = 0; column < ScreenColumns; ++column) {
@@ -47,8 +54,7 @@ void ModelScrollUp(ConsoleModel& m) {
       m.typed[row - 1][column] = m.typed[row][column];
     }
   }
-  for (auto& cell : m.cells[ScreenRows - 1]) cell = Cell{' ', m.currentAttr};
-  for (bool& typed : m.typed[ScreenRows - 1]) typed = false;
+  ModelBlankRow(m, ScreenRows, 1);
 }
 
 bool ModelPushKey(ConsoleModel& m, KeyEntry key) {

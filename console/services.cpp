@@ -69,12 +69,7 @@ void EchoText(std::string_view text) {
 // ---------------------------------------------------------------- screen
 
 void ClearScreen() {
-  for (auto& row : Console.cells) {
-    for (auto& cell : row) cell = Cell{' ', Console.currentAttr};
-  }
-  for (auto& row : Console.typed) {
-    for (bool& typed : row) typed = false;
-  }
+  for (int row = 1; row <= ScreenRows; ++row) ModelBlankRow(Console, row, 1);
   Console.cursorColumn = 1;
   Console.cursorRow = 1;
   Backend->Present(Console);
@@ -88,10 +83,7 @@ void MoveCursor(int column, int row) {
 }
 
 void ClearToEndOfLine() {
-  for (int column = Console.cursorColumn; column <= ScreenColumns; ++column) {
-    Console.cells[Console.cursorRow - 1][column - 1] = Cell{' ', Console.currentAttr};
-    Console.typed[Console.cursorRow - 1][column - 1] = false;
-  }
+  ModelBlankRow(Console, Console.cursorRow, Console.cursorColumn);
   Backend->Present(Console);
 }
 

@@ -147,25 +147,29 @@ TEST_F(MenuTest, ANonChoiceKeyClearsTheWholeScreen) {
   EXPECT_EQ(tavo.RowText(13), MenuRows[0]);
 }
 
-TEST_F(MenuTest, CtrlCShowsCaretCAndExitsWith255) {
-  tavo.SendKeys("\x03");
-  ExitResult result = tavo.WaitExit();
-  ASSERT_TRUE(result.ended);
-  EXPECT_FALSE(result.bySignal);
-  EXPECT_EQ(result.status, 255);
-  EXPECT_TRUE(tavo.WaitForText(0, "^C"));
-  std::string why;
-  EXPECT_TRUE(tavo.TerminalRestored(&why)) << why;
-}
-
-TEST_F(MenuTest, SigintIsABreakToo) {
-  tavo.SendSignal(SIGINT);
-  ExitResult result = tavo.WaitExit();
-  ASSERT_TRUE(result.ended);
-  EXPECT_EQ(result.status, 255);
-  EXPECT_TRUE(tavo.WaitForText(0, "^C"));
-  std::string why;
-  EXPECT_TRUE(tavo.TerminalRestored(&why)) << why;
+// A typed Ctrl-C and a SIGINT from outside are both a Ctrl-Break.
+TEST(MenuBreakTest, ABreakShowsCaretCAndExitsWith255) {
+  struct Case {
+    const char* name;
+    bool typed;
+  } cases[] = {{"Ctrl-C typed", true}, {"SIGINT sent", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtySession tavo{TavoPath, WithStation()};
+    ASSERT_TRUE(WaitForMenu(tavo));
+    if (c.typed) {
+      tavo.SendKeys("\x03");
+    } else {
+      tavo.SendSignal(SIGINT);
+    }
+    ExitResult result = tavo.WaitExit();
+    ASSERT_TRUE(result.ended);
+    EXPECT_FALSE(result.bySignal);
+    EXPECT_EQ(result.status, 255);
+    EXPECT_TRUE(tavo.WaitForText(0, "^C"));
+    std::string why;
+    EXPECT_TRUE(tavo.TerminalRestored(&why)) << why;
+  }
 }
 
 TEST_F(MenuTest, TerminatingSignalsRestoreTheTerminal) {

@@ -37,10 +37,12 @@ struct StartRun {
   bool ok = false;
 };
 
-StartRun StartToMenu(const char* program) {
+StartRun StartToMenu(const char* program, int rows = 25) {
   StartRun run;
   auto start = Clock::now();
-  PtySession session{program, WithStation()};
+  PtyOptions options = WithStation();
+  options.rows = rows;
+  PtySession session{program, options};
   if (!MenuDrawn(session)) return run;
   run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
   run.bytes = static_cast<double>(session.BytesReceived());
@@ -106,6 +108,32 @@ void BM_StartUpAndBytesVersusMinimal(benchmark::State& state) {
   state.counters["bytes_ratio"] = tavoBytes / minimalBytes;
 }
 BENCHMARK(BM_StartUpAndBytesVersusMinimal)->Iterations(40)->Unit(benchmark::kMillisecond);
+
+// tavo in an 80x24 and an 80x25 window, alternately: the time to the drawn
+// menu and the bytes it took.
+void BM_MenuAt80x24VersusAt80x25(benchmark::State& state) {
+  double smallSeconds = 0, fullSeconds = 0, smallBytes = 0, fullBytes = 0;
+  int pairs = 0;
+  for (auto _ : state) {
+    StartRun small = StartToMenu(TavoPath, 24);
+    StartRun full = StartToMenu(TavoPath, 25);
+    if (!small.ok || !full.ok) {
+      state.SkipWithError("tavo did not reach its menu");
+      return;
+    }
+    smallSeconds += small.seconds;
+    fullSeconds += full.seconds;
+    smallBytes += small.bytes;
+    fullBytes += full.bytes;
+    ++pairs;
+  }
+  state.counters["80x24_ms"] = 1000 * smallSeconds / pairs;
+  state.counters["80x25_ms"] = 1000 * fullSeconds / pairs;
+  state.counters["time_ratio"] = smallSeconds / fullSeconds;
+  state.counters["80x24_bytes"] = smallBytes / pairs;
+  state.counters["80x25_bytes"] = fullBytes / pairs;
+}
+BENCHMARK(BM_MenuAt80x24VersusAt80x25)->Iterations(40)->Unit(benchmark::kMillisecond);
 
 // CPU used by tavo during 2 seconds of waiting at the menu.
 void BM_IdleCpuAtMenu(benchmark::State& state) {

@@ -99,10 +99,14 @@ void OnEndingSignal(int sig) {
   errno = savedErrno;
 }
 
-void AppendCapability(char* out, int& length, const char* name) {
+// A string capability of the terminal type in use; nullptr when it has none.
+const char* StringCapability(const char* name) {
   const char* text = tigetstr(name);
-  if (text == nullptr || text == reinterpret_cast<char*>(-1)) return;
-  std::size_t n = std::strlen(text);
+  return text == reinterpret_cast<char*>(-1) ? nullptr : text;
+}
+
+void AppendBytes(char* out, int& length, const char* text) {
+  std::size_t n = text != nullptr ? std::strlen(text) : 0;
   if (static_cast<std::size_t>(length) + n > ExitBytesCapacity) return;
   std::memcpy(out + length, text, n);
   length += static_cast<int>(n);
@@ -114,19 +118,12 @@ void PrepareExitBytes() {
   int next = 1 - ExitBytesCurrent;
   char* out = ExitBytes[next];
   int length = 0;
-  AppendCapability(out, length, "sgr0");
-  AppendCapability(out, length, "cnorm");
-  const char* address = tigetstr("cup");
-  if (address != nullptr && address != reinterpret_cast<char*>(-1)) {
-    const char* bottomLeft = tiparm(address, LINES - 1, 0);
-    std::size_t n = bottomLeft != nullptr ? std::strlen(bottomLeft) : 0;
-    if (static_cast<std::size_t>(length) + n <= ExitBytesCapacity) {
-      std::memcpy(out + length, bottomLeft, n);
-      length += static_cast<int>(n);
-    }
-  }
-  AppendCapability(out, length, "rmkx");
-  AppendCapability(out, length, "rmcup");
+  AppendBytes(out, length, StringCapability("sgr0"));
+  AppendBytes(out, length, StringCapability("cnorm"));
+  const char* address = StringCapability("cup");
+  if (address != nullptr) AppendBytes(out, length, tiparm(address, LINES - 1, 0));
+  AppendBytes(out, length, StringCapability("rmkx"));
+  AppendBytes(out, length, StringCapability("rmcup"));
   ExitBytesLength[next] = length;
   ExitBytesCurrent = next;
 }
@@ -156,7 +153,10 @@ void InstallSignalHandlers() {
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
   for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP}) sigaction(sig, &action, nullptr);
+  // The others wait while one restores the terminal, so that the first
+  // decides the status.
   action.sa_handler = OnEndingSignal;
+  sigfillset(&action.sa_mask);
   for (int sig : EndingSignals) sigaction(sig, &action, nullptr);
 }
 
@@ -394,11 +394,7 @@ bool TerminalTypeUsable() {
     std::fprintf(stderr, "tavo: cannot use this terminal: its type \"%s\" is unknown\n", name);
     return false;
   }
-  auto has = [](const char* capability) {
-    const char* text = tigetstr(capability);
-    return text != nullptr && text != reinterpret_cast<char*>(-1);
-  };
-  bool usable = has("cup") && has("clear");
+  bool usable = StringCapability("cup") != nullptr && StringCapability("clear") != nullptr;
   del_curterm(cur_term);
   if (!usable) {
     std::fprintf(stderr,

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -161,6 +162,28 @@ TEST_F(TextFileTest, WrongDirectionAndUnopenedFiles) {
   EXPECT_EQ(ReadText(file, 5), "");
   EXPECT_EQ(TakeIoError(), 104);
   CloseTextFile(file);
+}
+
+// A run that ends in a stop unwinds past CloseTextFile: the file closes
+// with its scope, an already closed one with no error.
+TEST_F(TextFileTest, AFileStillOpenClosesWithItsScope) {
+  int readFd = -1, writeFd = -1;
+  {
+    TextFile in, out, closed;
+    OpenTextFile(in, Put("o.dat", "1\r\n").c_str());
+    CreateTextFile(out, Path("c.dat").c_str());
+    WriteText(out, "kept");
+    OpenTextFile(closed, Path("o.dat").c_str());
+    CloseTextFile(closed);
+    readFd = in.fd;
+    writeFd = out.fd;
+    ASSERT_GE(readFd, 0);
+    ASSERT_GE(writeFd, 0);
+  }
+  EXPECT_EQ(fcntl(readFd, F_GETFD), -1);
+  EXPECT_EQ(fcntl(writeFd, F_GETFD), -1);
+  EXPECT_EQ(IoErrorCode, 0);
+  EXPECT_EQ(Get("c.dat"), "kept");
 }
 
 TEST_F(TextFileTest, AFullDiskGives101) {

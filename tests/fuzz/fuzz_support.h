@@ -2,7 +2,6 @@
 // station data file, and the screen checks.
 #pragma once
 
-#include <dirent.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -132,29 +131,6 @@ TAVO_FUZZ_UNCOVERED inline void CheckScreen(const ConsoleModel& m) {
                       std::to_string(i % ScreenColumns + 1) + " (^: typed)\n" + screen);
     }
   }
-}
-
-// Close the descriptors still open on the station data file.  A run that
-// ends in the headless backend's exit unwinds past the code that would
-// close the file (a real run ends the process there); without this the
-// descriptors would pile up over the runs of one process.
-inline void CloseLeftoverStationFiles() {
-  char cwd[4096];
-  if (getcwd(cwd, sizeof cwd) == nullptr) return;
-  const std::string station = std::string(cwd) + "/TAVO.DAT";
-  std::vector<int> leftover;
-  DIR* fds = opendir("/proc/self/fd");
-  if (fds == nullptr) return;
-  while (const dirent* entry = readdir(fds)) {
-    char target[4096];
-    const std::string link = std::string("/proc/self/fd/") + entry->d_name;
-    const ssize_t n = readlink(link.c_str(), target, sizeof target - 1);
-    if (n <= 0) continue;
-    target[n] = 0;
-    if (std::string(target).rfind(station, 0) == 0) leftover.push_back(std::atoi(entry->d_name));
-  }
-  closedir(fds);
-  for (int fd : leftover) close(fd);
 }
 
 // Write the station data file with exactly these bytes.

@@ -24,6 +24,12 @@
 inline constexpr int ScreenColumns = 80;
 inline constexpr int ScreenRows = 25;
 
+// Rows that several screens share: the entry forms, the grid square prompts,
+// the station setup and the bearing and distance report begin on FormRow;
+// the entry form's hints stand on the bottom row.
+inline constexpr int FormRow = 10;
+inline constexpr int HintRow = ScreenRows;
+
 // The degree sign, character 248 of code page 437, as a text.
 inline constexpr char DegreeSign[] = "\xF8";
 

@@ -62,7 +62,7 @@ bool WaitForMenu(PtySession& tavo) {
 // The number of cells a row's text fills (RowText is UTF-8).
 int Columns(const std::string& text) {
   int n = 0;
-  for (unsigned char byte : text) n += (byte & 0xC0) != 0x80;
+  for (char byte : text) n += (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
   return n;
 }
 

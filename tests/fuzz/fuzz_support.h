@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "tests/support/temp_dir.h"
 
 // Report a broken property and abort, so that libFuzzer keeps the input.
 [[noreturn]] inline void FuzzFailure(const char* what, const std::string& detail = "") {
@@ -50,13 +51,9 @@ inline void EnterPrivateDirectory(int* argc, char*** argv) {
   pointers.push_back(nullptr);
   *argv = pointers.data();
 
-  char pattern[] = "/tmp/tavo-fuzz-XXXXXX";
-  if (mkdtemp(pattern) == nullptr || chdir(pattern) != 0) FuzzFailure("cannot make a working directory");
-  dir = pattern;
-  std::atexit([] {
-    unlink((dir + "/TAVO.DAT").c_str());
-    rmdir(dir.c_str());
-  });
+  static InsideTempDir here("tavo-fuzz");
+  if (!here.Entered()) FuzzFailure("cannot make a working directory");
+  dir = here.Path().string();
 }
 
 // Whether a word (a run of characters above 32, at most 64) is a number

@@ -140,7 +140,8 @@ TEST(ReadLatLon, TitleIsCentredByItsLength) {
     bool keepGoing;
     ReadLatLon(c.title, lat, lon, keepGoing);
     const std::string title = c.title;
-    EXPECT_EQ(b.RowText(10), std::string(static_cast<std::size_t>(c.column - 1), ' ') + title) << title;
+    EXPECT_EQ(b.RowText(10), std::string(static_cast<std::size_t>(c.column - 1), ' ') + title)
+        << title;
   }
 }
 
@@ -177,7 +178,9 @@ TEST(ReadLatLon, AnswersNotTakenAskForTheSameField) {
       {"empty lines", "41\r\r\r",
        {"Latitude degrees: 41", "Latitude minutes:", "", ""}, 1, 15},
       {"malformed answers", "4x5\rabc\r-\r",
-       {"Latitude degrees: 4x5", "Latitude degrees: abc", "Latitude degrees: -", "Latitude degrees:"}, 19, 15},
+       {"Latitude degrees: 4x5", "Latitude degrees: abc", "Latitude degrees: -",
+        "Latitude degrees:"},
+       19, 15},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

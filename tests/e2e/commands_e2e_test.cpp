@@ -25,7 +25,9 @@ constexpr const char* Pause = "Press any key to continue";
 class Workplace {
  public:
   const fs::path& Dir() const { return dir_.Path(); }
-  void WriteStation(const std::string& content) const { WriteFile(dir_.Path() / "TAVO.DAT", content); }
+  void WriteStation(const std::string& content) const {
+    WriteFile(dir_.Path() / "TAVO.DAT", content);
+  }
   PtyOptions Options() const {
     PtyOptions options;
     options.workDir = dir_.Path().string();
@@ -135,7 +137,8 @@ TEST_F(CommandTest, QuitPathsReturnToTheMenu) {
       {"zeros at Location #1 return at once", "4",
        {{10, "Location #1", "0\r0\r0\r"}}, "Location #2"},
       {"a second point within 0.001 degree of the equator: no report", "4",
-       {{10, "Location #1", "41\r0\r0\r72\r0\r0\r"}, {10, "Location #2", "0\r0\r3\r"}}, "From grid"},
+       {{10, "Location #1", "41\r0\r0\r72\r0\r0\r"}, {10, "Location #2", "0\r0\r3\r"}},
+       "From grid"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

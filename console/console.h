@@ -156,7 +156,8 @@ struct TextFile {
 };
 
 // Open or create a file; a failure sets IoErrorCode (2 file not found,
-// 3 path not found, 5 access denied, ...).
+// 3 path not found, 5 access denied, ...).  OpenTextFile opens only a
+// regular file, without blocking; any other kind of file is access denied.
 void OpenTextFile(TextFile& file, const char* name);
 void CreateTextFile(TextFile& file, const char* name);
 void CloseTextFile(TextFile& file);

@@ -82,19 +82,24 @@ bool CanWrite(TextFile& file) {
 
 }  // namespace
 
+// Only a regular file is read as a text file.  The open does not block,
+// so a FIFO with no writer (or a device that waits) cannot hold the program
+// before the file's kind is known; what is not a regular file (FIFO,
+// device, socket, directory) is refused as access denied.  The reads of a
+// regular file never block, so the descriptor is left as it is.
 void OpenTextFile(TextFile& file, const char* name) {
   Detach(file);
   int fd;
-  do fd = ::open(name, O_RDONLY | O_CLOEXEC);
+  do fd = ::open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   while (fd < 0 && errno == EINTR);
   if (fd < 0) {
     SetError(OpenErrorCode(name, errno));
     return;
   }
   struct stat info;
-  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(fd);
-    SetError(5);  // a directory is no text file
+    SetError(5);
     return;
   }
   Attach(file, fd, false);

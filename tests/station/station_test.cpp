@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -121,6 +122,48 @@ TEST_F(StationTest, AMalformedNumberEndsTheRunWithError106) {
     EXPECT_EQ(exit->status, 106);
     EXPECT_EQ(exit->message, "Runtime error 106 at 0005:0001.");  // the checkpoint after the reads
     EXPECT_TRUE(StationMissing);
+  }
+}
+
+// The read for other programs: the same numbers as LoadStation, no screen
+// output, no pending error, and a message instead of a run-time error.
+TEST_F(StationTest, ReadStationFileReadsAsTheLoadDoesAndSaysWhyItFails) {
+  struct Case {
+    const char* name;
+    void (*make)();  // the TAVO.DAT of the case (none when nullptr)
+    bool ok;
+    long double lat, lon;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"as written", [] { WriteFile("TAVO.DAT", "  42.500   71.250"); }, true, 42.5L, 71.25L, ""},
+      {"two lines", [] { WriteFile("TAVO.DAT", "-33.87\r\n-151.21\r\nrest"); }, true, -33.87L, -151.21L, ""},
+      {"empty file", [] { WriteFile("TAVO.DAT", ""); }, true, 0, 0, ""},
+      {"missing", nullptr, false, 0, 0, "TAVO.DAT not found"},
+      {"directory", [] { ASSERT_EQ(mkdir("TAVO.DAT", 0755), 0); }, false, 0, 0, "TAVO.DAT is not a regular file"},
+      {"FIFO", [] { ASSERT_EQ(mkfifo("TAVO.DAT", 0644), 0); }, false, 0, 0, "TAVO.DAT is not a regular file"},
+      {"malformed", [] { WriteFile("TAVO.DAT", "42.5x 71.25"); }, false, 0, 0, "TAVO.DAT holds a malformed number"},
+      {"second number malformed", [] { WriteFile("TAVO.DAT", "42.5 -"); }, false, 0, 0,
+       "TAVO.DAT holds a malformed number"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all("TAVO.DAT");
+    if (c.make != nullptr) c.make();
+    b = &StartHeadlessConsole();
+    Degrees lat = 7, lon = 8;  // left alone on failure
+    std::string why = "unchanged";
+
+    bool ok = ReadStationFile(lat, lon, why);
+
+    EXPECT_EQ(ok, c.ok);
+    EXPECT_EQ(lat, c.ok ? c.lat : 7);
+    EXPECT_EQ(lon, c.ok ? c.lon : 8);
+    EXPECT_EQ(why, c.ok ? "unchanged" : c.why);
+    EXPECT_EQ(IoErrorCode, 0);
+    EXPECT_TRUE(ScreenBlank()) << b->ScreenText();
+    EXPECT_EQ(b->presents, 0);
+    EXPECT_TRUE(StationMissing) << "the program's own station is not touched";
   }
 }
 

@@ -153,6 +153,7 @@ struct TextFile {
   char buffer[512];
   int size = 0;
   int pos = 0;
+  int readsSincePoll = 0;  // reads since the keyboard and signals were last looked at
 };
 
 // Open or create a file; a failure sets IoErrorCode (2 file not found,

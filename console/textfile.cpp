@@ -61,6 +61,7 @@ void Attach(TextFile& file, int fd, bool writing) {
   file.atEnd = false;
   file.size = 0;
   file.pos = 0;
+  file.readsSincePoll = 0;
 }
 
 void Detach(TextFile& file) {

@@ -8,7 +8,11 @@
 #include <optional>
 #include <string>
 
+#include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include "console/console.h"
 #include "console/headless.h"
@@ -169,14 +173,39 @@ TEST_F(StationTest, ReadStationFileReadsAsTheLoadDoesAndSaysWhyItFails) {
 
 // ---------------------------------------------------------------- no file
 
-// A missing file, or one that cannot be opened as a text file.
+// A TAVO.DAT bound to a listening-free Unix socket.
+void MakeSocket() {
+  int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strcpy(address.sun_path, "TAVO.DAT");
+  EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  close(fd);
+}
+
+// A missing file, or one that cannot be opened as a text file: anything but
+// a regular file, which the open must refuse without blocking (a FIFO with
+// no writer) and without reading (a device that never ends).
 TEST_F(StationTest, WithoutAFileTheTwoMessagesAskForAKey) {
-  for (bool directory : {false, true}) {
-    SCOPED_TRACE(directory ? "TAVO.DAT is a directory" : "no TAVO.DAT");
+  struct Case {
+    const char* name;
+    void (*make)();
+  };
+  const Case cases[] = {
+      {"no TAVO.DAT", [] {}},
+      {"a directory", [] { ASSERT_EQ(mkdir("TAVO.DAT", 0755), 0); }},
+      {"a FIFO", [] { ASSERT_EQ(mkfifo("TAVO.DAT", 0644), 0); }},
+      {"a symbolic link to /dev/zero", [] { ASSERT_EQ(symlink("/dev/zero", "TAVO.DAT"), 0); }},
+      {"a symbolic link to /dev/null", [] { ASSERT_EQ(symlink("/dev/null", "TAVO.DAT"), 0); }},
+      {"a socket", MakeSocket},
+      {"a dangling symbolic link", [] { ASSERT_EQ(symlink("nowhere", "TAVO.DAT"), 0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all("TAVO.DAT");
+    c.make();
     b = &StartHeadlessConsole();
-    if (directory) {
-      ASSERT_EQ(mkdir("TAVO.DAT", 0755), 0);
-    }
     EXPECT_THROW(Load(), HeadlessStarved);
     EXPECT_EQ(b->RowText(13), "");
     EXPECT_EQ(b->RowText(14), "You need to set up your current station location.");
@@ -187,6 +216,37 @@ TEST_F(StationTest, WithoutAFileTheTwoMessagesAskForAKey) {
     EXPECT_EQ(Console.currentAttr, Console.normalAttr) << "the key is awaited in the normal attribute";
     EXPECT_EQ(IoErrorCode, 0);
     EXPECT_TRUE(StationMissing);
+  }
+}
+
+// A long regular file (sparse: a hole of zero bytes, which read as blanks)
+// is read to its numbers, and a break during the read ends the run there.
+TEST_F(StationTest, ALongFileIsReadToTheEndUnlessABreakStopsIt) {
+  constexpr off_t Hole = 16 << 20;
+  for (bool breakRaised : {false, true}) {
+    SCOPED_TRACE(breakRaised ? "break" : "no break");
+    int fd = open("TAVO.DAT", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    const std::string numbers = "42.5 71.25";
+    ASSERT_EQ(pwrite(fd, numbers.data(), numbers.size(), Hole), static_cast<ssize_t>(numbers.size()));
+    close(fd);
+    b = &StartHeadlessConsole();
+    StationMissing = true;
+    if (breakRaised) b->RaiseBreak();
+
+    std::optional<HeadlessExit> exit = Load();
+
+    if (breakRaised) {
+      ASSERT_TRUE(exit.has_value());
+      EXPECT_EQ(exit->status, 255);
+      EXPECT_EQ(b->RowText(13), "^C");
+      EXPECT_TRUE(StationMissing);
+    } else {
+      EXPECT_FALSE(exit.has_value());
+      EXPECT_EQ(HomeLat, 42.5L);
+      EXPECT_EQ(HomeLon, 71.25L);
+      EXPECT_FALSE(StationMissing);
+    }
   }
 }
 

@@ -124,64 +124,34 @@ TEST(StationFileE2eTest, AFifoOrADeviceAsTheStationFileIsTakenAsMissing) {
 }
 
 // A save that fails stays on the terminal, with the pause under it, until
-// a key is pressed; from key 7 (a read-only TAVO.DAT) and from the first
-// run (a TAVO.DAT directory that cannot be replaced), each going on to the
-// menu after the key.
-TEST(SaveFailureE2eTest, TheFailureIsShownUntilAKeyIsPressed) {
-  // Key 7: the message, then the menu again with the old station.
+// a key is pressed; here from key 7, with a read-only TAVO.DAT (the first
+// run is in commands_e2e_test).  The menu follows, the file is untouched.
+TEST(SaveFailureE2eTest, AReadOnlyStationFileIsNotReplacedAndTheFailureIsShown) {
+  const fs::path dir = MakeWorkDir();
+  ASSERT_FALSE(dir.empty());
+  std::ofstream(dir / "TAVO.DAT", std::ios::binary) << OldStation;
+  fs::permissions(dir / "TAVO.DAT", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  PtyOptions options;
+  options.workDir = dir.string();
   {
-    const fs::path dir = MakeWorkDir();
-    ASSERT_FALSE(dir.empty());
-    std::ofstream(dir / "TAVO.DAT", std::ios::binary) << OldStation;
-    fs::permissions(dir / "TAVO.DAT", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    PtyOptions options;
-    options.workDir = dir.string();
-    {
-      PtySession tavo{TavoPath, options};
-      ASSERT_TRUE(WaitForMenu(tavo)) << tavo.ScreenText();
-      tavo.SendKeys("7");
-      ASSERT_TRUE(SaveNewStation(tavo)) << tavo.ScreenText();
-      ASSERT_TRUE(tavo.WaitForText(0, Pause)) << tavo.ScreenText();
-      const int row = tavo.CursorRow() - 3;  // the message, a blank row, the pause, the cursor
-      EXPECT_EQ(tavo.RowText(row), "Could not save TAVO.DAT: Permission denied") << tavo.ScreenText();
-      EXPECT_EQ(tavo.RowText(row + 2), Pause);
-      EXPECT_EQ(tavo.ScreenText().find(Prompt), std::string::npos) << "the menu came without a key";
-      tavo.SendKeys("x");
-      ASSERT_TRUE(WaitForMenu(tavo)) << tavo.ScreenText();
-      tavo.SendKeys("\x1b");
-      EXPECT_EQ(tavo.WaitExit().status, 0);
-    }
-    EXPECT_EQ(ReadFile(dir / "TAVO.DAT"), OldStation);
-    EXPECT_EQ(fs::status(dir / "TAVO.DAT").permissions() & fs::perms::all,
-              fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    fs::remove_all(dir);
+    PtySession tavo{TavoPath, options};
+    ASSERT_TRUE(WaitForMenu(tavo)) << tavo.ScreenText();
+    tavo.SendKeys("7");
+    ASSERT_TRUE(SaveNewStation(tavo)) << tavo.ScreenText();
+    ASSERT_TRUE(tavo.WaitForText(0, Pause)) << tavo.ScreenText();
+    const int row = tavo.CursorRow() - 3;  // the message, a blank row, the pause, the cursor
+    EXPECT_EQ(tavo.RowText(row), "Could not save TAVO.DAT: Permission denied") << tavo.ScreenText();
+    EXPECT_EQ(tavo.RowText(row + 2), Pause);
+    EXPECT_EQ(tavo.ScreenText().find(Prompt), std::string::npos) << "the menu came without a key";
+    tavo.SendKeys("x");
+    ASSERT_TRUE(WaitForMenu(tavo)) << tavo.ScreenText();
+    tavo.SendKeys("\x1b");
+    EXPECT_EQ(tavo.WaitExit().status, 0);
   }
-  // The first run: the message, then the menu.
-  {
-    const fs::path dir = MakeWorkDir();
-    ASSERT_FALSE(dir.empty());
-    fs::create_directory(dir / "TAVO.DAT");
-    std::ofstream(dir / "TAVO.DAT" / "keep") << "x";
-    PtyOptions options;
-    options.workDir = dir.string();
-    {
-      PtySession tavo{TavoPath, options};
-      ASSERT_TRUE(tavo.WaitForText(15, "Press Y to run Setup")) << tavo.ScreenText();
-      tavo.SendKeys("y");
-      ASSERT_TRUE(SaveNewStation(tavo)) << tavo.ScreenText();
-      ASSERT_TRUE(tavo.WaitForText(0, Pause)) << tavo.ScreenText();
-      const int row = tavo.CursorRow() - 3;
-      EXPECT_EQ(tavo.RowText(row).rfind("Could not save TAVO.DAT: ", 0), 0u) << tavo.ScreenText();
-      EXPECT_EQ(tavo.ScreenText().find(Prompt), std::string::npos) << "the menu came without a key";
-      tavo.SendKeys("x");
-      // The menu comes after the setup's rows, as after a declined setup.
-      ASSERT_TRUE(tavo.WaitForText(0, Prompt)) << tavo.ScreenText();
-      tavo.SendKeys("\x1b");
-      EXPECT_EQ(tavo.WaitExit().status, 0);
-    }
-    EXPECT_EQ(ReadFile(dir / "TAVO.DAT" / "keep"), "x");
-    fs::remove_all(dir);
-  }
+  EXPECT_EQ(ReadFile(dir / "TAVO.DAT"), OldStation);
+  EXPECT_EQ(fs::status(dir / "TAVO.DAT").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::remove_all(dir);
 }
 
 // Every signal at every place where the program waits for the user.  At the

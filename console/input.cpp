@@ -33,11 +33,11 @@ struct InputSource {
 
 bool CanRead(TextFile& file) {
   if (file.fd < 0) {
-    IoErrorCode = 103;  // file not open
+    IoErrorCode = IoFileNotOpen;
     return false;
   }
   if (file.writing) {
-    IoErrorCode = 104;  // file not open for input
+    IoErrorCode = IoFileNotOpenForInput;
     return false;
   }
   return true;
@@ -137,7 +137,7 @@ long double ReadNumberFrom(InputSource src) {
   if (IoErrorCode != 0) return 0;  // the file failed in the middle
   long double value = 0;
   if (!ParseNumber(text, value)) {
-    IoErrorCode = 106;
+    IoErrorCode = IoInvalidNumber;
     return 0;
   }
   return value;

@@ -105,7 +105,7 @@ bool ReadStationFile(Degrees& lat, Degrees& lon, std::string& why) {
     return false;
   }
   if (result.readError != 0) {
-    why = std::string(StationFileName) + (result.readError == 106 ? " holds a malformed number"
+    why = std::string(StationFileName) + (result.readError == IoInvalidNumber ? " holds a malformed number"
                                                                               : " cannot be read");
     return false;
   }

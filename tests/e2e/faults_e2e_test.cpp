@@ -7,14 +7,12 @@
 #include <unistd.h>
 
 #include <csignal>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/e2e/pty_session.h"
+#include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -23,29 +21,11 @@ namespace {
 // tavo with a save that stops itself at a given step, from the build system.
 constexpr const char* TavoHoldSavePath = TAVO_HOLD_SAVE_EXECUTABLE;
 
-constexpr const char* Prompt = "Your choice:";
 constexpr const char* Pause = "Press any key to continue";
 constexpr const char* OldStation = "  10.000   20.000";
 constexpr const char* NewStation = "  42.500   71.250";
 constexpr const char* LatitudeHint =
     "    North latitude is positive, South is negative.  [enter zeros to quit]";
-
-PtyOptions WithStation(const char* station = NewStation) {
-  PtyOptions options;
-  options.stationFile = station;
-  return options;
-}
-
-bool WaitForMenu(PtySession& tavo) {
-  return tavo.WaitUntil([&] { return tavo.RowText(22) == Prompt && tavo.CursorRow() == 23; });
-}
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // Key 4's first form, with "41" typed at the latitude degrees and no Enter.
 bool ReachHalfTypedForm(PtySession& tavo) {
@@ -64,12 +44,6 @@ bool ReachResultPause(PtySession& tavo) {
   if (!tavo.WaitForText(12, "   Enter second")) return false;
   tavo.SendKeys("JO01AA\r");
   return tavo.WaitForText(16, Pause);
-}
-
-// A fresh working directory for a run, removed by the test at its end.
-fs::path MakeWorkDir() {
-  char name[] = "/tmp/tavo-e2e-XXXXXX";
-  return mkdtemp(name) != nullptr ? fs::path(name) : fs::path();
 }
 
 // Key 7 up to its save question, answered with Y, for the new station.
@@ -99,8 +73,9 @@ TEST(StationFileE2eTest, AFifoOrADeviceAsTheStationFileIsTakenAsMissing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const fs::path dir = MakeWorkDir();
-    ASSERT_FALSE(dir.empty());
+    const TempDir place("tavo-e2e");
+    ASSERT_TRUE(place.Made());
+    const fs::path& dir = place.Path();
     ASSERT_TRUE(c.make(dir / "TAVO.DAT"));
     PtyOptions options;
     options.workDir = dir.string();
@@ -119,7 +94,6 @@ TEST(StationFileE2eTest, AFifoOrADeviceAsTheStationFileIsTakenAsMissing) {
     struct stat info;
     EXPECT_EQ(lstat((dir / "TAVO.DAT").c_str(), &info), 0);
     EXPECT_FALSE(S_ISREG(info.st_mode)) << "TAVO.DAT was replaced";
-    fs::remove_all(dir);
   }
 }
 
@@ -127,9 +101,10 @@ TEST(StationFileE2eTest, AFifoOrADeviceAsTheStationFileIsTakenAsMissing) {
 // a key is pressed; here from key 7, with a read-only TAVO.DAT (the first
 // run is in commands_e2e_test).  The menu follows, the file is untouched.
 TEST(SaveFailureE2eTest, AReadOnlyStationFileIsNotReplacedAndTheFailureIsShown) {
-  const fs::path dir = MakeWorkDir();
-  ASSERT_FALSE(dir.empty());
-  std::ofstream(dir / "TAVO.DAT", std::ios::binary) << OldStation;
+  const TempDir place("tavo-e2e");
+  ASSERT_TRUE(place.Made());
+  const fs::path& dir = place.Path();
+  WriteFile(dir / "TAVO.DAT", OldStation);
   fs::permissions(dir / "TAVO.DAT", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   PtyOptions options;
   options.workDir = dir.string();
@@ -142,7 +117,7 @@ TEST(SaveFailureE2eTest, AReadOnlyStationFileIsNotReplacedAndTheFailureIsShown) 
     const int row = tavo.CursorRow() - 3;  // the message, a blank row, the pause, the cursor
     EXPECT_EQ(tavo.RowText(row), "Could not save TAVO.DAT: Permission denied") << tavo.ScreenText();
     EXPECT_EQ(tavo.RowText(row + 2), Pause);
-    EXPECT_EQ(tavo.ScreenText().find(Prompt), std::string::npos) << "the menu came without a key";
+    EXPECT_EQ(tavo.ScreenText().find("Your choice:"), std::string::npos) << "the menu came without a key";
     tavo.SendKeys("x");
     ASSERT_TRUE(WaitForMenu(tavo)) << tavo.ScreenText();
     tavo.SendKeys("\x1b");
@@ -151,7 +126,6 @@ TEST(SaveFailureE2eTest, AReadOnlyStationFileIsNotReplacedAndTheFailureIsShown) 
   EXPECT_EQ(ReadFile(dir / "TAVO.DAT"), OldStation);
   EXPECT_EQ(fs::status(dir / "TAVO.DAT").permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-  fs::remove_all(dir);
 }
 
 // Every signal at every place where the program waits for the user.  At the

@@ -124,6 +124,26 @@ TEST(KeyMap, NamedKeys) {
   EXPECT_TRUE(Decode({Named("KEY_MOUSE"), Named("KEY_RESIZE")}).keys.empty());
 }
 
+// ncurses numbers the function keys with Shift, Ctrl and Alt on from F13,
+// and names the cursor keys with a modifier digit.
+TEST(KeyMap, NamedKeysWithModifiers) {
+  struct Case {
+    std::string_view name;
+    int scan;  // 0: no key
+  } cases[] = {
+      {"KEY_F(13)", 84},  {"KEY_F(22)", 93},  {"KEY_F(24)", 136}, {"KEY_F(25)", 94},
+      {"KEY_F(35)", 137}, {"KEY_F(49)", 104}, {"KEY_F(58)", 113}, {"KEY_F(60)", 140},
+      {"kHOM5", 119},     {"kPRV5", 132},     {"kNXT3", 161},     {"kDC3", 163},
+      {"KEY_F(37)", 0},   {"KEY_F(48)", 0},   {"KEY_F(61)", 0},   {"KEY_F(0)", 0},
+      {"KEY_F(1", 0},     {"kUP2", 0},        {"kUP", 0},         {"kB25", 0},
+  };
+  for (const Case& c : cases) {
+    Keys expected;
+    if (c.scan != 0) expected.push_back({0, c.scan});
+    EXPECT_EQ(Decode({Named(c.name)}).keys, expected) << c.name;
+  }
+}
+
 TEST(KeyMap, CtrlCIsABreakNotAKey) {
   Decoded d = Decode(Chars(U"a\x03" U"b"));
   EXPECT_TRUE(d.breakSeen);

@@ -1,11 +1,12 @@
-// Screen, keyboard and console output services, the line editor and the
-// run-time error stop.
+// Screen, keyboard and console output services and the run-time error
+// stop.  The line editor and the console's text input are in input.cpp.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "console/console.h"
 #include "console/internal.h"
+#include "console/keys.h"
 
 std::uint16_t IoErrorCode = 0;
 
@@ -33,7 +34,7 @@ ConsoleBackend* Backend = &Detached;
 void PutText(std::string_view text, bool typed) {
   for (char c : text) {
     auto ch = static_cast<std::uint8_t>(c);
-    if (ch == 7) Backend->Bell();
+    if (ch == Bell) Backend->Bell();
     ModelPutChar(Console, ch, typed);
   }
   Backend->Present(Console);
@@ -47,8 +48,6 @@ void ConsoleStartUp(ConsoleBackend& backend) {
   Console.currentAttr = Console.normalAttr;
   Console.pendingSecondCode = 0;
 }
-
-ConsoleBackend& CurrentBackend() { return *Backend; }
 
 void ActOnBreak() {
   if (!Backend->BreakRaised()) return;

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <string>
 
 #include "console/console.h"
 #include "coords/coords.h"
@@ -14,7 +15,6 @@ constexpr long double LongitudeHigh = 179.9999L;
 // A latitude or longitude this close to zero means "quit".
 constexpr long double QuitThreshold = 0.001L;
 
-constexpr int TitleRow = 10;
 constexpr int LatitudeRow = 12;
 constexpr int LongitudeRow = 16;
 
@@ -31,7 +31,7 @@ long double ReadField(std::string_view prompt, long double lo, long double hi) {
     WriteText(prompt);
     const bool errorBefore = IoErrorCode != 0;
     const long double value = ReadNumber();
-    const bool malformed = !errorBefore && IoErrorCode == 106;
+    const bool malformed = !errorBefore && IoErrorCode == IoInvalidNumber;
     if (malformed) {
       TakeIoError();
     }
@@ -61,6 +61,17 @@ Degrees ReadAngle(std::string_view degreesPrompt, std::string_view minutesPrompt
   return (m / 60 + d) + s / 3600;
 }
 
+// The hint on the bottom row from its column, then the angle, its fields
+// asked from the start of its row ("Latitude degrees: " ...).
+Degrees AskAngle(int hintColumn, std::string_view hint, int row, std::string_view name,
+                 long double lo, long double hi) {
+  MoveCursor(hintColumn, HintRow);
+  WriteText(hint);
+  MoveCursor(1, row);
+  const std::string field(name);
+  return ReadAngle(field + " degrees: ", field + " minutes: ", field + " seconds: ", lo, hi);
+}
+
 }  // namespace
 
 bool InRange(long double x, long double lo, long double hi) {
@@ -71,31 +82,25 @@ void ReadLatLon(std::string_view title, Degrees& lat, Degrees& lon, bool& keepGo
   ClearScreen();
   BrightText();
   const int titleLength = static_cast<int>(title.size());
-  MoveCursor(40 - titleLength / 2, TitleRow);
+  MoveCursor(40 - titleLength / 2, FormRow);
   WriteText(title);
   WriteLineEnd();
   NormalText();
-  MoveCursor(5, ScreenRows);
-  WriteText("North latitude is positive, South is negative.  [enter zeros to quit]");
-  MoveCursor(1, LatitudeRow);
 
-  lat = ReadAngle("Latitude degrees: ", "Latitude minutes: ", "Latitude seconds: ",
-                  LatitudeLow, LatitudeHigh);
+  lat = AskAngle(5, "North latitude is positive, South is negative.  [enter zeros to quit]",
+                 LatitudeRow, "Latitude", LatitudeLow, LatitudeHigh);
   keepGoing = fabsl(lat) > QuitThreshold;
   WriteLineEnd();
 
   if (keepGoing) {
-    MoveCursor(1, ScreenRows);
+    MoveCursor(1, HintRow);
     ClearToEndOfLine();
-    MoveCursor(15, ScreenRows);
-    WriteText("West longitude is positive, East is negative");
-    MoveCursor(1, LongitudeRow);
-    lon = ReadAngle("Longitude degrees: ", "Longitude minutes: ", "Longitude seconds: ",
-                    LongitudeLow, LongitudeHigh);
+    lon = AskAngle(15, "West longitude is positive, East is negative", LongitudeRow, "Longitude",
+                   LongitudeLow, LongitudeHigh);
     // A point within the threshold of the prime meridian is a quit as well.
     keepGoing = fabsl(lon) > QuitThreshold;
   }
 
-  MoveCursor(1, ScreenRows);
+  MoveCursor(1, HintRow);
   ClearToEndOfLine();
 }

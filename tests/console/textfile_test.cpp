@@ -1,14 +1,13 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "console/console.h"
 #include "console/headless.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -16,26 +15,18 @@ namespace {
 class TextFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/tavo_textfile_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    ASSERT_TRUE(dir_.Made());
     StartHeadlessConsole();
   }
-  void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
 
-  std::string Path(const char* name) const { return dir_ + "/" + name; }
+  std::string Path(const char* name) const { return (dir_.Path() / name).string(); }
   std::string Put(const char* name, const std::string& bytes) const {
-    std::ofstream(Path(name), std::ios::binary) << bytes;
+    WriteFile(Path(name), bytes);
     return Path(name);
   }
-  std::string Get(const char* name) const {
-    std::ifstream in(Path(name), std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
+  std::string Get(const char* name) const { return ReadFile(Path(name)); }
 
-  std::string dir_;
+  TempDir dir_{"tavo-textfile"};
 };
 
 struct ReadCase {
@@ -55,7 +46,7 @@ TEST_F(TextFileTest, ReadNumber) {
       {"missing second", "42.5\r\n", true, 42.5L, 0, 0},
       {"char 26 ends", "42.5\x1a 71.25\r\n", false, 42.5L, 0, 0},
       {"empty file", "", false, 0, 0, 0},
-      {"malformed", "42.5 7x\r\n", false, 42.5L, 0, 106},
+      {"malformed", "42.5 7x\r\n", false, 42.5L, 0, IoInvalidNumber},
       {"across the buffer", std::string(506, ' ') + "-123456.75 8", false, -123456.75L, 8, 0},
   };
   for (const auto& c : cases) {
@@ -103,7 +94,7 @@ TEST_F(TextFileTest, WriteCreatesOrReplacesTheFile) {
 TEST_F(TextFileTest, PendingErrorSilencesFileReadsAndWrites) {
   TextFile out;
   CreateTextFile(out, Path("s.dat").c_str());
-  IoErrorCode = 5;
+  IoErrorCode = IoAccessDenied;
   WriteText(out, "abc");
   WriteLineEnd(out);
   CloseTextFile(out);  // closing still works
@@ -113,7 +104,7 @@ TEST_F(TextFileTest, PendingErrorSilencesFileReadsAndWrites) {
   EXPECT_GE(in.fd, 0);
   EXPECT_EQ(ReadNumber(in), 0);
   EXPECT_EQ(ReadText(in, 10), "");
-  EXPECT_EQ(TakeIoError(), 5);
+  EXPECT_EQ(TakeIoError(), IoAccessDenied);
   EXPECT_EQ(ReadNumber(in), 12);  // nothing was consumed meanwhile
   CloseTextFile(in);
 }
@@ -128,12 +119,12 @@ TEST_F(TextFileTest, FailuresSetDosErrorCodes) {
     int want;
   };
   const Case cases[] = {
-      {"missing file", Path("missing.dat"), false, 2},
-      {"missing directory", Path("nodir/x.dat"), false, 3},
-      {"create in missing directory", Path("nodir/x.dat"), true, 3},
-      {"file used as directory", Path("plain/x.dat"), false, 3},
-      {"open a directory", Path("sub"), false, 5},
-      {"create over a directory", Path("sub"), true, 5},
+      {"missing file", Path("missing.dat"), false, IoFileNotFound},
+      {"missing directory", Path("nodir/x.dat"), false, IoPathNotFound},
+      {"create in missing directory", Path("nodir/x.dat"), true, IoPathNotFound},
+      {"file used as directory", Path("plain/x.dat"), false, IoPathNotFound},
+      {"open a directory", Path("sub"), false, IoAccessDenied},
+      {"create over a directory", Path("sub"), true, IoAccessDenied},
   };
   for (const auto& c : cases) {
     TextFile file;
@@ -150,17 +141,39 @@ TEST_F(TextFileTest, FailuresSetDosErrorCodes) {
 TEST_F(TextFileTest, WrongDirectionAndUnopenedFiles) {
   TextFile file;
   EXPECT_EQ(ReadNumber(file), 0);
-  EXPECT_EQ(TakeIoError(), 103);
+  EXPECT_EQ(TakeIoError(), IoFileNotOpen);
   CloseTextFile(file);
-  EXPECT_EQ(TakeIoError(), 103);
+  EXPECT_EQ(TakeIoError(), IoFileNotOpen);
   OpenTextFile(file, Put("d.dat", "1\r\n").c_str());
   WriteText(file, "x");
-  EXPECT_EQ(TakeIoError(), 105);
+  EXPECT_EQ(TakeIoError(), IoFileNotOpenForOutput);
   CloseTextFile(file);
   CreateTextFile(file, Path("e.dat").c_str());
   EXPECT_EQ(ReadText(file, 5), "");
-  EXPECT_EQ(TakeIoError(), 104);
+  EXPECT_EQ(TakeIoError(), IoFileNotOpenForInput);
   CloseTextFile(file);
+}
+
+// A run that ends in a stop unwinds past CloseTextFile: the file closes
+// with its scope, an already closed one with no error.
+TEST_F(TextFileTest, AFileStillOpenClosesWithItsScope) {
+  int readFd = -1, writeFd = -1;
+  {
+    TextFile in, out, closed;
+    OpenTextFile(in, Put("o.dat", "1\r\n").c_str());
+    CreateTextFile(out, Path("c.dat").c_str());
+    WriteText(out, "kept");
+    OpenTextFile(closed, Path("o.dat").c_str());
+    CloseTextFile(closed);
+    readFd = in.fd;
+    writeFd = out.fd;
+    ASSERT_GE(readFd, 0);
+    ASSERT_GE(writeFd, 0);
+  }
+  EXPECT_EQ(fcntl(readFd, F_GETFD), -1);
+  EXPECT_EQ(fcntl(writeFd, F_GETFD), -1);
+  EXPECT_EQ(IoErrorCode, 0);
+  EXPECT_EQ(Get("c.dat"), "kept");
 }
 
 TEST_F(TextFileTest, AFullDiskGives101) {
@@ -168,7 +181,7 @@ TEST_F(TextFileTest, AFullDiskGives101) {
   CreateTextFile(file, "/dev/full");
   if (file.fd < 0) GTEST_SKIP() << "no /dev/full";
   WriteText(file, "41.500 71.250");
-  EXPECT_EQ(TakeIoError(), 101);
+  EXPECT_EQ(TakeIoError(), IoDiskWriteError);
   CloseTextFile(file);
 }
 

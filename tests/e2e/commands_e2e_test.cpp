@@ -6,8 +6,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/e2e/pty_session.h"
 
@@ -20,49 +20,28 @@ constexpr const char* Prompt = "Your choice:";
 constexpr const char* GridPrompt = " 4 or 6 digit grid square: [0 to quit]";
 constexpr const char* Pause = "Press any key to continue";
 
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // A fresh working directory, removed afterwards, optionally with a station
 // file in it.
 class Workplace {
  public:
-  Workplace() {
-    char name[] = "/tmp/tavo-e2e-XXXXXX";
-    dir_ = mkdtemp(name);
-  }
-  ~Workplace() {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
-  const fs::path& Dir() const { return dir_; }
+  const fs::path& Dir() const { return dir_.Path(); }
   void WriteStation(const std::string& content) const {
-    std::ofstream(dir_ / "TAVO.DAT", std::ios::binary) << content;
+    WriteFile(dir_.Path() / "TAVO.DAT", content);
   }
   PtyOptions Options() const {
     PtyOptions options;
-    options.workDir = dir_.string();
+    options.workDir = dir_.Path().string();
     return options;
   }
 
  private:
-  fs::path dir_;
+  TempDir dir_{"tavo-e2e"};
 };
-
-// The menu is drawn and waits for a key.
-bool WaitForMenu(PtySession& tavo) {
-  return tavo.WaitUntil([&] { return tavo.ScreenText().find(Prompt) != std::string::npos; });
-}
 
 // The number of cells a row's text fills (RowText is UTF-8).
 int Columns(const std::string& text) {
   int n = 0;
-  for (unsigned char byte : text) n += (byte & 0xC0) != 0x80;
+  for (char byte : text) n += (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
   return n;
 }
 
@@ -83,23 +62,15 @@ bool NotBoldUpTo(const PtySession& tavo, int row, int lastColumn) {
   return true;
 }
 
-// The place's options with a stored station at 42.5 N, 71.25 W, written
-// before the program starts.
-PtyOptions WithStation(const Workplace& place) {
-  PtyOptions options = place.Options();
-  options.stationFile = "  42.500   71.250";
-  return options;
-}
-
 // A session at the menu, with the stored station.
 class CommandTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(tavo.Started());
-    ASSERT_TRUE(WaitForMenu(tavo)) << tavo.ScreenText();
+    ASSERT_TRUE(WaitForMenuPrompt(tavo)) << tavo.ScreenText();
   }
   void QuitAtMenu() {
-    ASSERT_TRUE(WaitForMenu(tavo)) << tavo.ScreenText();
+    ASSERT_TRUE(WaitForMenuPrompt(tavo)) << tavo.ScreenText();
     tavo.SendKeys("\x1b");
     ExitResult result = tavo.WaitExit();
     ASSERT_TRUE(result.ended);
@@ -107,7 +78,7 @@ class CommandTest : public ::testing::Test {
   }
 
   Workplace place;
-  PtySession tavo{TavoPath, WithStation(place)};
+  PtySession tavo{TavoPath, WithStation(place.Options())};
 };
 
 }  // namespace
@@ -144,43 +115,69 @@ TEST_F(CommandTest, GridToGridReportShowsEveryRow) {
   QuitAtMenu();
 }
 
-TEST_F(CommandTest, GridToGridQuitPaths) {
-  // "0" at the first square: back to the title, the second is never asked.
-  tavo.SendKeys("3");
-  ASSERT_TRUE(tavo.WaitForText(10, "   Enter first")) << tavo.ScreenText();
-  tavo.SendKeys("0\r");
-  ASSERT_TRUE(tavo.WaitForText(1, "TAVO2000")) << tavo.ScreenText();
-  ASSERT_TRUE(WaitForMenu(tavo));
-  EXPECT_EQ(tavo.CountInOutput("Enter second"), 0);
-
-  // "0" at the second: back to the title, no report.
-  tavo.SendKeys("3");
-  ASSERT_TRUE(tavo.WaitForText(10, "   Enter first")) << tavo.ScreenText();
-  tavo.SendKeys("fn31\r");
-  ASSERT_TRUE(tavo.WaitForText(12, "   Enter second")) << tavo.ScreenText();
-  tavo.SendKeys("0\r");
-  ASSERT_TRUE(tavo.WaitForText(1, "TAVO2000")) << tavo.ScreenText();
-  EXPECT_EQ(tavo.CountInOutput("From grid"), 0);
-  QuitAtMenu();
+// A paste of 63 ones, the start of a bracketed paste and X, at a grid
+// prompt, in two writes that cut the escape sequence: after its Esc (where
+// the program's batches of 64 inputs cut it as well) and inside it; and a
+// mouse click (an X10 report) cut the same way.  The answer is the ones
+// and the X; the sequence is dropped whole.
+TEST(CommandPaste, CutInsideAnEscapeSequenceGivesTheWholeAnswer) {
+  const std::string prompt = std::string("   Enter first") + GridPrompt;
+  const std::string ones(63, '1');
+  const std::string answer = prompt + "  " + ones + "X";  // wraps onto row 11
+  struct Cut {
+    const char* first;
+    const char* second;
+  } cuts[] = {{"\x1b", "[200~X"}, {"\x1b[200", "~X"}, {"\x1b[M #", "!X"}};
+  for (const Cut& cut : cuts) {
+    PtySession tavo(TavoPath, WithStation());
+    ASSERT_TRUE(WaitForMenu(tavo)) << tavo.ScreenText();
+    tavo.SendKeys("3");
+    ASSERT_TRUE(tavo.WaitForText(10, prompt)) << tavo.ScreenText();
+    tavo.SendKeys(ones + cut.first);
+    tavo.SendKeys(cut.second);
+    EXPECT_TRUE(tavo.WaitUntil([&] { return tavo.RowText(10) + tavo.RowText(11) == answer; }))
+        << "cut after \"" << cut.first + 1 << "\"\n" << tavo.ScreenText();
+    EXPECT_EQ(tavo.ScreenText().find("200~"), std::string::npos) << tavo.ScreenText();
+  }
 }
 
-TEST_F(CommandTest, PointToPointQuitPaths) {
-  // Zeros at "Location #1" return at once.
-  tavo.SendKeys("4");
-  ASSERT_TRUE(tavo.WaitForText(10, "Location #1")) << tavo.ScreenText();
-  tavo.SendKeys("0\r0\r0\r");
-  ASSERT_TRUE(tavo.WaitForText(1, "TAVO2000")) << tavo.ScreenText();
-  EXPECT_EQ(tavo.CountInOutput("Location #2"), 0);
-
-  // A second point within 0.001 degree of the equator ends without a report.
-  ASSERT_TRUE(WaitForMenu(tavo));
-  tavo.SendKeys("4");
-  ASSERT_TRUE(tavo.WaitForText(10, "Location #1")) << tavo.ScreenText();
-  tavo.SendKeys("41\r0\r0\r72\r0\r0\r");
-  ASSERT_TRUE(tavo.WaitForText(10, "Location #2")) << tavo.ScreenText();
-  tavo.SendKeys("0\r0\r3\r");
-  ASSERT_TRUE(tavo.WaitForText(1, "TAVO2000")) << tavo.ScreenText();
-  EXPECT_EQ(tavo.CountInOutput("From grid"), 0);
+// Each way out of a command's forms leads back to the title and the menu,
+// and what it skips never shows.
+TEST_F(CommandTest, QuitPathsReturnToTheMenu) {
+  struct Step {
+    int row;
+    const char* text;  // waited for on the row before the keys are typed
+    const char* keys;
+  };
+  struct Case {
+    const char* what;
+    const char* command;
+    std::vector<Step> steps;
+    const char* neverShown;
+  };
+  const Case cases[] = {
+      {"0 at the first square: the second is never asked", "3",
+       {{10, "   Enter first", "0\r"}}, "Enter second"},
+      {"0 at the second square: no report", "3",
+       {{10, "   Enter first", "fn31\r"}, {12, "   Enter second", "0\r"}}, "From grid"},
+      {"zeros at Location #1 return at once", "4",
+       {{10, "Location #1", "0\r0\r0\r"}}, "Location #2"},
+      {"a second point within 0.001 degree of the equator: no report", "4",
+       {{10, "Location #1", "41\r0\r0\r72\r0\r0\r"}, {10, "Location #2", "0\r0\r3\r"}},
+       "From grid"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int before = tavo.CountInOutput(c.neverShown);
+    tavo.SendKeys(c.command);
+    for (const Step& step : c.steps) {
+      ASSERT_TRUE(tavo.WaitForText(step.row, step.text)) << tavo.ScreenText();
+      tavo.SendKeys(step.keys);
+    }
+    ASSERT_TRUE(tavo.WaitForText(1, "TAVO2000")) << tavo.ScreenText();
+    ASSERT_TRUE(WaitForMenuPrompt(tavo));
+    EXPECT_EQ(tavo.CountInOutput(c.neverShown), before);
+  }
   QuitAtMenu();
 }
 
@@ -278,7 +275,7 @@ TEST(StationE2eTest, FirstRunSetsUpAndSavesTheStation) {
   EXPECT_NE(tavo.ScreenText().find("Grid Square: FN42IM"), std::string::npos) << tavo.ScreenText();
   tavo.SendKeys("y");
   ASSERT_TRUE(tavo.WaitForText(0, "Saved")) << tavo.ScreenText();
-  ASSERT_TRUE(WaitForMenu(tavo)) << tavo.ScreenText();
+  ASSERT_TRUE(WaitForMenuPrompt(tavo)) << tavo.ScreenText();
   EXPECT_EQ(ReadFile(place.Dir() / "TAVO.DAT"), "  42.500   71.250");
 
   // The next pass reads the new file: key 1 starts from it.
@@ -289,7 +286,7 @@ TEST(StationE2eTest, FirstRunSetsUpAndSavesTheStation) {
   tavo.SendKeys("x");
   ASSERT_TRUE(tavo.WaitForText(10, GridPrompt)) << tavo.ScreenText();
   tavo.SendKeys("0\r");
-  ASSERT_TRUE(WaitForMenu(tavo));
+  ASSERT_TRUE(WaitForMenuPrompt(tavo));
   tavo.SendKeys("\x1b");
   EXPECT_EQ(tavo.WaitExit().status, 0);
 }
@@ -301,7 +298,7 @@ TEST(StationE2eTest, HomeToGridWithNoStationStartsFromNone) {
   tavo.SendKeys("Y");
   ASSERT_TRUE(tavo.WaitForText(15, "Do you want to change these values?")) << tavo.ScreenText();
   tavo.SendKeys("n");
-  ASSERT_TRUE(WaitForMenu(tavo)) << tavo.ScreenText();
+  ASSERT_TRUE(WaitForMenuPrompt(tavo)) << tavo.ScreenText();
   tavo.SendKeys("1");
   ASSERT_TRUE(tavo.WaitForText(10, GridPrompt)) << tavo.ScreenText();
   tavo.SendKeys("JO01AA\r");
@@ -335,10 +332,15 @@ TEST(StationE2eTest, AFailedSaveSaysSoAndKeepsWhatWasThere) {
   tavo.SendKeys("42\r30\r0\r71\r15\r0\r");
   ASSERT_TRUE(tavo.WaitForText(0, "Do you want to save these values? [Y/N]")) << tavo.ScreenText();
   tavo.SendKeys("y");
-  ASSERT_TRUE(tavo.WaitForText(0, "Could not save TAVO.DAT: ")) << tavo.ScreenText();
+  // The message stays, with the pause under it, until a key is pressed.
+  ASSERT_TRUE(tavo.WaitForText(0, "Press any key to continue")) << tavo.ScreenText();
+  const int row = tavo.CursorRow() - 3;  // the message, a blank row, the pause, the cursor
+  EXPECT_EQ(tavo.RowText(row), "Could not save TAVO.DAT: Is a directory") << tavo.ScreenText();
   EXPECT_EQ(tavo.ScreenText().find("Saved"), std::string::npos);
+  EXPECT_EQ(tavo.ScreenText().find(Prompt), std::string::npos) << "the menu came without a key";
   // The program goes on: the menu follows, and no error stops it.
-  ASSERT_TRUE(WaitForMenu(tavo)) << tavo.ScreenText();
+  tavo.SendKeys("x");
+  ASSERT_TRUE(WaitForMenuPrompt(tavo)) << tavo.ScreenText();
   EXPECT_EQ(ReadFile(place.Dir() / "TAVO.DAT" / "keep"), "kept");
   int entries = 0;
   for (const auto& entry : fs::directory_iterator(place.Dir())) {

@@ -5,10 +5,14 @@
 
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "tests/e2e/pty_session.h"
+#include "tests/support/temp_dir.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -18,17 +22,6 @@ constexpr const char* ViewRowsPath = VIEW_ROWS_EXECUTABLE;
 constexpr const char* Prompt = "Your choice:";
 constexpr const char* GridPrompt = " 4 or 6 digit grid square: [0 to quit]";
 constexpr const char* Pause = "Press any key to continue";
-constexpr const char* Station = "  42.500   71.250";
-
-PtyOptions WithStation() {
-  PtyOptions options;
-  options.stationFile = Station;
-  return options;
-}
-
-bool WaitForMenu(PtySession& tavo) {
-  return tavo.WaitUntil([&] { return tavo.RowText(22) == Prompt && tavo.CursorRow() == 23; });
-}
 
 // One screen the program waits on: the keys that lead to it, a text the
 // 25-row screen shows then (row 0: any row), and which of its rows the
@@ -71,12 +64,23 @@ std::string ViewMismatch(const PtySession& full, const PtySession& small, int fi
 }
 
 // The same keys to tavo in an 80x25 and an 80x24 window, each screen
-// compared, and Esc at the end.
-void CheckEveryScreen(const PtyOptions& options, const std::vector<Screen>& screens) {
+// compared, and Esc at the end.  Each runs in a fresh directory that
+// prepare, when given, fills first.
+void CheckEveryScreen(const PtyOptions& options, const std::vector<Screen>& screens,
+                      void (*prepare)(const fs::path& dir) = nullptr) {
+  const TempDir fullDir("tavo-e2e");
+  const TempDir smallDir("tavo-e2e");
+  ASSERT_TRUE(fullDir.Made() && smallDir.Made());
+  if (prepare != nullptr) {
+    prepare(fullDir.Path());
+    prepare(smallDir.Path());
+  }
   PtyOptions fullOptions = options;
   fullOptions.rows = 25;
+  fullOptions.workDir = fullDir.Path().string();
   PtyOptions smallOptions = options;
   smallOptions.rows = 24;
+  smallOptions.workDir = smallDir.Path().string();
   PtySession full{TavoPath, fullOptions};
   PtySession small{TavoPath, smallOptions};
   for (const Screen& screen : screens) {
@@ -171,6 +175,23 @@ TEST(SmallWindowE2eTest, TheFirstRunShowsWholeIn80x24) {
       {"menu after the save", "y", 24, Prompt, 2, true},
   };
   CheckEveryScreen(PtyOptions{}, screens);
+}
+
+// A save that fails shows its message with the pause under it.
+TEST(SmallWindowE2eTest, AFailedSaveShowsWholeIn80x24) {
+  const std::vector<Screen> screens = {
+      {"menu", "", 22, Prompt, 1},
+      {"station", "7", 15, "Do you want to change these values?", 2},
+      {"new location", "y", 10, "Your location", 2},
+      {"save question", "42\r30\r0\r71\r15\r0\r", 0, "Do you want to save these values? [Y/N]",
+       2},
+      {"the failure and the pause", "y", 0, Pause, 2, true},
+      {"menu after the failure", "x", 22, Prompt, 1},
+  };
+  CheckEveryScreen(PtyOptions{}, screens, [](const fs::path& dir) {
+    WriteFile(dir / "TAVO.DAT", StoredStation);
+    fs::permissions(dir / "TAVO.DAT", fs::perms::owner_read);
+  });
 }
 
 // The view moves by one row when both ends of the screen come to hold text,

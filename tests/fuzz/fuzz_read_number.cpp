@@ -23,7 +23,8 @@ namespace {
 
 std::string EditedLine(const std::string& keys) {
   std::string line;
-  for (unsigned char c : keys) {
+  for (char key : keys) {
+    const auto c = static_cast<unsigned char>(key);
     if (c >= 32) {
       if (line.size() < 126) line += static_cast<char>(c);
     } else if (c == 8 || c == 19) {
@@ -74,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       FuzzFailure("a well-formed number was read with the wrong value", word);
     }
   } else {
-    if (error != 106) FuzzFailure("a malformed number did not set error 106", word);
+    if (error != IoInvalidNumber) FuzzFailure("a malformed number did not set error 106", word);
     if (value != 0) FuzzFailure("a malformed number did not read as 0", word);
   }
   CheckCursor(Console);

@@ -176,8 +176,7 @@ TEST_F(MenuTest, ATooSmallWindowShowsTheSizeAndGrowingBringsTheMenuBack) {
   ASSERT_TRUE(tavo.WaitForText(0, "tavo needs a terminal of at least 80x24; this one is 70x20."))
       << tavo.ScreenText();
   EXPECT_EQ(tavo.ScreenText().find("Your choice"), std::string::npos);
-  EXPECT_NE(tavo.ScreenText().find("Enlarge the window, or press Ctrl-C to quit."),
-            std::string::npos)
+  EXPECT_TRUE(tavo.WaitForText(0, "Enlarge the window, or press Ctrl-C to quit."))
       << tavo.ScreenText();
   tavo.Resize(79, 30);
   ASSERT_TRUE(tavo.WaitForText(0, "this one is 79x30.")) << tavo.ScreenText();

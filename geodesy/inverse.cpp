@@ -49,12 +49,11 @@ constexpr Real QuarterTurnWindow = 1e-6L;
 // Sine and cosine of the same angle.  The argument is reduced by multiples of
 // pi/2 held to 160 bits, so the result keeps its relative accuracy even next
 // to a zero of either function; beyond 2^16 quadrants (never reached here)
-// the library functions take over.  For |x| <= pi/4, n = 0 and the reduced
+// the library takes over.  For |x| <= pi/4, n = 0 and the reduced
 // argument is x itself.
 void SinCos(Real x, Real& s, Real& c) {
   if (!(fabsl(x) < ReductionLimit)) {
-    s = std::sin(x);
-    c = std::cos(x);
+    LibrarySinCos(x, s, c);
     return;
   }
   Real n;

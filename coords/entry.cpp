@@ -30,7 +30,7 @@ long double ReadField(std::string_view prompt, long double lo, long double hi) {
     WriteText(prompt);
     const bool errorBefore = IoErrorCode != 0;
     const long double value = ReadNumber();
-    const bool malformed = !errorBefore && IoErrorCode == 106;
+    const bool malformed = !errorBefore && IoErrorCode == IoInvalidNumber;
     if (malformed) {
       TakeIoError();
     }

@@ -195,14 +195,14 @@ TEST(ReadLatLon, MalformedAnswerIsAskedAgainOnTheNextRowWithoutMessage) {
 // for the caller's checkpoint.
 TEST(ReadLatLon, ErrorPendingBeforeTheFormIsLeftForTheCaller) {
   StartHeadlessConsole();
-  IoErrorCode = 2;
+  IoErrorCode = IoFileNotFound;
   Degrees lat = 5, lon = OldLon;
   bool keepGoing = true;
   ReadLatLon("Location?", lat, lon, keepGoing);
   EXPECT_EQ(lat, 0);
   EXPECT_EQ(lon, OldLon);
   EXPECT_FALSE(keepGoing);
-  EXPECT_EQ(IoErrorCode, 2);
+  EXPECT_EQ(IoErrorCode, IoFileNotFound);
   IoErrorCode = 0;
 }
 

@@ -303,9 +303,14 @@ TEST(StationE2eTest, AFailedSaveSaysSoAndKeepsWhatWasThere) {
   tavo.SendKeys("42\r30\r0\r71\r15\r0\r");
   ASSERT_TRUE(tavo.WaitForText(0, "Do you want to save these values? [Y/N]")) << tavo.ScreenText();
   tavo.SendKeys("y");
-  ASSERT_TRUE(tavo.WaitForText(0, "Could not save TAVO.DAT: ")) << tavo.ScreenText();
+  // The message stays, with the pause under it, until a key is pressed.
+  ASSERT_TRUE(tavo.WaitForText(0, "Press any key to continue")) << tavo.ScreenText();
+  const int row = tavo.CursorRow() - 3;  // the message, a blank row, the pause, the cursor
+  EXPECT_EQ(tavo.RowText(row), "Could not save TAVO.DAT: Is a directory") << tavo.ScreenText();
   EXPECT_EQ(tavo.ScreenText().find("Saved"), std::string::npos);
+  EXPECT_EQ(tavo.ScreenText().find(Prompt), std::string::npos) << "the menu came without a key";
   // The program goes on: the menu follows, and no error stops it.
+  tavo.SendKeys("x");
   ASSERT_TRUE(WaitForMenuPrompt(tavo)) << tavo.ScreenText();
   EXPECT_EQ(ReadFile(place.Dir() / "TAVO.DAT" / "keep"), "kept");
   int entries = 0;

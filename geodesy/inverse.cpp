@@ -155,8 +155,11 @@ Real IntoFullCircle(Real alpha) {
 // by a whole number of turns (to the rounding of the sums that made them).
 bool SamePoint(Degrees lat1, Degrees lon1, Degrees lat2, Degrees lon2) {
   if (lat1 != lat2) return false;
-  const Real turns = std::fmod(fabsl(lon2 - lon1), FullTurnDegrees);
-  return turns <= SameLongitudeTolerance || turns >= FullTurnDegrees - SameLongitudeTolerance;
+  Real apart = fabsl(lon2 - lon1);
+  if (apart <= SameLongitudeTolerance) return true;
+  if (apart < FullTurnDegrees - SameLongitudeTolerance) return false;  // the common case, without a division
+  apart = std::fmod(apart, FullTurnDegrees);
+  return apart <= SameLongitudeTolerance || apart >= FullTurnDegrees - SameLongitudeTolerance;
 }
 
 // What the steps share: the reduced latitudes of the pair by their mean bm
@@ -233,9 +236,16 @@ Real PolePathWeight(Real gap, Real H) {
 }
 
 // The azimuths (degrees) of the path along the meridian over the pole on
-// the side of the mean reduced latitude: 0 and 0 over the North Pole (mean
-// latitude >= 0), 180 and 180 over the South Pole.
-Real OverThePole(const Pair& p) { return p.sinBetaM >= 0 ? 0 : 180; }
+// the side of the mean reduced latitude: 0 and 0 over the North Pole, 180
+// and 180 over the South Pole.  With a mean of exactly 0 (latitudes
+// opposite, exact antipodes among them) the line, as the exact geodesic
+// does, goes over the pole of point 1's hemisphere, the North Pole for a
+// point on the equator or at a pole.
+Real OverThePole(const Pair& p, Degrees lat1) {
+  if (p.sinBetaM > 0) return 0;
+  if (p.sinBetaM < 0) return 180;
+  return lat1 < 0 && lat1 > -90 ? 180 : 0;
+}
 
 // Thomas's azimuths in degrees, from the longitude correction Q and Napier's
 // analogies; F and G are those of the series.
@@ -299,13 +309,13 @@ long double Tangent(long double x) {
 void InverseGeodesic(Degrees lat1, Degrees lon1, Degrees lat2, Degrees lon2,
                      long double& forwardAzimuth, long double& reverseAzimuth,
                      long double& distanceKm) {
-  forwardAzimuth = 0;
-  reverseAzimuth = 0;
-  distanceKm = 0;
   // A latitude beyond a pole continues over it; points within +-90 stay as
   // they are, bit for bit.
   if (fabsl(lat1) > 90) NormalizePoint(lat1, lon1);
   if (fabsl(lat2) > 90) NormalizePoint(lat2, lon2);
+  forwardAzimuth = 0;
+  reverseAzimuth = 0;
+  distanceKm = 0;
   if (SamePoint(lat1, lon1, lat2, lon2)) return;
 
   const Real f = 1 - AxisRatio;
@@ -317,8 +327,11 @@ void InverseGeodesic(Degrees lat1, Degrees lon1, Degrees lat2, Degrees lon2,
 
   // Only pairs within AntipodalComplementTest of antipodal need the gap;
   // exact antipodes leave the series nothing finite and take the pole path.
-  const Real gap = (1 - p.L) < AntipodalComplementTest ? AntipodalGap(p) : AntipodalLimit;
-  const Real weight = PolePathWeight(gap, p.H);
+  Real gap = AntipodalLimit, weight = 0;
+  if ((1 - p.L) < AntipodalComplementTest) {
+    gap = AntipodalGap(p);
+    weight = PolePathWeight(gap, p.H);
+  }
   Real sinD = 0, series = 0, F = 0, G = 0;
   if (weight < 1) SeriesTerms(p.K1, p.K2, p.L, f, sinD, series, F, G);
 
@@ -330,15 +343,15 @@ void InverseGeodesic(Degrees lat1, Degrees lon1, Degrees lat2, Degrees lon2,
   // No shortest line is longer than the meridian from pole to pole.
   distanceKm = km < HalfMeridianKm ? km : HalfMeridianKm;
 
-  const Real pole = OverThePole(p);
   if (weight == 1 || fabsl(lon2 - lon1) == 180) {
     // Along a meridian and over a pole, or too near the antipode for the series.
-    forwardAzimuth = pole;
-    reverseAzimuth = pole;
+    forwardAzimuth = OverThePole(p, lat1);
+    reverseAzimuth = forwardAzimuth;
     return;
   }
   ThomasAzimuths(p, F, G, f, forwardAzimuth, reverseAzimuth);
   if (weight > 0) {
+    const Real pole = OverThePole(p, lat1);
     forwardAzimuth = BlendAzimuth(forwardAzimuth, pole, weight);
     reverseAzimuth = BlendAzimuth(reverseAzimuth, pole, weight);
   }

@@ -52,8 +52,12 @@
 //     over the pole on the side of the mean reduced latitude is taken: the
 //     distance is half the meridian, 20003.776086 km, less the arc by which
 //     the points miss being antipodal, and the azimuths are 0 and 0 over
-//     the North Pole (mean latitude >= 0, so exact antipodes on the equator
-//     too), 180 and 180 over the South Pole.  Between 1.5e-3 H and
+//     the North Pole (mean latitude > 0), 180 and 180 over the South Pole
+//     (mean latitude < 0).  Opposite latitudes (mean exactly 0, exact
+//     antipodes among them) go over the pole of point 1's hemisphere, as
+//     the exact geodesic does: (40, -75) to (-40, 105) over the North Pole,
+//     (-40, 105) to (40, -75) over the South; points on the equator over
+//     the North Pole.  Between 1.5e-3 H and
 //     2.15e-3 H rad the distance blends linearly into Thomas's, and each
 //     azimuth turns linearly from Thomas's to the pole path's along the
 //     shorter way round, so that both are continuous.  Exact antipodes give

@@ -455,7 +455,10 @@ TEST(InverseGeodesicAwkward, ExactAntipodesGiveHalfTheMeridian) {
     long double lat1, lon1, lat2, lon2, azimuth;
   };
   const Case cases[] = {
-      {40, -75, -40, 105, 0},  {-40, 105, 40, -75, 0}, {0, 0, 0, 180, 0},      {0, 10, 0, -170, 0},
+      // Latitudes opposite: over the pole of point 1's hemisphere, as the
+      // exact geodesic goes; on the equator over the North Pole.
+      {40, -75, -40, 105, 0},  {-40, 105, 40, -75, 180}, {0, 0, 0, 180, 0},  {0, 10, 0, -170, 0},
+      {-10, 0, 10, 180, 180},
       {60.5L, 30, -60.5L, -150, 0}, {90, 0, -90, 0, 0}, {-90, 0, 90, 33, 0},
       {89.5L, 0, -90.5L, 0, 0},  // -90.5 at 0 is -89.5 at 180
   };
@@ -566,17 +569,8 @@ TEST(InverseGeodesicAwkward, NearOppositePolesKeepThomassBearings) {
 // over a pole to Thomas's without a jump, and at every point no further from
 // the exact geodesic than the worse of the two.
 TEST(InverseGeodesicAwkward, BearingsHandOverAcrossTheAntipodalEdge) {
-  // Along the shorter way round the blend can pass the direction opposite
-  // the exact one (when both sides are far from it, on opposite sides of
-  // it): there it is worse than the worse side, by 8.5 degrees at most
-  // (measured at latitude -25, where the exact line runs south and the
-  // pole path north).
-  struct Case {
-    long double lat1, excess;
-  };
-  const Case cases[] = {{0.5L, 1e-6L}, {10, 1e-6L}, {40, 1e-6L}, {-25, 9}};
-  for (const Case& c : cases) {
-    const long double lat1 = c.lat1;
+  const long double lats[] = {0.5L, 10, 40, -25};
+  for (long double lat1 : lats) {
     SCOPED_TRACE(testing::Message() << "latitude " << lat1);
     const int steps = 3000;
     Result previous{};
@@ -600,7 +594,7 @@ TEST(InverseGeodesicAwkward, BearingsHandOverAcrossTheAntipodalEdge) {
       const long double got = std::fmax(AzimuthGap(r.forward, e.forward), AzimuthGap(r.reverse, e.reverse));
       worstExcess = std::fmax(worstExcess, got - bound);
     }
-    EXPECT_LE(worstExcess, c.excess);
+    EXPECT_LE(worstExcess, 1e-6L);
     std::printf("hand-over at latitude %.1Lf: worst excess over the worse side %.3Lf deg\n", lat1, worstExcess);
   }
 }

@@ -22,6 +22,10 @@ constexpr Real FullTurnDegrees = 360;
 // Longitudes that differ from a whole number of turns by no more than this
 // (degrees; a few units in the last place of 360) are the same meridian.
 constexpr Real SameLongitudeTolerance = 8 * 360 * std::numeric_limits<Real>::epsilon();
+// L of such a pair is below 1e-33 (the half longitude difference misses a
+// multiple of pi by less than 1e-17 rad); L below this bound is where the
+// test is made.  Distinct points 1e-12 degree apart have L near 1e-28.
+constexpr Real SamePointArcLimit = 1e-30L;
 
 // Length of the meridian from pole to pole, km: 2 a E(e^2), E the complete
 // elliptic integral of the second kind, e^2 = 1 - (b/a)^2, evaluated to 50
@@ -298,6 +302,45 @@ Real BlendAzimuth(Real a, Real b, Real w) {
   return blended;
 }
 
+// Identical points: no line, no direction.
+void NoLine(Real& forwardAzimuth, Real& reverseAzimuth, Real& distanceKm) {
+  forwardAzimuth = 0;
+  reverseAzimuth = 0;
+  distanceKm = 0;
+}
+
+// No shortest line is longer than the meridian from pole to pole.
+Real AtMostHalfMeridian(Real km) { return km < HalfMeridianKm ? km : HalfMeridianKm; }
+
+// A pair within AntipodalComplementTest of antipodal: the path over a pole
+// blended with Thomas's series by PolePathWeight, the distances linearly and
+// the azimuths along the shorter way round.
+[[gnu::noinline]] void NearlyAntipodal(const Pair& p, Real f, bool halfTurn, Degrees lat1, Real& forwardAzimuth,
+                     Real& reverseAzimuth, Real& distanceKm) {
+  const Real gap = AntipodalGap(p);
+  const Real weight = PolePathWeight(gap, p.H);
+  const Real pole = OverThePole(p, lat1);
+  const Real poleKm = HalfMeridianKm - (HalfMeridianKm / Pi) * gap;
+  if (weight == 1) {
+    distanceKm = poleKm;
+    forwardAzimuth = pole;
+    reverseAzimuth = pole;
+    return;
+  }
+  Real sinD, series, F, G;
+  SeriesTerms(p.K1, p.K2, p.L, f, sinD, series, F, G);
+  const Real seriesKm = ((SemiMajorAxis * sinD) * series) / 1000;
+  distanceKm = AtMostHalfMeridian(poleKm + (1 - weight) * (seriesKm - poleKm));
+  if (halfTurn) {
+    forwardAzimuth = pole;
+    reverseAzimuth = pole;
+    return;
+  }
+  ThomasAzimuths(p, F, G, f, forwardAzimuth, reverseAzimuth);
+  forwardAzimuth = BlendAzimuth(forwardAzimuth, pole, weight);
+  reverseAzimuth = BlendAzimuth(reverseAzimuth, pole, weight);
+}
+
 }  // namespace
 
 long double Tangent(long double x) {
@@ -313,46 +356,28 @@ void InverseGeodesic(Degrees lat1, Degrees lon1, Degrees lat2, Degrees lon2,
   // they are, bit for bit.
   if (fabsl(lat1) > 90) NormalizePoint(lat1, lon1);
   if (fabsl(lat2) > 90) NormalizePoint(lat2, lon2);
-  forwardAzimuth = 0;
-  reverseAzimuth = 0;
-  distanceKm = 0;
-  if (SamePoint(lat1, lon1, lat2, lon2)) return;
 
   const Real f = 1 - AxisRatio;
   Pair p;
   ReducedLatitudes(lat1 * DegToRad, lat2 * DegToRad, p);
   Arc(lon2 * DegToRad - lon1 * DegToRad, p);
-  // The same point (a pole under two longitudes): no line, no direction.
-  if (p.L == 0) return;
-
-  // Only pairs within AntipodalComplementTest of antipodal need the gap;
-  // exact antipodes leave the series nothing finite and take the pole path.
-  Real gap = AntipodalLimit, weight = 0;
-  if ((1 - p.L) < AntipodalComplementTest) {
-    gap = AntipodalGap(p);
-    weight = PolePathWeight(gap, p.H);
-  }
-  Real sinD = 0, series = 0, F = 0, G = 0;
-  if (weight < 1) SeriesTerms(p.K1, p.K2, p.L, f, sinD, series, F, G);
-
-  Real km = ((SemiMajorAxis * sinD) * series) / 1000;
-  if (weight > 0) {
-    const Real poleKm = HalfMeridianKm - (HalfMeridianKm / Pi) * gap;
-    km = weight == 1 ? poleKm : poleKm + (1 - weight) * (km - poleKm);
-  }
-  // No shortest line is longer than the meridian from pole to pole.
-  distanceKm = km < HalfMeridianKm ? km : HalfMeridianKm;
-
-  if (weight == 1 || fabsl(lon2 - lon1) == 180) {
-    // Along a meridian and over a pole, or too near the antipode for the series.
-    forwardAzimuth = OverThePole(p, lat1);
-    reverseAzimuth = forwardAzimuth;
-    return;
-  }
-  ThomasAzimuths(p, F, G, f, forwardAzimuth, reverseAzimuth);
-  if (weight > 0) {
-    const Real pole = OverThePole(p, lat1);
-    forwardAzimuth = BlendAzimuth(forwardAzimuth, pole, weight);
-    reverseAzimuth = BlendAzimuth(reverseAzimuth, pole, weight);
+  const bool halfTurn = fabsl(lon2 - lon1) == 180;
+  if (p.L < SamePointArcLimit && (p.L == 0 || SamePoint(lat1, lon1, lat2, lon2))) {
+    // The same point: a pole under two longitudes, or a longitude a whole
+    // number of turns away.
+    NoLine(forwardAzimuth, reverseAzimuth, distanceKm);
+  } else if ((1 - p.L) < AntipodalComplementTest) {
+    NearlyAntipodal(p, f, halfTurn, lat1, forwardAzimuth, reverseAzimuth, distanceKm);
+  } else {
+    Real sinD, series, F, G;
+    SeriesTerms(p.K1, p.K2, p.L, f, sinD, series, F, G);
+    distanceKm = AtMostHalfMeridian(((SemiMajorAxis * sinD) * series) / 1000);
+    if (halfTurn) {
+      // Along a meridian and over a pole.
+      forwardAzimuth = OverThePole(p, lat1);
+      reverseAzimuth = forwardAzimuth;
+    } else {
+      ThomasAzimuths(p, F, G, f, forwardAzimuth, reverseAzimuth);
+    }
   }
 }

@@ -37,8 +37,9 @@
 //   * Identical points: distanceKm = 0, forwardAzimuth = 0,
 //     reverseAzimuth = 0.  That includes the same pole under two
 //     longitudes, and equal latitudes whose longitudes differ by a whole
-//     number of turns (to a few units in the last place of 360): 180 West
-//     and 180 East are one point.
+//     number of turns (to a few units in the last place of 360; for
+//     longitudes within a few turns of each other, as the entry forms give
+//     them): 180 West and 180 East are one point.
 //   * Nearly identical points: the arc d on the auxiliary sphere is always
 //     the angle of (1 - 2L, 2 sqrt(L (1 - L))), that is 2 asin sqrt L,
 //     never the arc cosine of k, which has lost its digits there; the

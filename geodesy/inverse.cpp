@@ -42,9 +42,12 @@ constexpr Real HalfPiTail = 0x80dc1cd129024e09p-159L;
 constexpr Real TwoOverPi = 0.636619772367581343075535053490057448L;
 constexpr Real ReductionLimit = 65536;
 
-// Near the antipode, by the arc by which the points miss it (radians):
-// below AntipodalBlendStart the path over a pole may take over entirely, up
-// to AntipodalLimit it blends into the series, which beyond it is within
+// Near the antipode, by the arc by which the points miss it (radians), in
+// units of H = cos beta1 cos beta2 (the region where the series fails
+// narrows with H, measured against the exact geodesic: it is about
+// 1.5e-3 rad wide on the equator and gone next to the poles): below
+// AntipodalBlendStart H the path over a pole takes over, up to
+// AntipodalLimit H it blends into the series, which beyond it is within
 // 30 km of the exact geodesic.
 constexpr Real AntipodalBlendStart = 1.5e-3L;
 constexpr Real AntipodalLimit = 2.15e-3L;
@@ -330,15 +333,17 @@ Real AtMostHalfMeridian(Real km) { return km < HalfMeridianKm ? km : HalfMeridia
   Real sinD, series, F, G;
   SeriesTerms(p.K1, p.K2, p.L, f, sinD, series, F, G);
   const Real seriesKm = ((SemiMajorAxis * sinD) * series) / 1000;
-  distanceKm = AtMostHalfMeridian(poleKm + (1 - weight) * (seriesKm - poleKm));
+  distanceKm = AtMostHalfMeridian(weight == 0 ? seriesKm : poleKm + (1 - weight) * (seriesKm - poleKm));
   if (halfTurn) {
     forwardAzimuth = pole;
     reverseAzimuth = pole;
     return;
   }
   ThomasAzimuths(p, F, G, f, forwardAzimuth, reverseAzimuth);
-  forwardAzimuth = BlendAzimuth(forwardAzimuth, pole, weight);
-  reverseAzimuth = BlendAzimuth(reverseAzimuth, pole, weight);
+  if (weight > 0) {
+    forwardAzimuth = BlendAzimuth(forwardAzimuth, pole, weight);
+    reverseAzimuth = BlendAzimuth(reverseAzimuth, pole, weight);
+  }
 }
 
 }  // namespace

@@ -19,14 +19,17 @@
 //   A few steps (the reduced latitudes, the arc, the longitude terms and
 //   the azimuths) are evaluated in mathematically identical forms that need
 //   half the sines and arctangents; against the formulas as written,
-//   evaluated in 113-bit arithmetic, they agree to 7e-18 relative in the
-//   distance and 5e-16 degree in the azimuths (measured on 20000
-//   well-conditioned pairs).  Against the exact geodesic (GeographicLib, on
-//   the same ellipsoid) they are good to 12.8 m and 0.0029 degree for
-//   lines up to 19000 km (measured on 3 million random pairs over the
-//   entry forms' range); nearer the antipode the method itself degrades
-//   (within 30 km of the exact distance; the azimuths there can be off by
-//   tens of degrees, as the exact line turns fast).
+//   evaluated in 113-bit arithmetic, they agree to 1.0e-17 relative in the
+//   distance and 1.4e-14 degree in the azimuths for lines from 0.01 rad to
+//   19000 km, and to 5.2e-17 and 5.3e-13 degree for arcs from 1e-6 to
+//   3.138 rad (measured on a million random pairs each, away from the
+//   quarter-turn windows below).  Against the exact geodesic (GeographicLib,
+//   on the same ellipsoid) they are good to 12.8 m and 0.0030 degree for
+//   lines up to 19000 km, and to 52 m and 0.024 degree up to 19500 km
+//   (measured on 3 million random pairs over the entry forms' range);
+//   nearer the antipode the method itself degrades (within 30 km of the
+//   exact distance; the azimuths there can be off by tens of degrees, as
+//   the exact line turns fast).
 //
 //   Awkward inputs:
 //   * Latitude beyond a pole (|lat| > 90): the point continues over the

@@ -40,9 +40,7 @@ class StationTest : public ::testing::Test {
     KeepGoing = true;
     b = &StartHeadlessConsole();
   }
-  void TearDown() override {
-    SetStationFileCalls(DefaultStationFileCalls());
-  }
+  void TearDown() override { SetStationFileCalls(DefaultStationFileCalls()); }
 
   // Run LoadStation as the main loop does, with the cursor at 1, 13.
   std::optional<HeadlessExit> Load() {

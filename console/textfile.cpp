@@ -83,6 +83,10 @@ bool CanWrite(TextFile& file) {
 
 }  // namespace
 
+TextFile::~TextFile() {
+  if (fd >= 0) ::close(fd);
+}
+
 // Only a regular file is read as a text file.  The open does not block,
 // so a FIFO with no writer (or a device that waits) cannot hold the program
 // before the file's kind is known; what is not a regular file (FIFO,

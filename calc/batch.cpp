@@ -67,9 +67,9 @@ bool BatchLine(std::string_view line, const BatchSettings& settings, std::string
     out += '\n';
     return true;
   }
-  if (count == 3) return ErrorLine(out, "more than two points on the line");
+  if (count == 3) return ErrorLine(out, "\"" + std::string(words[2]) + "\": a third point on the line");
   if (count == 2 && settings.home != nullptr) {
-    return ErrorLine(out, "two points on the line, but --home takes one point a line");
+    return ErrorLine(out, "\"" + std::string(words[1]) + "\": a second point on the line, but --home takes one");
   }
   std::string why;
   CalcPoint first, second;

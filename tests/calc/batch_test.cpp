@@ -60,7 +60,7 @@ TEST(CalcBatch, EveryLineGetsItsAnswerInOrder) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, Answer(good1) + "\n" +
                        "ERROR\t\"FN31p\": a grid square has 4, 6 or 8 characters\n" + Answer(good2) + "\n" +
-                       "ERROR\tmore than two points on the line\n" + Answer(good3) +
+                       "ERROR\t\"zz\": a third point on the line\n" + Answer(good3) +
                        "ERROR\t\"42.5,200\": longitude beyond 180 degrees\n" + Answer(good1));
   // The good answers are the rows of the single requests.
   EXPECT_EQ(Answer(good1), "FN31pr\tJO01aa\t5458.763\t3391.918\t52.82\t289.12\n");
@@ -92,7 +92,7 @@ TEST(CalcBatch, HomeAndHeader) {
   const BatchRun r = Feed("\nJO01aa\nFN31pr JO01aa\n", settings);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, std::string(PairHeader) + "\n\nFN31pr\tJO01aa\t5458.763\t3391.918\t52.82\t289.12\n" +
-                       "ERROR\ttwo points on the line, but --home takes one point a line\n");
+                       "ERROR\t\"JO01aa\": a second point on the line, but --home takes one\n");
   // Without home, a first line of one point gives the point's columns; an
   // empty input the pair's.
   settings.home = nullptr;

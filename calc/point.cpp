@@ -225,6 +225,9 @@ bool ParseCoordinate(std::string_view word, std::string_view text, bool isLat, D
       ++i;
       break;
     }
+    if (IsLetter(c) && std::string_view("NSEWnsew").find(c) != std::string_view::npos) {
+      return Fail(word, std::string("the hemisphere letter '") + c + "' goes after its value, in the " + axis, why);
+    }
     return Fail(word, std::string("unexpected '") + c + "' in the " + axis, why);
   }
   if (next == UnitDegrees || !given[UnitDegrees]) {

@@ -66,7 +66,7 @@ TEST_F(CalcCommand, HelpAndVersion) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
     EXPECT_NE(r.out.find("EAST are positive"), std::string::npos);
-    EXPECT_NE(r.out.find("west longitudes are positive"), std::string::npos);
+    EXPECT_NE(r.out.find("where west longitudes are\npositive"), std::string::npos);
     for (const char* option : {"--home", "--tsv", "--header", "--exact", "--adif", "--replace", "--version"}) {
       EXPECT_NE(r.out.find(option), std::string::npos) << option;
     }

@@ -155,6 +155,8 @@ TEST(CalcPoint, ErrorsNameTheWordAndTheReason) {
       {"42m30d,71", "units out of order"},
       {"42d30m15s10,71", "a number after the seconds"},
       {"4x2,71", "unexpected 'x'"},
+      {"N42.5,W71", "the hemisphere letter 'N' goes after its value, in the latitude"},
+      {"42.5N,W71", "the hemisphere letter 'W' goes after its value, in the longitude"},
       {"42.5,7 1", "unexpected ' '"},
       {"", "an empty point"},
   };

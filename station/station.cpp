@@ -105,7 +105,7 @@ bool ReadStationFile(Degrees& lat, Degrees& lon, std::string& why) {
     return false;
   }
   if (result.readError != 0) {
-    why = std::string(StationFileName) + (result.readError == 106 ? " holds a malformed number"
+    why = std::string(StationFileName) + (result.readError == IoInvalidNumber ? " holds a malformed number"
                                                                               : " cannot be read");
     return false;
   }
@@ -188,11 +188,14 @@ void SetupStation() {
 
   // The save goes through the operating system directly, not through the
   // text file channel, so a failure leaves no error pending: it is told
-  // here and the program carries on with the home point it had.
+  // here, held on the screen until a key is pressed (the screen after it
+  // would hide it at once), and the program carries on with the home point
+  // it had.
   int err = SaveStationFile(StationFileContent(NewLat, NewLon));
   if (err != 0) {
     WriteText(std::string("Could not save ") + StationFileName + ": " + std::strerror(err));
     WriteLineEnd();
+    WaitForKey();
     return;
   }
   HomeLat = NewLat;

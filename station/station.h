@@ -20,7 +20,9 @@ extern bool KeepGoing;         // set by every entry form
 // missing.  On failure returns false, leaves lat and lon alone and puts a
 // short message for the user in why (the file is missing, not a regular
 // file, cannot be read, or holds a malformed number).  No input/output
-// error is left pending.
+// error is left pending.  A long file is read to its end; every 32 KB the
+// console backend's keys and signals are looked at (KeyWaiting), so a
+// break or a terminating signal ends the run during the read.
 bool ReadStationFile(Degrees& lat, Degrees& lon, std::string& why);
 
 // The station check of the main loop.

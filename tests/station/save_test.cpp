@@ -54,9 +54,7 @@ class SaveTest : public ::testing::Test {
     steps.clear();
     contentAtStep.clear();
   }
-  void TearDown() override {
-    SetStationFileCalls(DefaultStationFileCalls());
-  }
+  void TearDown() override { SetStationFileCalls(DefaultStationFileCalls()); }
 
   InsideTempDir here_{"tavo-station"};
 };

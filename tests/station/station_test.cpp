@@ -40,9 +40,7 @@ class StationTest : public ::testing::Test {
     KeepGoing = true;
     b = &StartHeadlessConsole();
   }
-  void TearDown() override {
-    SetStationFileCalls(DefaultStationFileCalls());
-  }
+  void TearDown() override { SetStationFileCalls(DefaultStationFileCalls()); }
 
   // Run LoadStation as the main loop does, with the cursor at 1, 13.
   std::optional<HeadlessExit> Load() {
@@ -445,7 +443,18 @@ ssize_t DiskFull(int, const void*, std::size_t) { errno = ENOSPC; return -1; }
 int FailSync(int) { errno = EIO; return -1; }
 int FailRename(const char*, const char*) { errno = EXDEV; return -1; }
 
-TEST_F(StationTest, AFailedSaveSaysSoAndKeepsEverything) {
+// The message of a failed save stays on the screen, with the pause under
+// it, until a key is pressed.
+void ExpectFailureHeld(const HeadlessBackend& b, const std::string& message) {
+  EXPECT_EQ(b.RowText(21), "Do you want to save these values? [Y/N]") << b.ScreenText();
+  EXPECT_EQ(b.RowText(22), message);
+  EXPECT_EQ(b.RowText(23), "");
+  EXPECT_EQ(b.RowText(24), "Press any key to continue");
+  EXPECT_EQ(b.RowText(25), "");
+  EXPECT_EQ(Console.cursorRow, 25);
+}
+
+TEST_F(StationTest, AFailedSaveSaysSoWaitsForAKeyAndKeepsEverything) {
   struct Case {
     const char* name;
     void (*inject)(StationFileCalls& calls);
@@ -461,15 +470,20 @@ TEST_F(StationTest, AFailedSaveSaysSoAndKeepsEverything) {
   const std::string oldGrid = HomeGrid.Str();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    b = &StartHeadlessConsole();
+    const std::string message = std::string("Could not save TAVO.DAT: ") + std::strerror(c.err);
     StationFileCalls calls = DefaultStationFileCalls();
     c.inject(calls);
     SetStationFileCalls(calls);
+    // Without a key after the save answer the setup is left waiting.
+    b = &StartHeadlessConsole();
     b->Type("y42\r30\r0\r71\r15\r0\ry");
+    EXPECT_THROW(SetupStation(), HeadlessStarved);
+    ExpectFailureHeld(*b, message);
 
+    b = &StartHeadlessConsole();
+    b->Type("y42\r30\r0\r71\r15\r0\ryx");
     SetupStation();
-
-    EXPECT_EQ(b->RowText(24), std::string("Could not save TAVO.DAT: ") + std::strerror(c.err));
+    ExpectFailureHeld(*b, message);
     EXPECT_FALSE(ScreenShows("Saved"));
     EXPECT_EQ(IoErrorCode, 0);
     EXPECT_EQ(Listing(), std::set<std::string>{"TAVO.DAT"});
@@ -480,25 +494,45 @@ TEST_F(StationTest, AFailedSaveSaysSoAndKeepsEverything) {
   }
 }
 
-// A real failure: TAVO.DAT became a directory with something in it after
-// the load, so it cannot be replaced.  The program goes on.
-TEST_F(StationTest, ASaveOverADirectoryFailsAndTheRunGoesOn) {
-  LoadOldStation();
-  std::remove("TAVO.DAT");
-  ASSERT_EQ(mkdir("TAVO.DAT", 0755), 0);
-  WriteFile("TAVO.DAT/keep", "x");
-  b->Type("y42\r30\r0\r71\r15\r0\ry");
+// Real failures, no fakes: after the load, TAVO.DAT became a directory with
+// something in it, or read-only.  The program goes on.
+TEST_F(StationTest, ASaveThatCannotReplaceTheFileFailsAndTheRunGoesOn) {
+  struct Case {
+    const char* name;
+    void (*spoil)();
+    const char* why;  // nullptr: whatever the rename says
+  };
+  const Case cases[] = {
+      {"directory", [] {
+         std::remove("TAVO.DAT");
+         ASSERT_EQ(mkdir("TAVO.DAT", 0755), 0);
+         WriteFile("TAVO.DAT/keep", "x");
+       }, nullptr},
+      {"read-only file", [] { ASSERT_EQ(chmod("TAVO.DAT", 0444), 0); }, "Permission denied"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all("TAVO.DAT");
+    LoadOldStation();
+    c.spoil();
+    b->Type("y42\r30\r0\r71\r15\r0\ryx");
 
-  SetupStation();
+    SetupStation();
 
-  EXPECT_EQ(b->RowText(24).rfind("Could not save TAVO.DAT: ", 0), 0u) << b->ScreenText();
-  EXPECT_FALSE(ScreenShows("Saved"));
-  EXPECT_EQ(IoErrorCode, 0);
-  EXPECT_EQ(Listing(), std::set<std::string>{"TAVO.DAT"});
-  EXPECT_EQ(ReadFile("TAVO.DAT/keep"), "x");
-  EXPECT_EQ(HomeLat, 10);
-  WriteText("still writing");
-  EXPECT_TRUE(ScreenShows("still writing"));
+    const std::string prefix = "Could not save TAVO.DAT: ";
+    EXPECT_EQ(b->RowText(22).rfind(prefix, 0), 0u) << b->ScreenText();
+    if (c.why != nullptr) {
+      EXPECT_EQ(b->RowText(22), prefix + c.why);
+    }
+    EXPECT_EQ(b->RowText(24), "Press any key to continue");
+    EXPECT_FALSE(ScreenShows("Saved"));
+    EXPECT_EQ(IoErrorCode, 0);
+    EXPECT_EQ(Listing(), std::set<std::string>{"TAVO.DAT"});
+    EXPECT_EQ(HomeLat, 10);
+    WriteText("still writing");
+    EXPECT_TRUE(ScreenShows("still writing"));
+  }
+  EXPECT_EQ(ReadFile("TAVO.DAT"), OldContent);
 }
 
 }  // namespace

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
+
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -17,23 +17,9 @@ struct Result {
   std::string out, err;
 };
 
-std::string ReadFile(const std::filesystem::path& name) {
-  std::ifstream in(name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const std::filesystem::path& name, const std::string& bytes) {
-  std::ofstream(name, std::ios::binary | std::ios::trunc) << bytes;
-}
-
 class CalcCommand : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "tavo-calc-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
+  void SetUp() override { ASSERT_TRUE(temp_.Made()); }
 
   // Runs tavo-calc in the test's directory; arguments are shell words.
   Result Calc(const std::string& arguments, const std::string& input = "") {
@@ -44,7 +30,8 @@ class CalcCommand : public ::testing::Test {
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(dir_ / "stdout"), ReadFile(dir_ / "stderr")};
   }
 
-  std::filesystem::path dir_;
+  TempDir temp_{"tavo-calc"};
+  const std::filesystem::path& dir_ = temp_.Path();
 };
 
 TEST_F(CalcCommand, UsageErrorsAreStatusTwoOnStandardError) {

@@ -8,22 +8,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/e2e/pty_session.h"
+#include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* Prompt = "Your choice:";
 constexpr const char* GridPrompt = " 4 or 6 digit grid square: [0 to quit]";
 constexpr const char* Pause = "Press any key to continue";
-constexpr const char* Station = "  42.500   71.250";  // 42.5 North, 71.25 West
 
 // tavo-calc's tab-separated columns for the arguments, run in dir.
 std::vector<std::string> CalcColumns(const fs::path& dir, const std::string& arguments) {
@@ -59,19 +57,13 @@ std::string ThreeDecimals(const std::string& value) {
 
 class SameNumbers : public ::testing::Test {
  protected:
+  // tavo and tavo-calc --home both find the station 42.5 North, 71.25 West.
   SameNumbers() {
-    char name[] = "/tmp/tavo-calc-e2e-XXXXXX";
-    dir_ = mkdtemp(name);
-    std::ofstream(dir_ / "TAVO.DAT", std::ios::binary) << Station;
     PtyOptions options;
     options.workDir = dir_.string();
-    tavo_ = std::make_unique<PtySession>(TavoPath, options);
+    tavo_ = std::make_unique<PtySession>(TavoPath, WithStation(options));
   }
-  ~SameNumbers() override {
-    tavo_.reset();
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
+  ~SameNumbers() override { tavo_.reset(); }
 
   // The report on the screen against tavo-calc's pair columns.
   void ExpectReportMatches(const std::string& arguments) {
@@ -89,23 +81,20 @@ class SameNumbers : public ::testing::Test {
     ASSERT_TRUE(tavo.WaitForNoText(16, Pause)) << tavo.ScreenText();
   }
 
-  bool WaitForMenu() {
-    return tavo_->WaitUntil([&] { return tavo_->ScreenText().find(Prompt) != std::string::npos; });
-  }
-
   void QuitAtMenu() {
-    ASSERT_TRUE(WaitForMenu()) << tavo_->ScreenText();
+    ASSERT_TRUE(WaitForMenu(*tavo_)) << tavo_->ScreenText();
     tavo_->SendKeys("\x1b");
     EXPECT_TRUE(tavo_->WaitExit().ended);
   }
 
-  fs::path dir_;
+  TempDir temp_{"tavo-calc-e2e"};
+  const fs::path& dir_ = temp_.Path();
   std::unique_ptr<PtySession> tavo_;
 };
 
 TEST_F(SameNumbers, GridToGridAndHomeToGrid) {
   PtySession& tavo = *tavo_;
-  ASSERT_TRUE(WaitForMenu()) << tavo.ScreenText();
+  ASSERT_TRUE(WaitForMenu(*tavo_)) << tavo.ScreenText();
   // Squares of 4 and 6 characters, a line over the North Pole, one close
   // to antipodal, one across the 180th meridian.
   const char* pairs[][2] = {{"FN31PR", "JO01AA"}, {"fn31", "QF56OD"}, {"FN31PR", "ON31PR"},
@@ -121,7 +110,7 @@ TEST_F(SameNumbers, GridToGridAndHomeToGrid) {
   }
   ASSERT_TRUE(tavo.WaitForText(10, "   Enter first")) << tavo.ScreenText();
   tavo.SendKeys("0\r");
-  ASSERT_TRUE(WaitForMenu());
+  ASSERT_TRUE(WaitForMenu(*tavo_));
 
   // Key 1 from the station in TAVO.DAT, tavo-calc --home in the same place.
   tavo.SendKeys("1");
@@ -137,7 +126,7 @@ TEST_F(SameNumbers, GridToGridAndHomeToGrid) {
 
 TEST_F(SameNumbers, PointToPointInDegreesMinutesAndSeconds) {
   PtySession& tavo = *tavo_;
-  ASSERT_TRUE(WaitForMenu()) << tavo.ScreenText();
+  ASSERT_TRUE(WaitForMenu(*tavo_)) << tavo.ScreenText();
   // tavo's answers (north and WEST positive) and the same points for
   // tavo-calc (hemisphere letters, or ISO signs: east positive).
   struct Case { const char* keys1; const char* keys2; const char* points; };
@@ -163,7 +152,7 @@ TEST_F(SameNumbers, PointToPointInDegreesMinutesAndSeconds) {
 
 TEST_F(SameNumbers, ConversionsOfKeys5And6) {
   PtySession& tavo = *tavo_;
-  ASSERT_TRUE(WaitForMenu()) << tavo.ScreenText();
+  ASSERT_TRUE(WaitForMenu(*tavo_)) << tavo.ScreenText();
   struct ToGrid { const char* keys; const char* point; };
   const ToGrid toGrid[] = {{"41\r43\r45\r72\r42\r30\r", "41:43:45N,72:42:30W"},
                            {"-33\r52\r12\r-151\r12\r36\r", "-33:52:12,151:12:36"},
@@ -182,7 +171,7 @@ TEST_F(SameNumbers, ConversionsOfKeys5And6) {
   }
   ASSERT_TRUE(tavo.WaitForText(10, "Location?")) << tavo.ScreenText();
   tavo.SendKeys("0\r0\r0\r");
-  ASSERT_TRUE(WaitForMenu());
+  ASSERT_TRUE(WaitForMenu(*tavo_));
 
   tavo.SendKeys("6");
   for (const char* square : {"FN31PR", "QF56OD", "FN31", "AA00AA"}) {

@@ -32,9 +32,19 @@ int SplitWords(std::string_view line, std::string_view words[3]) {
   return count;
 }
 
-bool ErrorLine(std::string& out, const std::string& why) {
+bool ErrorLine(std::string& out, std::string_view why) {
   out += "ERROR\t";
   out += why;
+  out += '\n';
+  return false;
+}
+
+// ERROR, then "word": what.
+bool WordError(std::string& out, std::string_view word, std::string_view what) {
+  out += "ERROR\t\"";
+  out += word;
+  out += "\": ";
+  out += what;
   out += '\n';
   return false;
 }
@@ -67,9 +77,9 @@ bool BatchLine(std::string_view line, const BatchSettings& settings, std::string
     out += '\n';
     return true;
   }
-  if (count == 3) return ErrorLine(out, "\"" + std::string(words[2]) + "\": a third point on the line");
+  if (count == 3) return WordError(out, words[2], "a third point on the line");
   if (count == 2 && settings.home != nullptr) {
-    return ErrorLine(out, "\"" + std::string(words[1]) + "\": a second point on the line, but --home takes one");
+    return WordError(out, words[1], "a second point on the line, but --home takes one");
   }
   std::string why;
   CalcPoint first, second;

@@ -29,10 +29,13 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-std::string Quoted(std::string_view word) { return "\"" + std::string(word) + "\""; }
-
+// "word": what
 bool Fail(std::string_view word, std::string_view what, std::string& why) {
-  why = Quoted(word) + ": " + std::string(what);
+  why.clear();
+  why += '"';
+  why += word;
+  why += "\": ";
+  why += what;
   return false;
 }
 

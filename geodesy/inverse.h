@@ -28,8 +28,12 @@
 //   lines up to 19000 km, and to 52 m and 0.024 degree up to 19500 km
 //   (measured on 3 million random pairs over the entry forms' range);
 //   nearer the antipode the method itself degrades (within 30 km of the
-//   exact distance; the azimuths there can be off by tens of degrees, as
-//   the exact line turns fast).
+//   exact distance; the azimuths there can be off by tens of degrees from
+//   about 19940 km on, and from about 19970 km on by more than 90 degrees,
+//   up to 172: where the corrected longitude difference Q + dl passes a
+//   half turn, Thomas's azimuths swing to the other side of the meridian,
+//   while the exact line turns towards a pole; measured on 3 million pairs
+//   within 1 degree of latitude and 2 of longitude of antipodal).
 //
 //   Awkward inputs:
 //   * Latitude beyond a pole (|lat| > 90): the point continues over the

@@ -1,0 +1,260 @@
+// The map files: the format from the name, a target's dot where its exact
+// geodesic puts it, each format's kind, size and content, and the failures
+// of writing.
+#include <gtest/gtest.h>
+
+#include <GeographicLib/Geodesic.hpp>
+#include <cairo.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "map/map.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double DegToRad = 0.017453292519943295769;
+constexpr double HalfMeridianKm = 20003.776085966;
+
+std::string ReadFile(const fs::path& name) {
+  std::ifstream in(name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class MapFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "tavo-map-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    dir_ = tmpl;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::vector<std::string> Listing() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  // FN31pr with JO01aa and two more targets.
+  MapRequest Request(const std::string& name) const {
+    MapRequest r;
+    r.centreLat = 41.729166666666667;
+    r.centreLon = -72.708333333333333;
+    r.centreGrid = "FN31pr";
+    r.targets = {{51.020833333333333, 0.041666666666667, "JO01aa 5458.763 km 52.82\xc2\xb0"},
+                 {-33.895833333333333, 151.208333333333333, "QF56od 16179.402 km 261.20\xc2\xb0"},
+                 {35.6875, 139.708333333333333, "PM95tq 10859.090 km 334.47\xc2\xb0"}};
+    r.path = (dir_ / name).string();
+    return r;
+  }
+  fs::path dir_;
+};
+
+TEST(MapFormat, FromTheExtension) {
+  struct Case {
+    const char* path;
+    MapFormat format;
+  };
+  const Case cases[] = {
+      {"wall.png", MapFormat::Png},  {"wall.svg", MapFormat::Svg},     {"wall.pdf", MapFormat::Pdf},
+      {"WALL.PDF", MapFormat::Pdf},  {"dir.x/map.Svg", MapFormat::Svg}, {"a.b.png", MapFormat::Png},
+      {"wall", MapFormat::None},     {"wall.jpg", MapFormat::None},    {"wall.png.bak", MapFormat::None},
+      {".png", MapFormat::None},     {"dir.png/wall", MapFormat::None}, {"", MapFormat::None},
+  };
+  for (const Case& c : cases) EXPECT_EQ(MapFormatOfPath(c.path), c.format) << c.path;
+  EXPECT_EQ(DefaultMapSize(MapFormat::Png), 1200);
+  EXPECT_NEAR(DefaultMapSize(MapFormat::Pdf), 210 / 25.4 * 72, 0.01);
+  EXPECT_NEAR(DefaultMapSize(MapFormat::Svg), 210 / 25.4 * 72, 0.01);
+}
+
+// The numbers of an SVG path's "d" attribute, pairs of x and y.
+std::vector<double> PathNumbers(const std::string& d) {
+  std::vector<double> numbers;
+  std::istringstream in(std::regex_replace(d, std::regex("[A-Za-z]"), " "));
+  double v;
+  while (in >> v) numbers.push_back(v);
+  return numbers;
+}
+
+struct Extent {
+  double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+  double Cx() const { return (x0 + x1) / 2; }
+  double Cy() const { return (y0 + y1) / 2; }
+};
+Extent Bounds(const std::vector<double>& xy) {
+  Extent e;
+  for (std::size_t i = 0; i + 1 < xy.size(); i += 2) {
+    e.x0 = std::min(e.x0, xy[i]);
+    e.x1 = std::max(e.x1, xy[i]);
+    e.y0 = std::min(e.y0, xy[i + 1]);
+    e.y1 = std::max(e.y1, xy[i + 1]);
+  }
+  return e;
+}
+
+// The "d" of every top-level path whose style contains the given fill.
+std::vector<std::string> PathsFilled(const std::string& svg, const std::string& fill) {
+  std::vector<std::string> found;
+  const std::regex path("<path style=\"[^\"]*fill:" + fill + ";[^\"]*\" d=\"([^\"]*)\"");
+  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), path); it != std::sregex_iterator(); ++it) {
+    found.push_back((*it)[1]);
+  }
+  return found;
+}
+
+TEST_F(MapFiles, SvgPutsTheDotAtTheExactGeodesic) {
+  MapRequest r = Request("fn31.svg");
+  r.targets.resize(1);
+  ASSERT_EQ(WriteMap(r), "");
+  const std::string svg = ReadFile(r.path);
+  // The sea is the disk of the map: its centre and radius.
+  const std::vector<std::string> sea = PathsFilled(svg, "rgb\\(92%,95%,98%\\)");
+  ASSERT_EQ(sea.size(), 1u);
+  const Extent disk = Bounds(PathNumbers(sea[0]));
+  const double radius = (disk.x1 - disk.x0) / 2;
+  EXPECT_NEAR(disk.y1 - disk.y0, 2 * radius, 0.01);
+  // The target's dot: the one small disk in the target colour.
+  const std::vector<std::string> dots = PathsFilled(svg, "rgb\\(70%,5%,5%\\)");
+  ASSERT_EQ(dots.size(), 1u);
+  const Extent dot = Bounds(PathNumbers(dots[0]));
+  EXPECT_LT(dot.x1 - dot.x0, 10);
+
+  const GeographicLib::Geodesic clarke(6378206.4, 0.0033900753039287031577);
+  double s12, azi1, azi2;
+  clarke.Inverse(r.centreLat, r.centreLon, r.targets[0].lat, r.targets[0].lon, s12, azi1, azi2);
+  const double rho = s12 / 1000 / HalfMeridianKm * radius;
+  EXPECT_NEAR(dot.Cx(), disk.Cx() + rho * std::sin(azi1 * DegToRad), 1.0);
+  EXPECT_NEAR(dot.Cy(), disk.Cy() - rho * std::cos(azi1 * DegToRad), 1.0);
+  // And the azimuth is JO01aa's from FN31pr, not some other point's.
+  EXPECT_NEAR(azi1, 52.9, 0.2);
+}
+
+// Width and height of a PNG from its header.
+void PngSize(const std::string& bytes, int& width, int& height) {
+  auto word = [&](std::size_t at) {
+    return (static_cast<unsigned char>(bytes[at]) << 24) | (static_cast<unsigned char>(bytes[at + 1]) << 16) |
+           (static_cast<unsigned char>(bytes[at + 2]) << 8) | static_cast<unsigned char>(bytes[at + 3]);
+  };
+  width = word(16);
+  height = word(20);
+}
+
+TEST_F(MapFiles, EachFormatHasItsKindSizeAndContent) {
+  // PNG: the signature, 1200 x 1200 by default, and a picture: paper, sea
+  // and land each cover a real part of it, with antialiased shades between.
+  const MapRequest png = Request("wall.png");
+  ASSERT_EQ(WriteMap(png), "");
+  const std::string pngBytes = ReadFile(png.path);
+  ASSERT_GT(pngBytes.size(), 24u);
+  EXPECT_EQ(pngBytes.substr(0, 8), "\x89PNG\r\n\x1a\n");
+  int width = 0, height = 0;
+  PngSize(pngBytes, width, height);
+  EXPECT_EQ(width, 1200);
+  EXPECT_EQ(height, 1200);
+  cairo_surface_t* image = cairo_image_surface_create_from_png(png.path.c_str());
+  ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS);
+  const unsigned char* data = cairo_image_surface_get_data(image);
+  const int stride = cairo_image_surface_get_stride(image);
+  double paper = 0, sea = 0, land = 0, other = 0;
+  for (int y = 0; y < 1200; ++y) {
+    for (int x = 0; x < 1200; ++x) {
+      const unsigned char* px = data + y * stride + x * 4;  // B, G, R
+      const int b = px[0], g = px[1], red = px[2];
+      if (red == 255 && g == 255 && b == 255) ++paper;
+      else if (std::abs(red - 235) < 3 && std::abs(g - 242) < 3 && std::abs(b - 250) < 3) ++sea;
+      else if (std::abs(red - 194) < 3 && std::abs(g - 194) < 3 && std::abs(b - 189) < 3) ++land;
+      else ++other;
+    }
+  }
+  cairo_surface_destroy(image);
+  const double total = 1200.0 * 1200.0;
+  EXPECT_GT(paper / total, 0.3);
+  EXPECT_GT(sea / total, 0.2);
+  EXPECT_GT(land / total, 0.08);
+  EXPECT_GT(other / total, 0.01);
+
+  // SVG: its root element with the A4 width, hundreds of paths.
+  const MapRequest svg = Request("wall.svg");
+  ASSERT_EQ(WriteMap(svg), "");
+  const std::string svgText = ReadFile(svg.path);
+  EXPECT_EQ(svgText.substr(0, 5), "<?xml");
+  EXPECT_NE(svgText.find("<svg"), std::string::npos);
+  EXPECT_NE(svgText.find("width=\"595.27559pt\" height=\"595.27559pt\""), std::string::npos);
+  std::size_t paths = 0;
+  for (std::size_t at = svgText.find("<path"); at != std::string::npos; at = svgText.find("<path", at + 1)) ++paths;
+  EXPECT_GT(paths, 30u);
+  EXPECT_GT(svgText.size(), 100000u);
+
+  // PDF: one page of the size asked for, with its title.
+  MapRequest pdf = Request("wall.pdf");
+  pdf.size = 842;
+  ASSERT_EQ(WriteMap(pdf), "");
+  const std::string pdfBytes = ReadFile(pdf.path);
+  EXPECT_EQ(pdfBytes.substr(0, 5), "%PDF-");
+  EXPECT_NE(pdfBytes.find("/MediaBox [ 0 0 842 842 ]"), std::string::npos);
+  EXPECT_NE(pdfBytes.find("/Type /Page"), std::string::npos);
+  EXPECT_NE(pdfBytes.find("%%EOF"), std::string::npos);
+  EXPECT_GT(pdfBytes.size(), 30000u);
+
+  // Nothing else is left in the directory.
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"wall.pdf", "wall.png", "wall.svg"}));
+}
+
+TEST_F(MapFiles, PngSizeAndMiles) {
+  MapRequest r = Request("small.png");
+  r.size = 300.4;
+  r.miles = true;
+  r.title = "My station";
+  ASSERT_EQ(WriteMap(r), "");
+  int width = 0, height = 0;
+  PngSize(ReadFile(r.path), width, height);
+  EXPECT_EQ(width, 300);
+  EXPECT_EQ(height, 300);
+  r.size = 10;  // raised to the smallest size
+  ASSERT_EQ(WriteMap(r), "");
+  PngSize(ReadFile(r.path), width, height);
+  EXPECT_EQ(width, static_cast<int>(MinimumMapSize));
+}
+
+TEST_F(MapFiles, AFileThatCannotBeWrittenIsNamedWithTheReason) {
+  const std::string missing = (dir_ / "no-such-dir" / "wall.png").string();
+  MapRequest r = Request("x.png");
+  r.path = missing;
+  EXPECT_EQ(WriteMap(r), "cannot write map " + missing + ": No such file or directory");
+
+  // A directory of the map's name: the map is drawn, the rename refused,
+  // and the directory and its parent are as they were.
+  fs::create_directory(dir_ / "taken.pdf");
+  r.path = (dir_ / "taken.pdf").string();
+  EXPECT_EQ(WriteMap(r), "cannot write map " + r.path + ": Is a directory");
+  EXPECT_TRUE(fs::is_directory(dir_ / "taken.pdf"));
+  EXPECT_EQ(Listing(), std::vector<std::string>{"taken.pdf"});
+
+  r.path = (dir_ / "wall.jpg").string();
+  EXPECT_NE(WriteMap(r).find("cannot write map " + r.path + ": "), std::string::npos);
+  EXPECT_EQ(Listing(), std::vector<std::string>{"taken.pdf"});
+}
+
+TEST_F(MapFiles, ANewMapReplacesTheOldOneWhole) {
+  const fs::path name = dir_ / "wall.svg";
+  std::ofstream(name) << "old map";
+  MapRequest r = Request("wall.svg");
+  ASSERT_EQ(WriteMap(r), "");
+  const std::string svg = ReadFile(name);
+  EXPECT_EQ(svg.substr(0, 5), "<?xml");
+  EXPECT_NE(svg.rfind("</svg>"), std::string::npos);
+  EXPECT_EQ(Listing(), std::vector<std::string>{"wall.svg"});
+}
+
+}  // namespace

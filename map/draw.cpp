@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "map/labels.h"
 #include "map/land.h"
 #include "map/map.h"
 #include "map/projection.h"
@@ -89,6 +90,7 @@ void SelectFont(cairo_t* cr, double size, bool bold) {
   cairo_set_font_size(cr, size);
 }
 
+
 // Text with its left end of baseline at (x, y), over a paper-coloured halo
 // so that it stays readable on land and lines.
 void HaloText(cairo_t* cr, double x, double y, const std::string& text, double halo, Shade ink) {
@@ -102,11 +104,13 @@ void HaloText(cairo_t* cr, double x, double y, const std::string& text, double h
   cairo_fill(cr);
 }
 
-// Text centred on (x, y), horizontally and on the height of its capitals.
-void CentredText(cairo_t* cr, double x, double y, const std::string& text, double halo, Shade ink) {
+// Text centred on (x, y), horizontally and on the height of its ink;
+// returns the box it covers.
+Box CentredText(cairo_t* cr, double x, double y, const std::string& text, double halo, Shade ink) {
   cairo_text_extents_t e;
   cairo_text_extents(cr, text.c_str(), &e);
   HaloText(cr, x - e.x_bearing - e.width / 2, y - e.y_bearing - e.height / 2, text, halo, ink);
+  return Box{x - e.width / 2 - halo, y - e.height / 2 - halo, x + e.width / 2 + halo, y + e.height / 2 + halo};
 }
 
 std::string DegreesText(double value, char positive, char negative) {
@@ -146,7 +150,8 @@ std::string RingText(int value, bool first, bool miles) {
   return first ? digits + (miles ? " mi" : " km") : digits;
 }
 
-void DrawGrid(cairo_t* cr, const Layout& layout, bool miles) {
+// Draws the rings and spokes; the boxes of their labels go to `labels`.
+void DrawGrid(cairo_t* cr, const Layout& layout, bool miles, std::vector<Box>& labels) {
   const double line = layout.size * 0.0006;
   SetShade(cr, Grid);
   cairo_set_line_width(cr, line);
@@ -179,7 +184,7 @@ void DrawGrid(cairo_t* cr, const Layout& layout, bool miles) {
   for (std::size_t k = 0; k < rings.size(); ++k) {
     const int value = static_cast<int>(k + 1) * static_cast<int>(miles ? RingStepMiles : RingStepKm);
     const PlanePoint at = AtBearing(RingLabelBearing, rings[k]);
-    CentredText(cr, layout.X(at), layout.Y(at), RingText(value, k == 0, miles), halo, Grid);
+    labels.push_back(CentredText(cr, layout.X(at), layout.Y(at), RingText(value, k == 0, miles), halo, Grid));
   }
   SelectFont(cr, layout.size * SpokeLabelFont, true);
   const double labelRho = 1 + layout.size * SpokeLabelGap / layout.radius;
@@ -190,20 +195,12 @@ void DrawGrid(cairo_t* cr, const Layout& layout, bool miles) {
     if (bearing == 180) text = "S";
     if (bearing == 270) text = "W";
     const PlanePoint at = AtBearing(bearing, labelRho);
-    CentredText(cr, layout.X(at), layout.Y(at), text, 0, Ink);
+    labels.push_back(CentredText(cr, layout.X(at), layout.Y(at), text, 0, Ink));
   }
 }
 
-struct Box {
-  double x0, y0, x1, y1;
-  bool Overlaps(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
-  double Overlap(const Box& o) const {
-    const double w = std::min(x1, o.x1) - std::max(x0, o.x0), h = std::min(y1, o.y1) - std::max(y0, o.y0);
-    return w > 0 && h > 0 ? w * h : 0;
-  }
-};
-
-void DrawTargets(cairo_t* cr, const Layout& layout, const MapRequest& request) {
+// Lines, dots and labels; the labels keep clear of `taken` and of each other.
+void DrawTargets(cairo_t* cr, const Layout& layout, const MapRequest& request, std::vector<Box> taken) {
   const GeoPoint centre{request.centreLat, request.centreLon};
   std::vector<PlanePoint> dots;
   for (const MapTarget& target : request.targets) dots.push_back(ProjectPoint(centre, GeoPoint{target.lat, target.lon}));
@@ -232,53 +229,19 @@ void DrawTargets(cairo_t* cr, const Layout& layout, const MapRequest& request) {
   SetShade(cr, TargetInk);
   cairo_fill(cr);
 
-  // Labels: the first of eight places round its dot that overlaps no label
-  // placed before it and stays on the page; failing that, the place that
-  // overlaps least.
   SelectFont(cr, layout.size * TargetLabelFont, true);
   cairo_font_extents_t font;
   cairo_font_extents(cr, &font);
-  const double gap = layout.size * LabelGap;
-  std::vector<Box> placed;
+  std::vector<LabelSpec> specs;
   for (std::size_t i = 0; i < dots.size(); ++i) {
-    const std::string& text = request.targets[i].label;
-    if (text.empty()) continue;
     cairo_text_extents_t e;
-    cairo_text_extents(cr, text.c_str(), &e);
-    const double w = e.x_advance, h = font.ascent + font.descent;
-    const double x = layout.X(dots[i]), y = layout.Y(dots[i]);
-    const Box candidates[] = {
-        {x + gap, y - h / 2, x + gap + w, y + h / 2},          // right
-        {x - gap - w, y - h / 2, x - gap, y + h / 2},          // left
-        {x - w / 2, y - gap - h, x + w / 2, y - gap},          // above
-        {x - w / 2, y + gap, x + w / 2, y + gap + h},          // below
-        {x + gap, y - gap - h, x + gap + w, y - gap},          // above right
-        {x - gap - w, y - gap - h, x - gap, y - gap},          // above left
-        {x + gap, y + gap, x + gap + w, y + gap + h},          // below right
-        {x - gap - w, y + gap, x - gap, y + gap + h},          // below left
-    };
-    const Box* best = nullptr;
-    double bestOverlap = 0;
-    for (const Box& c : candidates) {
-      double overlap = 0;
-      for (const Box& p : placed) overlap += c.Overlap(p);
-      // Off the page counts as overlap with the page's edge.
-      const double outside = std::max(0.0, -c.x0) + std::max(0.0, c.x1 - layout.size) +
-                             std::max(0.0, -c.y0) + std::max(0.0, c.y1 - layout.size);
-      overlap += outside * h;
-      for (std::size_t k = 0; k < dots.size(); ++k) {
-        const Box d{layout.X(dots[k]) - dotRadius, layout.Y(dots[k]) - dotRadius,
-                    layout.X(dots[k]) + dotRadius, layout.Y(dots[k]) + dotRadius};
-        overlap += c.Overlap(d);
-      }
-      if (best == nullptr || overlap < bestOverlap) {
-        best = &c;
-        bestOverlap = overlap;
-      }
-      if (overlap == 0) break;
-    }
-    placed.push_back(*best);
-    HaloText(cr, best->x0, best->y0 + font.ascent, text, layout.size * 0.004, Ink);
+    cairo_text_extents(cr, request.targets[i].label.c_str(), &e);
+    specs.push_back(LabelSpec{layout.X(dots[i]), layout.Y(dots[i]), e.x_advance, font.ascent + font.descent});
+  }
+  const std::vector<Box> boxes = PlaceLabels(specs, layout.size * LabelGap, dotRadius, layout.size, std::move(taken));
+  for (std::size_t i = 0; i < dots.size(); ++i) {
+    if (request.targets[i].label.empty()) continue;
+    HaloText(cr, boxes[i].x0, boxes[i].y0 + font.ascent, request.targets[i].label, layout.size * 0.004, Ink);
   }
 }
 
@@ -383,8 +346,11 @@ void DrawMap(cairo_t* cr, const MapRequest& request, double size) {
   SetShade(cr, Sea);
   cairo_fill(cr);
   DrawLand(cr, layout, GeoPoint{request.centreLat, request.centreLon});
-  DrawGrid(cr, layout, request.miles);
-  DrawTargets(cr, layout, request);
+  std::vector<Box> labels;
+  DrawGrid(cr, layout, request.miles, labels);
+  // The title's band across the top.
+  labels.push_back(Box{0, 0, size, size * (SubtitleBaseline + 0.01)});
+  DrawTargets(cr, layout, request, labels);
   DrawTitle(cr, layout, request);
 }
 

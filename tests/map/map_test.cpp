@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "map/labels.h"
 #include "map/map.h"
 
 namespace {
@@ -76,6 +77,44 @@ TEST(MapFormat, FromTheExtension) {
   EXPECT_EQ(DefaultMapSize(MapFormat::Png), 1200);
   EXPECT_NEAR(DefaultMapSize(MapFormat::Pdf), 210 / 25.4 * 72, 0.01);
   EXPECT_NEAR(DefaultMapSize(MapFormat::Svg), 210 / 25.4 * 72, 0.01);
+}
+
+TEST(MapLabels, KeptApartWhereTheyCanMove) {
+  struct Case {
+    const char* name;
+    std::vector<LabelSpec> labels;
+    std::vector<Box> taken;
+  };
+  const Case cases[] = {
+      // Four dots on a small square and one in line above them: the first
+      // place of most of them would cover a neighbour's dot or label.
+      {"crowd", {{500, 500, 60, 12}, {520, 500, 60, 12}, {500, 520, 60, 12}, {520, 520, 60, 12}, {510, 480, 60, 12}}, {}},
+      // At the right edge the label goes left; at the top, not above.
+      {"right edge", {{990, 500, 80, 12}}, {}},
+      {"top corner", {{995, 3, 80, 12}}, {}},
+      // A grid label where the first place would be.
+      {"taken", {{300, 300, 50, 12}}, {{305, 290, 360, 310}}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<Box> boxes = PlaceLabels(c.labels, 4, 3, 1000, c.taken);
+    ASSERT_EQ(boxes.size(), c.labels.size()) << c.name;
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+      const Box& b = boxes[i];
+      EXPECT_NEAR(b.x1 - b.x0, c.labels[i].width, 1e-9) << c.name;
+      EXPECT_TRUE(b.x0 >= 0 && b.y0 >= 0 && b.x1 <= 1000 && b.y1 <= 1000) << c.name << " label " << i;
+      for (std::size_t k = 0; k < i; ++k) EXPECT_EQ(b.Overlap(boxes[k]), 0) << c.name << " labels " << i << ", " << k;
+      for (const Box& t : c.taken) EXPECT_EQ(b.Overlap(t), 0) << c.name;
+      for (const LabelSpec& l : c.labels) {
+        EXPECT_EQ(b.Overlap(Box{l.x - 3, l.y - 3, l.x + 3, l.y + 3}), 0) << c.name << " label " << i << " on a dot";
+      }
+      // Beside its own dot.
+      EXPECT_LT(std::max({b.x0 - c.labels[i].x, c.labels[i].x - b.x1, 0.0}), 5) << c.name;
+    }
+  }
+  // No room at all: the label still gets the place that overlaps least.
+  const std::vector<Box> boxes = PlaceLabels({{500, 500, 40, 10}}, 4, 3, 1000, {{0, 0, 1000, 1000}});
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NEAR(boxes[0].x1 - boxes[0].x0, 40, 1e-9);
 }
 
 // The numbers of an SVG path's "d" attribute, pairs of x and y.

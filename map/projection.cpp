@@ -76,7 +76,7 @@ class Projector {
  private:
   void Finish(Sample& s, GeoPoint p) const {
     double azimuth = 0;
-    ExactGeodesic(centre_, p, s.distanceKm, azimuth);
+    GeodesicFromCentre(centre_, p, s.distanceKm, azimuth);
     const double rho = s.distanceKm / antipodeKm_, alpha = azimuth * DegToRad;
     s.plane = PlanePoint{rho * std::sin(alpha), rho * std::cos(alpha)};
     s.onMap = s.distanceKm < capEdgeKm_;
@@ -243,7 +243,7 @@ double AntipodeDistanceKm() {
   return distance;
 }
 
-void ExactGeodesic(GeoPoint centre, GeoPoint point, double& distanceKm, double& azimuth) {
+void GeodesicFromCentre(GeoPoint centre, GeoPoint point, double& distanceKm, double& azimuth) {
   double s12 = 0, azi2 = 0;
   Clarke1866().Inverse(centre.lat, centre.lon, point.lat, point.lon, s12, azimuth, azi2);
   distanceKm = s12 / 1000;
@@ -251,7 +251,7 @@ void ExactGeodesic(GeoPoint centre, GeoPoint point, double& distanceKm, double& 
 
 PlanePoint ProjectPoint(GeoPoint centre, GeoPoint point) {
   double distanceKm = 0, azimuth = 0;
-  ExactGeodesic(centre, point, distanceKm, azimuth);
+  GeodesicFromCentre(centre, point, distanceKm, azimuth);
   const double rho = distanceKm / AntipodeDistanceKm(), alpha = azimuth * DegToRad;
   return PlanePoint{rho * std::sin(alpha), rho * std::cos(alpha)};
 }

@@ -6,7 +6,7 @@
 // y = rho cos(azimuth) (north), rho = distance / AntipodeDistanceKm(), so the
 // outer circle, radius 1, is the antipode.
 //
-// ExactGeodesic(centre, point, distanceKm, azimuth)
+// GeodesicFromCentre(centre, point, distanceKm, azimuth)
 //   The shortest geodesic from centre to point: its length in km (>= 0) and
 //   its azimuth at the centre, degrees clockwise from true north, in
 //   (-180, 180].  Latitudes must lie within +-90.
@@ -21,7 +21,7 @@
 //     two shortest geodesics, and one of them is returned.  The azimuth
 //     jumps there, which is why the polygons are cut (ProjectPolygon).
 //
-// ProjectPoint(centre, point): ExactGeodesic in plane coordinates.
+// ProjectPoint(centre, point): GeodesicFromCentre in plane coordinates.
 //
 // ProjectPolygon(centre, rings, out)
 //   rings: the rings of one land polygon, its outline then its holes, each a
@@ -67,7 +67,7 @@ struct ProjectedLand {
 // geodesic distance from any point to its antipode, the outer circle.
 double AntipodeDistanceKm();
 
-void ExactGeodesic(GeoPoint centre, GeoPoint point, double& distanceKm, double& azimuth);
+void GeodesicFromCentre(GeoPoint centre, GeoPoint point, double& distanceKm, double& azimuth);
 PlanePoint ProjectPoint(GeoPoint centre, GeoPoint point);
 
 void ProjectPolygon(GeoPoint centre, const std::vector<std::vector<GeoPoint>>& rings,

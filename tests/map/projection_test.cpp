@@ -323,6 +323,8 @@ TEST(MapLand, EveryCentreShowsTheSameLand) {
       {0, 0},          {0, -100},      {90, 0},       {-90, 0},      {89.9, 40},      {-89.9, -140},
       {-17.5, 180},    {10, 179.99},   {-40, -179.9}, {41.729167, -72.708333},       {-33.895833, 151.208333},
       {51.020833, 0.041667},           {-23.5, -46.6}, {-41.3, 174.8}, {-35, -60},     {64, -150},
+      // The antipode on a vertex of the Gulf of Guinea's coast.
+      {-4.2624, -174.1013},
   };
   for (GeoPoint centre : centres) {
     ProjectedLand land;

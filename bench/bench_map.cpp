@@ -11,19 +11,9 @@
 #include "map/land.h"
 #include "map/map.h"
 #include "map/projection.h"
+#include "tests/map/fn31_request.h"
 
 namespace {
-
-MapRequest Fn31() {
-  MapRequest r;
-  r.centreLat = 41.729166666666667;
-  r.centreLon = -72.708333333333333;
-  r.centreGrid = "FN31pr";
-  r.targets = {{51.020833333333333, 0.041666666666667, "JO01aa 5458.763 km 52.82\xc2\xb0"},
-               {-33.895833333333333, 151.208333333333333, "QF56od 16179.402 km 261.20\xc2\xb0"},
-               {35.6875, 139.708333333333333, "PM95tq 10859.090 km 334.47\xc2\xb0"}};
-  return r;
-}
 
 cairo_status_t Append(void* closure, const unsigned char* data, unsigned int length) {
   static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
@@ -31,7 +21,7 @@ cairo_status_t Append(void* closure, const unsigned char* data, unsigned int len
 }
 
 void BM_MapPng1200(benchmark::State& state) {
-  const MapRequest request = Fn31();
+  const MapRequest request = Fn31Request();
   std::size_t bytes = 0;
   for (auto _ : state) {
     std::string out;
@@ -49,7 +39,7 @@ void BM_MapPng1200(benchmark::State& state) {
 BENCHMARK(BM_MapPng1200)->Unit(benchmark::kMillisecond);
 
 void BM_MapPdfA4(benchmark::State& state) {
-  const MapRequest request = Fn31();
+  const MapRequest request = Fn31Request();
   const double size = DefaultMapSize(MapFormat::Pdf);
   std::size_t bytes = 0;
   for (auto _ : state) {

@@ -359,7 +359,7 @@ std::string WriteMap(const MapRequest& request) {
   const MapFormat format = MapFormatOfPath(path);
   if (format == MapFormat::None) return Failure(path, "the name must end in .png, .svg or .pdf");
   double size = request.size > 0 ? request.size : DefaultMapSize(format);
-  size = std::max(size, MinimumMapSize);
+  size = std::clamp(size, MinimumMapSize, MaximumMapSize);
 
   // A new file beside the target: .NAME.PID.N.tmp in the same directory.
   const std::size_t slash = path.rfind('/');

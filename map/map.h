@@ -16,7 +16,8 @@
 //   renamed over it only when complete, so a failed run leaves any earlier
 //   file of that name as it was and no partial file behind.
 //   * size <= 0 takes DefaultMapSize; a size below MinimumMapSize is raised
-//     to it; a PNG's size is rounded to whole pixels.
+//     to it and one above MaximumMapSize lowered to it (the caller is
+//     expected to refuse both); a PNG's size is rounded to whole pixels.
 //   * the centre and targets must have latitudes within +-90.  A target at
 //     the centre is drawn there without a line.
 //   * an empty title takes the default: centreGrid and the centre's
@@ -54,7 +55,10 @@ struct MapRequest {
 
 enum class MapFormat { None, Png, Svg, Pdf };
 
+// The sizes a map may have, pixels or points: below 100 nothing is legible,
+// and 16384 pixels square is already a 1 GB image in memory.
 constexpr double MinimumMapSize = 100;
+constexpr double MaximumMapSize = 16384;
 
 MapFormat MapFormatOfPath(std::string_view path);
 double DefaultMapSize(MapFormat format);

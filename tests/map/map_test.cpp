@@ -5,21 +5,20 @@
 
 #include <GeographicLib/Geodesic.hpp>
 #include <cairo.h>
-#include <unistd.h>
-
 #include <cmath>
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "map/labels.h"
 #include "map/map.h"
+#include "tests/map/fn31_request.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -28,38 +27,17 @@ namespace fs = std::filesystem;
 constexpr double DegToRad = 0.017453292519943295769;
 constexpr double HalfMeridianKm = 20003.776085966;
 
-std::string ReadFile(const fs::path& name) {
-  std::ifstream in(name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 class MapFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "tavo-map-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  std::vector<std::string> Listing() const {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-  // FN31pr with JO01aa and two more targets.
+  void SetUp() override { ASSERT_TRUE(temp_.Made()); }
+  std::set<std::string> Names() const { return Listing(dir_); }
   MapRequest Request(const std::string& name) const {
-    MapRequest r;
-    r.centreLat = 41.729166666666667;
-    r.centreLon = -72.708333333333333;
-    r.centreGrid = "FN31pr";
-    r.targets = {{51.020833333333333, 0.041666666666667, "JO01aa 5458.763 km 52.82\xc2\xb0"},
-                 {-33.895833333333333, 151.208333333333333, "QF56od 16179.402 km 261.20\xc2\xb0"},
-                 {35.6875, 139.708333333333333, "PM95tq 10859.090 km 334.47\xc2\xb0"}};
+    MapRequest r = Fn31Request();
     r.path = (dir_ / name).string();
     return r;
   }
-  fs::path dir_;
+  TempDir temp_{"tavo-map"};
+  fs::path dir_ = temp_.Path();
 };
 
 TEST(MapFormat, FromTheExtension) {
@@ -247,7 +225,7 @@ TEST_F(MapFiles, EachFormatHasItsKindSizeAndContent) {
   EXPECT_GT(pdfBytes.size(), 30000u);
 
   // Nothing else is left in the directory.
-  EXPECT_EQ(Listing(), (std::vector<std::string>{"wall.pdf", "wall.png", "wall.svg"}));
+  EXPECT_EQ(Names(), (std::set<std::string>{"wall.pdf", "wall.png", "wall.svg"}));
 }
 
 TEST_F(MapFiles, PngSizeAndMiles) {
@@ -278,22 +256,22 @@ TEST_F(MapFiles, AFileThatCannotBeWrittenIsNamedWithTheReason) {
   r.path = (dir_ / "taken.pdf").string();
   EXPECT_EQ(WriteMap(r), "cannot write map " + r.path + ": Is a directory");
   EXPECT_TRUE(fs::is_directory(dir_ / "taken.pdf"));
-  EXPECT_EQ(Listing(), std::vector<std::string>{"taken.pdf"});
+  EXPECT_EQ(Names(), std::set<std::string>{"taken.pdf"});
 
   r.path = (dir_ / "wall.jpg").string();
   EXPECT_NE(WriteMap(r).find("cannot write map " + r.path + ": "), std::string::npos);
-  EXPECT_EQ(Listing(), std::vector<std::string>{"taken.pdf"});
+  EXPECT_EQ(Names(), std::set<std::string>{"taken.pdf"});
 }
 
 TEST_F(MapFiles, ANewMapReplacesTheOldOneWhole) {
   const fs::path name = dir_ / "wall.svg";
-  std::ofstream(name) << "old map";
+  WriteFile(name, "old map");
   MapRequest r = Request("wall.svg");
   ASSERT_EQ(WriteMap(r), "");
   const std::string svg = ReadFile(name);
   EXPECT_EQ(svg.substr(0, 5), "<?xml");
   EXPECT_NE(svg.rfind("</svg>"), std::string::npos);
-  EXPECT_EQ(Listing(), std::vector<std::string>{"wall.svg"});
+  EXPECT_EQ(Names(), std::set<std::string>{"wall.svg"});
 }
 
 }  // namespace

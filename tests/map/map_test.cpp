@@ -7,9 +7,9 @@
 #include <cairo.h>
 #include <cmath>
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -96,9 +96,12 @@ TEST(MapLabels, KeptApartWhereTheyCanMove) {
 }
 
 // The numbers of an SVG path's "d" attribute, pairs of x and y.
-std::vector<double> PathNumbers(const std::string& d) {
+std::vector<double> PathNumbers(std::string d) {
+  for (char& c : d) {
+    if (std::isalpha(static_cast<unsigned char>(c))) c = ' ';
+  }
   std::vector<double> numbers;
-  std::istringstream in(std::regex_replace(d, std::regex("[A-Za-z]"), " "));
+  std::istringstream in(d);
   double v;
   while (in >> v) numbers.push_back(v);
   return numbers;
@@ -120,12 +123,16 @@ Extent Bounds(const std::vector<double>& xy) {
   return e;
 }
 
-// The "d" of every top-level path whose style contains the given fill.
+// The "d" of every path whose style contains the given fill.
 std::vector<std::string> PathsFilled(const std::string& svg, const std::string& fill) {
   std::vector<std::string> found;
-  const std::regex path("<path style=\"[^\"]*fill:" + fill + ";[^\"]*\" d=\"([^\"]*)\"");
-  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), path); it != std::sregex_iterator(); ++it) {
-    found.push_back((*it)[1]);
+  const std::string style = "<path style=\"", d = "\" d=\"";
+  for (std::size_t at = svg.find(style); at != std::string::npos; at = svg.find(style, at + 1)) {
+    const std::size_t styleEnd = svg.find(d, at);
+    if (styleEnd == std::string::npos) break;
+    if (svg.substr(at, styleEnd - at).find("fill:" + fill + ";") == std::string::npos) continue;
+    const std::size_t begin = styleEnd + d.size();
+    found.push_back(svg.substr(begin, svg.find('"', begin) - begin));
   }
   return found;
 }
@@ -136,13 +143,13 @@ TEST_F(MapFiles, SvgPutsTheDotAtTheExactGeodesic) {
   ASSERT_EQ(WriteMap(r), "");
   const std::string svg = ReadFile(r.path);
   // The sea is the disk of the map: its centre and radius.
-  const std::vector<std::string> sea = PathsFilled(svg, "rgb\\(92%,95%,98%\\)");
+  const std::vector<std::string> sea = PathsFilled(svg, "rgb(92%,95%,98%)");
   ASSERT_EQ(sea.size(), 1u);
   const Extent disk = Bounds(PathNumbers(sea[0]));
   const double radius = (disk.x1 - disk.x0) / 2;
   EXPECT_NEAR(disk.y1 - disk.y0, 2 * radius, 0.01);
   // The target's dot: the one small disk in the target colour.
-  const std::vector<std::string> dots = PathsFilled(svg, "rgb\\(70%,5%,5%\\)");
+  const std::vector<std::string> dots = PathsFilled(svg, "rgb(70%,5%,5%)");
   ASSERT_EQ(dots.size(), 1u);
   const Extent dot = Bounds(PathNumbers(dots[0]));
   EXPECT_LT(dot.x1 - dot.x0, 10);

@@ -9,6 +9,7 @@
 
 #include "console/console.h"
 #include "console/internal.h"
+#include "console/keys.h"
 
 namespace {
 
@@ -16,6 +17,10 @@ constexpr std::size_t LineLimit = 126;  // characters the line editor stores
 constexpr std::size_t NumberLimit = 64;  // characters of one number
 constexpr int EndOfFileChar = 26;
 constexpr int NoChar = -1;  // end of the file, or a failed read
+// File reads between two looks at the keyboard and the signals, so that a
+// long file (or an endless one) never holds off a Ctrl-C, SIGTERM or
+// SIGHUP: 64 reads of a 512-byte buffer, 32 KB.
+constexpr int ReadsPerPoll = 64;
 
 std::string InputLine;  // the current console input line, with its CR LF
 std::size_t InputPos = 0;
@@ -29,11 +34,11 @@ struct InputSource {
 
 bool CanRead(TextFile& file) {
   if (file.fd < 0) {
-    IoErrorCode = 103;  // file not open
+    IoErrorCode = IoFileNotOpen;
     return false;
   }
   if (file.writing) {
-    IoErrorCode = 104;  // file not open for input
+    IoErrorCode = IoFileNotOpenForInput;
     return false;
   }
   return true;
@@ -49,6 +54,13 @@ int Peek(InputSource& src) {
   TextFile& f = *src.file;
   while (f.pos >= f.size) {
     if (f.atEnd) return NoChar;
+    if (++f.readsSincePoll >= ReadsPerPoll) {
+      // The backend acts on a terminating signal here; keys typed meanwhile
+      // join the type-ahead queue, and a break ends the run.
+      f.readsSincePoll = 0;
+      KeyWaiting();
+      ActOnBreak();
+    }
     ssize_t n = ::read(f.fd, f.buffer, sizeof f.buffer);
     if (n < 0) {
       if (errno == EINTR) continue;
@@ -126,7 +138,7 @@ long double ReadNumberFrom(InputSource src) {
   if (IoErrorCode != 0) return 0;  // the file failed in the middle
   long double value = 0;
   if (!ParseNumber(text, value)) {
-    IoErrorCode = 106;
+    IoErrorCode = IoInvalidNumber;
     return 0;
   }
   return value;
@@ -137,7 +149,7 @@ std::string ReadTextFrom(InputSource src, int maximum) {
   for (;;) {
     int c = Peek(src);
     if (static_cast<int>(text.size()) >= maximum) break;
-    if (c == NoChar || c == 13 || c == 10 || c == EndOfFileChar) break;
+    if (c == NoChar || c == CarriageReturn || c == LineFeed || c == EndOfFileChar) break;
     text += static_cast<char>(c);
     Advance(src);
   }
@@ -149,9 +161,9 @@ void SkipLineFrom(InputSource src) {
     int c = Peek(src);
     if (c == NoChar || c == EndOfFileChar) return;
     Advance(src);
-    if (c == 10) return;
-    if (c == 13) {
-      if (Peek(src) == 10) Advance(src);
+    if (c == LineFeed) return;
+    if (c == CarriageReturn) {
+      if (Peek(src) == LineFeed) Advance(src);
       return;
     }
   }
@@ -183,15 +195,15 @@ std::string LineEditor() {
     int code = ReadKeyCode();
     if (code >= 32) {
       AddChar(line, static_cast<char>(code));
-    } else if (code == 8 || code == 19) {
+    } else if (code == Backspace || code == CtrlS) {
       if (!line.empty()) EraseLast(line);
-    } else if (code == 27 || code == 1) {
+    } else if (code == Esc || code == CtrlA) {
       while (!line.empty()) EraseLast(line);
-    } else if (code == 4) {
+    } else if (code == CtrlD) {
       if (line.size() < PreviousLine.size()) AddChar(line, PreviousLine[line.size()]);
-    } else if (code == 6) {
+    } else if (code == CtrlF) {
       while (line.size() < PreviousLine.size() && line.size() < LineLimit) AddChar(line, PreviousLine[line.size()]);
-    } else if (code == 13) {
+    } else if (code == CarriageReturn) {
       EchoText("\r\n");
       PreviousLine = line;
       InputLine = line + "\r\n";

@@ -34,9 +34,11 @@ bool BuildMapRequest(const std::vector<std::string>& words, const CalcPoint* hom
   std::size_t first = 0;
   if (home != nullptr) {
     centre = *home;
+  } else if (words.empty()) {
+    errors.push_back("missing the point FROM, the map's centre");
   } else {
     std::string why;
-    if (!ParsePoint(words.at(0), centre, why)) errors.push_back(why);
+    if (!ParsePoint(words[0], centre, why)) errors.push_back(why);
     first = 1;
   }
   std::vector<CalcPoint> targets;

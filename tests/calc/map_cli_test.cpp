@@ -56,6 +56,9 @@ TEST(CalcMapLabels, RequestFromThePoints) {
   EXPECT_TRUE(request.targets.empty());
   EXPECT_TRUE(request.miles);
 
+  EXPECT_FALSE(BuildMapRequest({}, nullptr, false, false, request, errors));
+  EXPECT_EQ(errors, std::vector<std::string>{"missing the point FROM, the map's centre"});
+
   // Every bad word is named, with the command's own messages.
   EXPECT_FALSE(BuildMapRequest({"FN31p", "JO01aa", "91,0"}, nullptr, false, false, request, errors));
   ASSERT_EQ(errors.size(), 2u);

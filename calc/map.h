@@ -16,8 +16,8 @@ std::string MapLabel(const CalcPoint& from, const CalcPoint& to, const CalcLine&
 
 // The map's centre and targets from the points: words[0] is FROM unless
 // home is given (without it, no words at all is an error), the rest are the
-// TOs.  The lines are Thomas's, or with
-// exact the exact geodesic.  False when any word cannot be read, with one
-// message for each such word in errors (ParsePoint's).
+// TOs.  The lines are Thomas's, or with exact the exact geodesic.  False
+// when any word cannot be read, with one message for each such word in
+// errors (ParsePoint's).
 bool BuildMapRequest(const std::vector<std::string>& words, const CalcPoint* home, bool exact, bool miles,
                      MapRequest& request, std::vector<std::string>& errors);

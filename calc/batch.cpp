@@ -15,6 +15,8 @@ constexpr std::size_t OutputBlock = 1 << 16;
 // A line longer than this is answered as an error without being kept.
 constexpr std::size_t LineLimit = 4096;
 
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // Up to three words of the line; count is the number found (3: three or
@@ -32,9 +34,19 @@ int SplitWords(std::string_view line, std::string_view words[3]) {
   return count;
 }
 
-bool ErrorLine(std::string& out, const std::string& why) {
+bool ErrorLine(std::string& out, std::string_view why) {
   out += "ERROR\t";
   out += why;
+  out += '\n';
+  return false;
+}
+
+// ERROR, then "word": what.
+bool WordError(std::string& out, std::string_view word, std::string_view what) {
+  out += "ERROR\t\"";
+  out += word;
+  out += "\": ";
+  out += what;
   out += '\n';
   return false;
 }
@@ -67,9 +79,9 @@ bool BatchLine(std::string_view line, const BatchSettings& settings, std::string
     out += '\n';
     return true;
   }
-  if (count == 3) return ErrorLine(out, "\"" + std::string(words[2]) + "\": a third point on the line");
+  if (count == 3) return WordError(out, words[2], "a third point on the line");
   if (count == 2 && settings.home != nullptr) {
-    return ErrorLine(out, "\"" + std::string(words[1]) + "\": a second point on the line, but --home takes one");
+    return WordError(out, words[1], "a second point on the line, but --home takes one");
   }
   std::string why;
   CalcPoint first, second;
@@ -115,7 +127,11 @@ int RunBatch(int input, int output, const BatchSettings& settings, std::string& 
     out.append(static_cast<std::size_t>(pendingEmpty), '\n');
     headerDone = true;
   };
+  bool firstLine = true;
   auto answer = [&](std::string_view line) {
+    // A byte order mark, as some editors put before a file's first line.
+    if (firstLine && line.substr(0, ByteOrderMark.size()) == ByteOrderMark) line.remove_prefix(ByteOrderMark.size());
+    firstLine = false;
     if (!headerDone) {
       std::string_view words[3];
       std::string_view trimmed = line;
@@ -129,6 +145,7 @@ int RunBatch(int input, int output, const BatchSettings& settings, std::string& 
     if (!BatchLine(line, settings, out)) allGood = false;
   };
   auto tooLong = [&]() {
+    firstLine = false;
     if (!headerDone) startOutput(PairHeader);
     allGood = ErrorLine(out, "a line longer than 4096 characters");
   };

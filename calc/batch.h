@@ -28,7 +28,8 @@ bool BatchLine(std::string_view line, const BatchSettings& settings, std::string
 // however long the input is; the answers so far are written out whenever
 // the input has to be waited for, so that a program talking to tavo-calc
 // through a pipe gets each answer when it has sent its line.  A last line
-// without a line end is answered too.  With header, the column names come
+// without a line end is answered too, and a byte order mark before the
+// first line is skipped.  With header, the column names come
 // first: those of a single point when the first line with words holds one
 // word and there is no home, else those of a pair.
 // Returns 0 when every line was good, 1 when any was not; 3 when input or

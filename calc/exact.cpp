@@ -23,6 +23,8 @@ long double Bearing(double azimuth) {
 void ExactGeodesic(Degrees lat1, Degrees lon1, Degrees lat2, Degrees lon2,
                    long double& forwardAzimuth, long double& reverseAzimuth, long double& distanceKm) {
   static const GeographicLib::Geodesic clarke(SemiMajorAxis, Flattening);
+  NormalizePoint(lat1, lon1);
+  NormalizePoint(lat2, lon2);
   double s12 = 0, azi1 = 0, azi2 = 0;
   clarke.Inverse(static_cast<double>(lat1), static_cast<double>(lon1), static_cast<double>(lat2),
                  static_cast<double>(lon2), s12, azi1, azi2);
@@ -30,4 +32,9 @@ void ExactGeodesic(Degrees lat1, Degrees lon1, Degrees lat2, Degrees lon2,
   // azi2 is the direction of travel at point 2; the way back is opposite.
   reverseAzimuth = Bearing(azi2 + 180.0);
   distanceKm = s12 / 1000;
+  if (s12 == 0) {
+    // Coincident points have no direction; the convention of InverseGeodesic.
+    forwardAzimuth = 0;
+    reverseAzimuth = 0;
+  }
 }

@@ -1,5 +1,6 @@
 #include "calc/point.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -16,6 +17,15 @@ constexpr long double Sixty = 60;  // minutes and seconds stay below this
 
 // Powers of ten that a long double holds exactly: 5^27 < 2^64.
 constexpr int ExactPowersOfTen = 27;
+constexpr auto PowersOfTen = [] {
+  std::array<long double, ExactPowersOfTen + 1> p{};
+  long double v = 1;
+  for (long double& power : p) {
+    power = v;
+    v *= 10;
+  }
+  return p;
+}();
 // At most 19 digits fit an unsigned 64-bit integer, which a long double
 // holds exactly.
 constexpr int MaxExactDigits = 19;
@@ -29,10 +39,13 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-std::string Quoted(std::string_view word) { return "\"" + std::string(word) + "\""; }
-
+// "word": what
 bool Fail(std::string_view word, std::string_view what, std::string& why) {
-  why = Quoted(word) + ": " + std::string(what);
+  why.clear();
+  why += '"';
+  why += word;
+  why += "\": ";
+  why += what;
   return false;
 }
 
@@ -112,13 +125,7 @@ bool ScanDecimal(std::string_view text, std::size_t& i, long double& value) {
   if (exact && decimals <= ExactPowersOfTen) {
     // Both operands are exact, so the one rounded division gives the
     // nearest long double to the decimal number.
-    static const auto powers = [] {
-      struct Table { long double p[ExactPowersOfTen + 1]; } t{};
-      long double v = 1;
-      for (int k = 0; k <= ExactPowersOfTen; ++k, v *= 10) t.p[k] = v;
-      return t;
-    }();
-    value = static_cast<long double>(significand) / powers.p[decimals];
+    value = static_cast<long double>(significand) / PowersOfTen[static_cast<std::size_t>(decimals)];
   } else {
     value = std::strtold(std::string(text.substr(start, i - start)).c_str(), nullptr);
   }

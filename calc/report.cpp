@@ -24,9 +24,19 @@ std::string FormatDMS(Degrees value, bool isLat) {
   const long long degrees = tenths / 36000;
   const long long minutes = tenths / 600 % 60;
   const long long rest = tenths % 600;
-  std::string text = std::to_string(degrees) + std::string(DegreeSignUtf8);
-  text += (minutes < 10 ? "0" : "") + std::to_string(minutes) + "'";
-  text += (rest < 100 ? "0" : "") + std::to_string(rest / 10) + "." + std::to_string(rest % 10) + "\" ";
+  // Two digits of minutes and of whole seconds, then the tenth.
+  auto twoDigits = [](std::string& t, long long v) {
+    t += static_cast<char>('0' + v / 10);
+    t += static_cast<char>('0' + v % 10);
+  };
+  std::string text = std::to_string(degrees);
+  text += DegreeSignUtf8;
+  twoDigits(text, minutes);
+  text += '\'';
+  twoDigits(text, rest / 10);
+  text += '.';
+  text += static_cast<char>('0' + rest % 10);
+  text += "\" ";
   text += letter;
   return text;
 }

@@ -54,8 +54,8 @@ std::string Answer(const std::string& line, const BatchSettings& settings = {}) 
 
 TEST(CalcBatch, EveryLineGetsItsAnswerInOrder) {
   const std::string good1 = "FN31pr JO01aa", good2 = "42.5,-71.25", good3 = "FN31\tQF56od";
-  const std::string input = good1 + "\n\nFN31p\n" + good2 + "\n  \t \nxx yy zz\n" + good3 + "\r\n" +
-                            "42.5,200 FN31\n" + good1;  // the last line without a line end
+  const std::string input = "\xEF\xBB\xBF" + good1 + "\n\nFN31p\n" + good2 + "\n  \t \nxx yy zz\n" + good3 + "\r\n" +
+                            "42.5,200 FN31\n" + good1;  // a byte order mark first, no line end last
   const BatchRun r = Feed(input, {});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, Answer(good1) + "\n" +

@@ -137,6 +137,13 @@ TEST(CalcExact, AgreesWithGeographicLibCalledDirectly) {
     EXPECT_GE(line.reverse, 0);
     EXPECT_LT(line.reverse, 360);
   }
+  // Coincident points: no direction, the convention of the default.
+  CalcPoint same = Point("FN31pr");
+  CalcLine none;
+  ComputeLine(same, same, true, none);
+  EXPECT_EQ(none.km, 0);
+  EXPECT_EQ(none.forward, 0);
+  EXPECT_EQ(none.reverse, 0);
   // Near the antipode the exact line differs from Thomas's by kilometres.
   CalcPoint a = Point("40,1"), b = Point("-39.9,-179.1");
   CalcLine thomas, exact;

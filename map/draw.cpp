@@ -43,6 +43,7 @@ constexpr double CircleRadius = 0.41;
 constexpr double TitleBaseline = 0.043;
 constexpr double SubtitleBaseline = 0.070;
 constexpr double TitleFont = 0.030;
+constexpr double TitleWidth = 0.94;
 constexpr double SubtitleFont = 0.017;
 constexpr double SpokeLabelFont = 0.017;
 constexpr double SpokeLabelGap = 0.022;
@@ -111,6 +112,35 @@ Box CentredText(cairo_t* cr, double x, double y, const std::string& text, double
   cairo_text_extents(cr, text.c_str(), &e);
   HaloText(cr, x - e.x_bearing - e.width / 2, y - e.y_bearing - e.height / 2, text, halo, ink);
   return Box{x - e.width / 2 - halo, y - e.height / 2 - halo, x + e.width / 2 + halo, y + e.height / 2 + halo};
+}
+
+// The text with every byte that is not part of a well-formed UTF-8
+// character replaced by "?": cairo draws nothing of a text that is not
+// UTF-8, and the title and labels come from the command line.
+std::string DrawableText(const std::string& text) {
+  std::string out;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    std::size_t length = c < 0x80 ? 1 : c >= 0xc2 && c <= 0xdf ? 2 : c >= 0xe0 && c <= 0xef ? 3 : c >= 0xf0 && c <= 0xf4 ? 4 : 0;
+    if (c == 0 || i + length > text.size()) length = 0;
+    for (std::size_t k = 1; k < length; ++k) {
+      if ((static_cast<unsigned char>(text[i + k]) & 0xc0) != 0x80) length = 0;
+    }
+    if (length >= 3) {
+      // No overlong forms, no surrogates, nothing beyond U+10FFFF.
+      const unsigned char d = static_cast<unsigned char>(text[i + 1]);
+      if ((c == 0xe0 && d < 0xa0) || (c == 0xed && d > 0x9f) || (c == 0xf0 && d < 0x90) || (c == 0xf4 && d > 0x8f)) length = 0;
+    }
+    if (length == 0) {
+      out += '?';
+      ++i;
+    } else {
+      out.append(text, i, length);
+      i += length;
+    }
+  }
+  return out;
 }
 
 std::string DegreesText(double value, char positive, char negative) {
@@ -233,23 +263,31 @@ void DrawTargets(cairo_t* cr, const Layout& layout, const MapRequest& request, s
   cairo_font_extents_t font;
   cairo_font_extents(cr, &font);
   std::vector<LabelSpec> specs;
+  std::vector<std::string> labels;
   for (std::size_t i = 0; i < dots.size(); ++i) {
     cairo_text_extents_t e;
-    cairo_text_extents(cr, request.targets[i].label.c_str(), &e);
+    labels.push_back(DrawableText(request.targets[i].label));
+    cairo_text_extents(cr, labels.back().c_str(), &e);
     specs.push_back(LabelSpec{layout.X(dots[i]), layout.Y(dots[i]), e.x_advance, font.ascent + font.descent});
   }
   const std::vector<Box> boxes = PlaceLabels(specs, layout.size * LabelGap, dotRadius, layout.size, std::move(taken));
   for (std::size_t i = 0; i < dots.size(); ++i) {
-    if (request.targets[i].label.empty()) continue;
-    HaloText(cr, boxes[i].x0, boxes[i].y0 + font.ascent, request.targets[i].label, layout.size * 0.004, Ink);
+    if (labels[i].empty()) continue;
+    HaloText(cr, boxes[i].x0, boxes[i].y0 + font.ascent, labels[i], layout.size * 0.004, Ink);
   }
 }
 
 void DrawTitle(cairo_t* cr, const Layout& layout, const MapRequest& request) {
-  const std::string title = request.title.empty() ? DefaultTitle(request) : request.title;
+  const std::string title = DrawableText(request.title.empty() ? DefaultTitle(request) : request.title);
   SelectFont(cr, layout.size * TitleFont, true);
   cairo_text_extents_t e;
   cairo_text_extents(cr, title.c_str(), &e);
+  // A long title is set smaller, to fit the width with a margin.
+  const double room = layout.size * TitleWidth;
+  if (e.x_advance > room) {
+    SelectFont(cr, layout.size * TitleFont * room / e.x_advance, true);
+    cairo_text_extents(cr, title.c_str(), &e);
+  }
   HaloText(cr, (layout.size - e.x_advance) / 2, layout.size * TitleBaseline, title, 0, Ink);
   SelectFont(cr, layout.size * SubtitleFont, false);
   const std::string subtitle = "azimuthal equidistant, Clarke 1866";
@@ -295,7 +333,7 @@ cairo_status_t Render(MapFormat format, const MapRequest& request, double size, 
     surface = cairo_svg_surface_create_for_stream(WriteToSink, &sink, size, size);
   } else {
     surface = cairo_pdf_surface_create_for_stream(WriteToSink, &sink, size, size);
-    const std::string title = request.title.empty() ? DefaultTitle(request) : request.title;
+    const std::string title = DrawableText(request.title.empty() ? DefaultTitle(request) : request.title);
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, title.c_str());
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "tavo-calc");
   }

@@ -22,6 +22,8 @@
 //     the centre is drawn there without a line.
 //   * an empty title takes the default: centreGrid and the centre's
 //     latitude and longitude ("FN31pr  41.7292°N 72.7083°W").
+//   * a title wider than the map is set smaller to fit; bytes of the title
+//     or the labels that are not well-formed UTF-8 are drawn as "?".
 //   * an unknown extension gives a message (the caller is expected to have
 //     refused it with MapFormatOfPath first).
 //

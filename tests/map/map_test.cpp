@@ -251,6 +251,21 @@ TEST_F(MapFiles, PngSizeAndMiles) {
   EXPECT_EQ(width, static_cast<int>(MinimumMapSize));
 }
 
+// Titles and labels come from the command line: bytes that are not UTF-8
+// (which cairo refuses to draw) and a title far wider than the map still
+// give a map.
+TEST_F(MapFiles, AnyTitleOrLabelIsDrawn) {
+  const std::string titles[] = {"caf\xe9 \xff\xfe", "\xe2\x82", "\xed\xa0\x80 surrogate", "\xf4\x90\x80\x80 beyond",
+                                "\xc0\xaf overlong", std::string(400, 'W')};
+  for (const std::string& title : titles) {
+    MapRequest r = Request("odd.svg");
+    r.title = title;
+    r.targets[0].label = "JO01aa \x80\x80 " + title;
+    EXPECT_EQ(WriteMap(r), "") << title;
+    EXPECT_NE(ReadFile(r.path).rfind("</svg>"), std::string::npos) << title;
+  }
+}
+
 TEST_F(MapFiles, AFileThatCannotBeWrittenIsNamedWithTheReason) {
   const std::string missing = (dir_ / "no-such-dir" / "wall.png").string();
   MapRequest r = Request("x.png");

@@ -28,7 +28,9 @@ for key in Backspace Esc Ctrl-C Ctrl-A Ctrl-D Ctrl-F Enter; do
   printf '%s\n' "$text" | grep -q -- "$key" || fail "key $key is not described"
 done
 printf '%s\n' "$text" | grep -q "TAVO.DAT" || fail "the station file is not described"
-printf '%s\n' "$text" | grep -q "80 columns and 25 rows" || fail "the terminal size is not given"
+for size in "80 columns and 25 rows" "80 columns and 24 rows"; do
+  printf '%s\n' "$text" | grep -q "$size" || fail "the terminal size ($size) is not given"
+done
 printf '%s\n' "$text" | grep -qi "antipodal" || fail "the limits near antipodes are not given"
 
 # tavo-calc beside tavo, with its page; the page says which way longitudes go.

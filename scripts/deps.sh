@@ -3,7 +3,7 @@
 # starting tavo, "test" for building and running every test as well.
 # As root the packages are installed; any other user is told the line to run.
 set -eu
-run_pkgs="cmake make g++ pkg-config libncurses-dev libgeographiclib-dev"
+run_pkgs="cmake make g++ pkg-config libncurses-dev libcairo2-dev libgeographiclib-dev"
 test_pkgs="$run_pkgs libgtest-dev libbenchmark-dev libvterm-dev geographiclib-tools time libhamlib-dev clang libclang-rt-14-dev valgrind man-db bsdextrautils"
 case "${1:-run}" in
   run) want=$run_pkgs ;;

@@ -1,0 +1,28 @@
+#!/bin/sh
+# Install what the arm64 cross build needs: the cross compiler, qemu-user to
+# run the arm64 programs here, and the arm64 development packages of every
+# library tavo, its tests and tavo-calc link (Debian multiarch).
+# As root the packages are installed; any other user is told the lines to run.
+set -eu
+host_pkgs="g++-aarch64-linux-gnu binutils-aarch64-linux-gnu qemu-user cmake make pkg-config dpkg-dev"
+arm64_pkgs="libncurses-dev:arm64 libgtest-dev:arm64 libvterm-dev:arm64 libgeographiclib-dev:arm64 libhamlib-dev:arm64 libcairo2-dev:arm64"
+missing=""
+for p in $host_pkgs $arm64_pkgs; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing="$missing $p"
+  fi
+done
+[ -z "$missing" ] && exit 0
+if [ "$(id -u)" -ne 0 ]; then
+  echo "These packages are missing. Install them with:" >&2
+  echo "  sudo dpkg --add-architecture arm64" >&2
+  echo "  sudo apt-get update" >&2
+  echo "  sudo apt-get install$missing" >&2
+  exit 1
+fi
+echo "Installing:$missing"
+if ! dpkg --print-foreign-architectures | grep -qx arm64; then
+  dpkg --add-architecture arm64
+fi
+apt-get -o DPkg::Lock::Timeout=900 update -qq
+DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 install -y -qq $missing >/dev/null

@@ -2,10 +2,15 @@
 # Install what the arm64 cross build needs: the cross compiler, qemu-user to
 # run the arm64 programs here, and the arm64 development packages of every
 # library tavo, its tests and tavo-calc link (Debian multiarch).
+# GeographicLib's development package cannot be installed for two
+# architectures at once (it is not Multi-Arch: same), and installing the
+# arm64 one would remove this machine's: the cross build takes the headers,
+# which are the same for both, from this machine's package and links the
+# arm64 library itself (cmake/aarch64-linux-gnu.cmake).
 # As root the packages are installed; any other user is told the lines to run.
 set -eu
-host_pkgs="g++-aarch64-linux-gnu binutils-aarch64-linux-gnu qemu-user cmake make pkg-config dpkg-dev"
-arm64_pkgs="libncurses-dev:arm64 libgtest-dev:arm64 libvterm-dev:arm64 libgeographiclib-dev:arm64 libhamlib-dev:arm64 libcairo2-dev:arm64"
+host_pkgs="g++-aarch64-linux-gnu binutils-aarch64-linux-gnu qemu-user cmake make pkg-config dpkg-dev file libgeographiclib-dev"
+arm64_pkgs="libncurses-dev:arm64 libgtest-dev:arm64 libvterm-dev:arm64 libgeographiclib23:arm64 libhamlib-dev:arm64 libcairo2-dev:arm64"
 missing=""
 for p in $host_pkgs $arm64_pkgs; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

@@ -2,15 +2,12 @@
 // beyond a pole or beyond the 180th meridian.
 #pragma once
 
-#include <limits>
+#include "coords/precision.h"
 
 // An angle in decimal degrees, in extended precision.  Latitudes are
 // north-positive; longitudes are west-positive everywhere except inside the
 // inverse geodesic, which takes them east-positive.
 using Degrees = long double;
-
-static_assert(std::numeric_limits<long double>::digits == 64,
-              "tavo needs long double with a 64-bit significand (x87 extended precision)");
 
 // Bring a point that the entry form can produce (latitudes out to about
 // +-91.02, longitudes out to about +-181.02) onto the globe:

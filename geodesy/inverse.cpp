@@ -1,8 +1,8 @@
 #include "geodesy/inverse.h"
 
 #include <cmath>
-#include <cstdint>
-#include <cstring>
+
+#include "coords/precision.h"
 
 namespace {
 
@@ -14,7 +14,8 @@ constexpr Real AxisRatio = 0.99660992469607129684L;   // b/a, b = 6356583.8 m
 
 constexpr Real DegToRad = 0.0174532925199432957692L;  // pi/180
 constexpr Real TwoPi = 6.28318530717958647703L;
-constexpr Real HalfPi = 1.57079632679489661926L;      // equals 90 * DegToRad
+// 90 degrees, so that a latitude of 90 is exactly the pole.
+constexpr Real HalfPi = 90 * DegToRad;
 constexpr Real Pi = 3.14159265358979323851L;
 constexpr Real ThreeHalfPi = 4.71238898038468985788L;
 
@@ -31,8 +32,6 @@ constexpr Real HalfPiMiddle = 0xc234c4c6628bp-95L;
 constexpr Real HalfPiTail = 0x80dc1cd129024e09p-159L;
 constexpr Real TwoOverPi = 0.636619772367581343075535053490057448L;
 constexpr Real ReductionLimit = 65536;
-// Adding and subtracting 1.5 * 2^63 rounds an extended value to an integer.
-constexpr Real RoundingShift = 0x3p62L;
 
 // Near the antipode, by the arc by which the points miss it (radians):
 // below AntipodalBlendStart the distance comes from the half meridian alone,
@@ -47,52 +46,28 @@ constexpr Real AntipodalComplementTest = 2e-6L;
 // +-270 degrees in which the longitude correction is interpolated.
 constexpr Real QuarterTurnWindow = 1e-6L;
 
-// Sine and cosine of an argument in (-pi/4, pi/4), with the x87 instruction:
-// within one unit in the last place there.
-inline void X87SinCos(Real x, Real& s, Real& c) {
-  asm("fsincos" : "=t"(c), "=u"(s) : "0"(x));
-}
-
-// Arctangent, with the x87 instruction (within one unit in the last place).
-inline Real ArcTan(Real z) {
-  Real r;
-  asm("fpatan" : "=t"(r) : "0"(1.0L), "u"(z) : "st(1)");
-  return r;
-}
-
 // Sine and cosine of the same angle.  The argument is reduced by multiples of
 // pi/2 held to 160 bits, so the result keeps its relative accuracy even next
 // to a zero of either function; beyond 2^16 quadrants (never reached here)
-// the library function takes over.  The quadrant count n is read from the
-// significand of the shifted product (1.5 * 2^63 + n has unit spacing), so
-// no conversion to an integer, and no change of the rounding mode, is needed;
-// for |x| <= pi/4, n = 0 and the reduced argument is x itself.
+// the library functions take over.  For |x| <= pi/4, n = 0 and the reduced
+// argument is x itself.
 void SinCos(Real x, Real& s, Real& c) {
   if (!(fabsl(x) < ReductionLimit)) {
-    sincosl(x, &s, &c);
+    s = std::sin(x);
+    c = std::cos(x);
     return;
   }
-  const Real shifted = x * TwoOverPi + RoundingShift;
-  const Real n = shifted - RoundingShift;
-  std::uint64_t significand;
-  std::memcpy(&significand, &shifted, sizeof significand);
-  const unsigned quadrant = static_cast<unsigned>(significand) & 3;
+  Real n;
+  unsigned quadrant;
+  NearestInteger(x * TwoOverPi, n, quadrant);
   const Real r = ((x - n * HalfPiHead) - n * HalfPiMiddle) - n * HalfPiTail;
   Real sr, cr;
-  X87SinCos(r, sr, cr);
+  SmallSinCos(r, sr, cr);
   // Quadrant 1: (cos r, -sin r); 2: (-sin r, -cos r); 3: (-cos r, sin r).
   const Real a = (quadrant & 1) ? cr : sr;
   const Real b = (quadrant & 1) ? sr : cr;
   s = (quadrant & 2) ? -a : a;
   c = ((quadrant + 1) & 2) ? -b : b;
-}
-
-// Arctangent of y / x in the quadrant of (x, y), between -pi and pi, with the
-// x87 instruction (within one unit in the last place): no division first.
-inline Real ArcTan2(Real y, Real x) {
-  Real r;
-  asm("fpatan" : "=t"(r) : "0"(x), "u"(y) : "st(1)");
-  return r;
 }
 
 // The reduced latitude beta (tan beta = (b/a) tan phi) as the unit vector
@@ -125,7 +100,7 @@ void ReducedLatitude(Real phi, Real& cosBeta, Real& sinBeta, Real& polarDistance
 void SeriesTerms(Real K1, Real K2, Real L, Real f, Real& sinD, Real& series, Real& F, Real& G) {
   const Real k = 1 - (L * 2);
   sinD = 2 * sqrtl(L * (1 - L));
-  const Real d = ArcTan2(sinD, k);
+  const Real d = ArcTangent2(sinD, k);
   const Real T = d / sinD;
   const Real U = ((K1 * 2) * K1) / (1 - L);
   const Real V = ((K2 * 2) * K2) / L;
@@ -183,13 +158,13 @@ long double ArcCosine(long double x) {
   const Real w = 1 - (x * x);
   const Real r = sqrtl(w);
   const Real z = x / r;
-  return HalfPi - ArcTan(z);
+  return HalfPi - ArcTangent(z);
 }
 
 long double FullCircleAngle(long double y, long double x) {
-  if (x < 0) return Pi + ArcTan(y / x);
+  if (x < 0) return Pi + ArcTangent(y / x);
   if (x > 0) {
-    const Real a = ArcTan(y / x);
+    const Real a = ArcTangent(y / x);
     return y < 0 ? TwoPi + a : a;
   }
   if (y > 0) return HalfPi;
@@ -262,7 +237,7 @@ void InverseGeodesic(Degrees lat1, Degrees lon1, Degrees lat2, Degrees lon2,
     const Real p = cosDeltaBetaM * cosHalfDeltaLambda;
     const Real q = sinBetaM * s;
     const Real complement = (p * p) + (q * q);
-    const Real gap = 2 * ArcTan(sqrtl(complement / L));  // pi - d
+    const Real gap = 2 * ArcTangent(sqrtl(complement / L));  // pi - d
     if (gap < AntipodalLimit) {
       Real km = HalfMeridianKm - (HalfMeridianKm / Pi) * gap;
       if (gap > AntipodalBlendStart) {
@@ -301,7 +276,9 @@ void InverseGeodesic(Degrees lat1, Degrees lon1, Degrees lat2, Degrees lon2,
   if (fabsl(cosDeltaLambda) < QuarterTurnWindow) {
     // F tends to 0 and tan(dl) to infinity at an odd multiple of pi/2; their
     // product is smooth there.  Interpolate it from either side.
-    const Real n = (deltaLambda / HalfPi + RoundingShift) - RoundingShift;
+    Real n;
+    unsigned quadrant;
+    NearestInteger(deltaLambda / HalfPi, n, quadrant);
     const Real centre = n * HalfPiHead + n * HalfPiMiddle;
     const Real below = LongitudeCorrectionAt(centre - QuarterTurnWindow, sinDeltaBetaM, H, K1, K2, f);
     const Real above = LongitudeCorrectionAt(centre + QuarterTurnWindow, sinDeltaBetaM, H, K1, K2, f);
@@ -320,8 +297,8 @@ void InverseGeodesic(Degrees lat1, Degrees lon1, Degrees lat2, Degrees lon2,
   SinCos((Q + deltaLambda) / 2, sinHalf, cosHalf);
   const Real x1 = cosBetaM * sinHalf, y1 = sinDeltaBetaM * cosHalf;
   const Real x2 = sinBetaM * sinHalf, y2 = cosDeltaBetaM * cosHalf;
-  const Real a1 = ArcTan2((y2 * x1) - (x2 * y1), (x2 * x1) + (y2 * y1));
-  const Real a2 = ArcTan2((x1 * y2) + (y1 * x2), (x1 * x2) - (y1 * y2));
+  const Real a1 = ArcTangent2((y2 * x1) - (x2 * y1), (x2 * x1) + (y2 * y1));
+  const Real a2 = ArcTangent2((x1 * y2) + (y1 * x2), (x1 * x2) - (y1 * y2));
   const Real alpha1 = IntoFullCircle(TwoPi + a1);
   const Real alpha2 = IntoFullCircle(TwoPi - a2);
   forwardAzimuth = alpha1 / DegToRad;

@@ -2,8 +2,8 @@
 // DisplayGrid.  Values only: no screen, no keyboard, no file.
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
+#include "coords/precision.h"
 #include "grid/grid.h"
 
 namespace {
@@ -34,44 +34,36 @@ constexpr int kFieldsEachSide = 9;   // A..I west of the meridian, south of the 
 // 0.001 minute of longitude: a longitude less than this short of a whole
 // minute, counted outward within its square, is taken as that minute.  The
 // constant is the extended-precision value nearest to 0.001, held exactly as
-// kAllowanceSignificand * 2^-kAllowanceShift.
+// kAllowanceSignificand * 2^-kAllowanceShift: 0.001 lies in [2^-10, 2^-9),
+// so its significand fills SignificandBits bits with that shift.
 constexpr long double kAllowance = 0.001L;
-constexpr int kAllowanceShift = 73;
-constexpr std::uint64_t kAllowanceSignificand =
-    static_cast<std::uint64_t>(kAllowance * 0x1p73L);
-static_assert(kAllowanceSignificand >= (std::uint64_t{1} << 63),
-              "the allowance must fill the 64-bit significand");
-static_assert(static_cast<long double>(kAllowanceSignificand) / 0x1p73L == kAllowance,
+constexpr int kAllowanceShift = SignificandBits - 1 + 10;
+constexpr Wide kAllowanceSignificand = static_cast<Wide>(kAllowance * PowerOfTwo(kAllowanceShift));
+static_assert(kAllowanceSignificand >> (SignificandBits - 1) == 1,
+              "the allowance must fill the significand");
+static_assert(static_cast<long double>(kAllowanceSignificand) / PowerOfTwo(kAllowanceShift) == kAllowance,
               "the allowance must be held exactly");
-
-using Wide = unsigned __int128;
 
 // |v| * scale, split exactly into its whole part and its fraction
 // fraction / 2^shift (0 <= fraction < 2^shift).  v is finite with |v| < 2^8
-// and scale < 2^7, so the product needs at most 71 bits before the point.
+// and scale < 2^7: |v| = significand * 2^-shift with significand below
+// 2^SignificandBits (at most 2^113, well within 128 bits), so the product
+// needs at most SignificandBits + 7 <= 120 bits, and its whole part at most 15.
+// A value with |v| >= 1 has shift <= SignificandBits - 1, one below 2^-9 a
+// shift of at least SignificandBits + 9.
 struct ExactParts {
   std::uint64_t whole;
   Wide fraction;
-  int shift;  // fraction is valid when shift < 128; otherwise it is below 2^-57
+  int shift;  // fraction is valid when shift < 128; otherwise |v| * scale < 2^-8
 };
 
 ExactParts Split(long double v, unsigned scale) {
-  // x87 extended format: a 64-bit significand with an explicit integer bit,
-  // then 15 bits of biased exponent and the sign.
-  static_assert(sizeof(long double) >= 10);
-  std::uint64_t significand;
-  std::uint16_t signExponent;
-  std::memcpy(&significand, &v, sizeof significand);
-  std::memcpy(&signExponent, reinterpret_cast<const char*>(&v) + 8, sizeof signExponent);
-  int biased = signExponent & 0x7fff;
-  if (biased == 0) biased = 1;  // subnormal: same scale as the smallest normal
-  // |v| = significand * 2^(biased - 16383 - 63) = significand * 2^-shift
-  const int shift = 16383 + 63 - biased;
-  const Wide product = static_cast<Wide>(significand) * scale;
+  Wide significand;
+  int shift;
+  BinaryParts(v, significand, shift);
+  const Wide product = significand * scale;
   ExactParts parts{0, 0, shift};
-  if (shift >= 128) {
-    parts.fraction = 0;  // |v| * scale < 2^71 * 2^-128: no whole part
-  } else {
+  if (shift < 128) {
     parts.whole = static_cast<std::uint64_t>(product >> shift);
     parts.fraction = product & ((static_cast<Wide>(1) << shift) - 1);
   }
@@ -79,7 +71,9 @@ ExactParts Split(long double v, unsigned scale) {
 }
 
 // Whether fraction / 2^shift + kAllowance >= 1, decided exactly.  With
-// shift >= kAllowanceShift, |v| < 2^-9 and |v| * 60 < 0.12: never.
+// shift >= kAllowanceShift, |v| < 2^-9 and |v| * 60 < 0.12: never.  Below it
+// the fraction, shifted to the allowance's scale, stays below
+// 2^kAllowanceShift <= 2^122, and the sum below 2^123.
 bool ReachesWholeMinute(const ExactParts& p) {
   if (p.shift >= kAllowanceShift) return false;
   const Wide one = static_cast<Wide>(1) << kAllowanceShift;

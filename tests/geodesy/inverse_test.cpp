@@ -3,9 +3,9 @@
 // same formulas in 113-bit arithmetic, and the awkward inputs with their
 // neighbourhoods.
 #include <gtest/gtest.h>
-#include <quadmath.h>
 
 #include <GeographicLib/Geodesic.hpp>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <random>
@@ -13,9 +13,22 @@
 #include "coords/degrees.h"
 #include "geodesy/inverse.h"
 
-namespace {
-
+// 113-bit arithmetic: long double itself where it is quadruple precision,
+// otherwise GCC's __float128 with libquadmath.
+#if LDBL_MANT_DIG >= 113
+using Quad = long double;
+Quad sinq(Quad x) { return std::sin(x); }
+Quad cosq(Quad x) { return std::cos(x); }
+Quad tanq(Quad x) { return std::tan(x); }
+Quad atanq(Quad x) { return std::atan(x); }
+Quad sqrtq(Quad x) { return std::sqrt(x); }
+Quad fabsq(Quad x) { return std::fabs(x); }
+#else
+#include <quadmath.h>
 using Quad = __float128;
+#endif
+
+namespace {
 
 constexpr long double AxisRatio = 0.99660992469607129684L;
 constexpr long double HalfMeridianKm = 20003.776085966L;
@@ -277,8 +290,12 @@ TEST(InverseGeodesicFunctions, TangentKeepsItsDigitsAndSignEverywhere) {
     worst = std::fmax(worst, static_cast<long double>(fabsq((Quad(got) - exact) / exact)));
   }
   EXPECT_LE(worst, 3e-19L);
-  // 90 degrees in extended precision lies just beyond pi/2.
-  EXPECT_LT(Tangent(90 * 0.0174532925199432957692L), -1e18L);
+  // 90 degrees in radians lies within a unit in the last place of pi/2, on
+  // a side that depends on the format (beyond it in the 80-bit one): huge,
+  // with the sign of the true tangent of the value as held.
+  const long double quarter = 90 * 0.0174532925199432957692L;
+  EXPECT_GT(std::fabs(Tangent(quarter)), 1e18L);
+  EXPECT_EQ(std::signbit(Tangent(quarter)), tanq(Quad(quarter)) < 0);
   EXPECT_GT(Tangent(89 * 0.0174532925199432957692L), 0);
 }
 

@@ -267,15 +267,29 @@ TEST(LatLonToGrid, EveryRepresentableBoundaryPoint) {
   EXPECT_EQ(failures, 0);
 }
 
+// Whether v * scale (+ allowance) >= b, decided exactly in long double for
+// v > 0 within a few units in the last place of (b - allowance) / scale or
+// b / scale.  p + e = v * scale exactly (e by a fused multiply-add) and
+// D = b - p is exact (p and b within a factor 2, Sterbenz).  Without the
+// allowance: e >= D.  With it: A - D >= -e, where A - D is exact when D lies
+// within a factor 2 of A; outside that its rounding cannot cross -e, which is
+// far below A / 2.
+bool ExactlyReaches(long double v, int scale, int b, long double allowance) {
+  const long double p = v * scale;
+  const long double e = std::fmal(v, static_cast<long double>(scale), -p);
+  const long double D = b - p;
+  if (e >= D) return true;
+  return allowance > 0 && allowance - D >= -e;
+}
+
 // The long doubles nearest to every subsquare boundary and to every point
 // 0.001 minute short of one, and their neighbours a few units in the last
 // place either side: each must get the square of the side that its exact
-// value lies on.  The exact side is decided in 113-bit arithmetic, where
-// |v| * 60 (|v| * 24) and the sum with the allowance have no rounding; the
-// square of that side is taken from a point well inside it.
+// value lies on.  The exact side is decided with error-free products
+// (ExactlyReaches), independently of the codec's integer split; the square
+// of that side is taken from a point well inside it.
 TEST(LatLonToGrid, NeighboursOfBoundariesGoByTheirExactValue) {
-  using Exact = __float128;
-  const Exact allowance = 0.001L;
+  const long double allowance = 0.001L;
   const Degrees lat = 41.6L, lon = 72.7L;  // clear of boundaries in the other coordinate
   int failures = 0;
   auto check = [&](Degrees gotLat, Degrees gotLon, Degrees refLat, Degrees refLon) {
@@ -290,8 +304,7 @@ TEST(LatLonToGrid, NeighboursOfBoundariesGoByTheirExactValue) {
         long double v = target;
         for (int step = 0; step < 4; ++step) v = std::nextafterl(v, 0);
         for (int step = 0; step < 9; ++step, v = std::nextafterl(v, 1000)) {
-          const Exact minutes = static_cast<Exact>(v) * 60;
-          const bool outer = minutes >= b || (minutes + allowance >= b && b % 120 != 0);
+          const bool outer = ExactlyReaches(v, 60, b, b % 120 != 0 ? allowance : 0);
           check(lat, sign * v, lat, sign * ((outer ? b + 0.5L : b - 0.5L) / 60));
         }
       }
@@ -302,7 +315,7 @@ TEST(LatLonToGrid, NeighboursOfBoundariesGoByTheirExactValue) {
       long double v = b / 24.0L;
       for (int step = 0; step < 4; ++step) v = std::nextafterl(v, 0);
       for (int step = 0; step < 9; ++step, v = std::nextafterl(v, 1000)) {
-        const bool outer = static_cast<Exact>(v) * 24 >= b;
+        const bool outer = ExactlyReaches(v, 24, b, 0);
         check(sign * v, lon, sign * ((outer ? b + 0.5L : b - 0.5L) / 24), lon);
       }
     }

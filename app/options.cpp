@@ -35,7 +35,7 @@ std::string CoordinateLine(Degrees value, const char* kind) {
 void OptionHomeToGrid() {
   do {
     ClearScreen();
-    MoveCursor(1, 10);
+    MoveCursor(1, FormRow);
     ReadGridSquare(Grid2, Lon2, Lat2, KeepGoing);
     if (KeepGoing) ShowBearingDistance(HomeGrid, Grid2, HomeLat, Lat2, HomeLon, Lon2);
   } while (KeepGoing);
@@ -54,7 +54,7 @@ void OptionHomeToPoint() {
 void OptionGridToGrid() {
   do {
     ClearScreen();
-    MoveCursor(1, 10);
+    MoveCursor(1, FormRow);
     WriteText("   Enter first");
     CheckIo(GridToGridAfterFirstLabel);
     ReadGridSquare(Grid1, Lon1, Lat1, KeepGoing);
@@ -104,7 +104,7 @@ void OptionPointToGrid() {
 void OptionGridToPoint() {
   do {
     ClearScreen();
-    MoveCursor(1, 10);
+    MoveCursor(1, FormRow);
     ReadGridSquare(Grid2, Lon2, Lat2, KeepGoing);
     if (KeepGoing) {
       WriteLineEnd();

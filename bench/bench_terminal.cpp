@@ -17,20 +17,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// tavo starts with a stored station, so that the menu follows the title.
-PtyOptions WithStation() {
-  PtyOptions options;
-  options.stationFile = "  42.500   71.250";
-  return options;
-}
-
-bool MenuDrawn(PtySession& session) {
-  return session.WaitUntil([&] {
-    return session.RowText(22) == "Your choice:" && session.CursorRow() == 23 &&
-           session.CursorColumn() == 1;
-  });
-}
-
 struct StartRun {
   double seconds = 0;
   double bytes = 0;
@@ -41,7 +27,7 @@ StartRun StartToMenu(const char* program) {
   StartRun run;
   auto start = Clock::now();
   PtySession session{program, WithStation()};
-  if (!MenuDrawn(session)) return run;
+  if (!WaitForMenu(session)) return run;
   run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
   run.bytes = static_cast<double>(session.BytesReceived());
   session.SendKeys("\x1b");
@@ -112,7 +98,7 @@ void BM_IdleCpuAtMenu(benchmark::State& state) {
   double ns = 0, ticks = 0;
   for (auto _ : state) {
     PtySession tavo{TavoPath, WithStation()};
-    if (!MenuDrawn(tavo)) {
+    if (!WaitForMenu(tavo)) {
       state.SkipWithError("tavo did not reach its menu");
       return;
     }
@@ -139,7 +125,7 @@ void BM_EscToExit(benchmark::State& state) {
   double seconds = 0;
   for (auto _ : state) {
     PtySession tavo{TavoPath, WithStation()};
-    if (!MenuDrawn(tavo)) {
+    if (!WaitForMenu(tavo)) {
       state.SkipWithError("tavo did not reach its menu");
       return;
     }

@@ -22,9 +22,16 @@
 // ---------------------------------------------------------------- the model
 
 inline constexpr int ScreenColumns = 80;
+inline constexpr int ScreenRows = 25;
+
+// Rows that several screens share: the entry forms, the grid square prompts,
+// the station setup and the bearing and distance report begin on FormRow;
+// the entry form's hints stand on the bottom row.
+inline constexpr int FormRow = 10;
+inline constexpr int HintRow = ScreenRows;
+
 // The degree sign, character 248 of code page 437, as a text.
 inline constexpr char DegreeSign[] = "\xF8";
-inline constexpr int ScreenRows = 25;
 
 // PC attribute bits: foreground colour in bits 0-2, intensity in bit 3,
 // background in bits 4-6, blink in bit 7.
@@ -111,7 +118,6 @@ class ConsoleBackend {
 // Console start-up: attach the backend, take the normal attribute (bit 7
 // cleared), clear the pending key code and route text through the console.
 void ConsoleStartUp(ConsoleBackend& backend);
-ConsoleBackend& CurrentBackend();
 
 // ---------------------------------------------------------------- text services
 
@@ -146,6 +152,8 @@ std::string LineEditor();
 // ---------------------------------------------------------------- text files
 
 // A text file in the current directory, opened for reading or writing.
+// One that is still open when it goes out of scope is closed then, with no
+// error set (a run that ends in a stop unwinds past its CloseTextFile).
 struct TextFile {
   int fd = -1;
   bool writing = false;
@@ -153,6 +161,11 @@ struct TextFile {
   char buffer[512];
   int size = 0;
   int pos = 0;
+
+  TextFile() = default;
+  TextFile(const TextFile&) = delete;
+  TextFile& operator=(const TextFile&) = delete;
+  ~TextFile();
 };
 
 // Open or create a file; a failure sets IoErrorCode (2 file not found,

@@ -1,5 +1,5 @@
-// Screen, keyboard and console output services, the line editor and the
-// run-time error stop.
+// Screen, keyboard and console output services and the run-time error
+// stop.  The line editor and the console's text input are in input.cpp.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -47,8 +47,6 @@ void ConsoleStartUp(ConsoleBackend& backend) {
   Console.currentAttr = Console.normalAttr;
   Console.pendingSecondCode = 0;
 }
-
-ConsoleBackend& CurrentBackend() { return *Backend; }
 
 void ActOnBreak() {
   if (!Backend->BreakRaised()) return;

@@ -82,6 +82,10 @@ bool CanWrite(TextFile& file) {
 
 }  // namespace
 
+TextFile::~TextFile() {
+  if (fd >= 0) ::close(fd);
+}
+
 void OpenTextFile(TextFile& file, const char* name) {
   Detach(file);
   int fd;

@@ -14,7 +14,6 @@ constexpr long double LongitudeHigh = 179.9999L;
 // A latitude or longitude this close to zero means "quit".
 constexpr long double QuitThreshold = 0.001L;
 
-constexpr int TitleRow = 10;
 constexpr int LatitudeRow = 12;
 constexpr int LongitudeRow = 16;
 
@@ -71,11 +70,11 @@ void ReadLatLon(std::string_view title, Degrees& lat, Degrees& lon, bool& keepGo
   ClearScreen();
   BrightText();
   const int titleLength = static_cast<int>(title.size());
-  MoveCursor(40 - titleLength / 2, TitleRow);
+  MoveCursor(40 - titleLength / 2, FormRow);
   WriteText(title);
   WriteLineEnd();
   NormalText();
-  MoveCursor(5, ScreenRows);
+  MoveCursor(5, HintRow);
   WriteText("North latitude is positive, South is negative.  [enter zeros to quit]");
   MoveCursor(1, LatitudeRow);
 
@@ -85,9 +84,9 @@ void ReadLatLon(std::string_view title, Degrees& lat, Degrees& lon, bool& keepGo
   WriteLineEnd();
 
   if (keepGoing) {
-    MoveCursor(1, ScreenRows);
+    MoveCursor(1, HintRow);
     ClearToEndOfLine();
-    MoveCursor(15, ScreenRows);
+    MoveCursor(15, HintRow);
     WriteText("West longitude is positive, East is negative");
     MoveCursor(1, LongitudeRow);
     lon = ReadAngle("Longitude degrees: ", "Longitude minutes: ", "Longitude seconds: ",
@@ -96,6 +95,6 @@ void ReadLatLon(std::string_view title, Degrees& lat, Degrees& lon, bool& keepGo
     keepGoing = fabsl(lon) > QuitThreshold;
   }
 
-  MoveCursor(1, ScreenRows);
+  MoveCursor(1, HintRow);
   ClearToEndOfLine();
 }

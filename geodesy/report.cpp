@@ -36,7 +36,7 @@ void WriteResultRow(const char* label, const std::string& brightPart, CodeLocati
 void ShowBearingDistance(GridSquare fromGrid, GridSquare toGrid, Degrees fromLat,
                          Degrees toLat, Degrees fromLon, Degrees toLon) {
   ClearScreen();
-  MoveCursor(1, 10);
+  MoveCursor(1, FormRow);
 
   // The geodesic takes east-positive longitudes.
   long double forwardAzimuth, reverseAzimuth, distanceKm;

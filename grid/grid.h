@@ -20,7 +20,7 @@ struct GridSquare {
 
   void Assign(std::string_view s) {
     length = static_cast<std::uint8_t>(s.size() < 6 ? s.size() : 6);
-    for (int i = 0; i < 6; ++i) text[i] = i < length ? s[i] : 0;
+    for (int i = 0; i < 6; ++i) text[i] = i < length ? s[static_cast<std::size_t>(i)] : 0;
   }
   std::string_view View() const { return std::string_view(text, length); }
   std::string Str() const { return std::string(View()); }

@@ -3,10 +3,11 @@
 # UndefinedBehaviorSanitizer (build/sanitize) and run the whole test suite.
 # The first report of either sanitizer ends the program that made it, so
 # its test fails.
+# TAVO_WERROR=ON in the environment makes every warning an error.
 set -eu
 cd "$(dirname "$0")/.."
 sh scripts/deps.sh test
-cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVO_SANITIZE=ON >/dev/null
+cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVO_SANITIZE=ON "-DTAVO_WERROR=${TAVO_WERROR:-OFF}" >/dev/null
 cmake --build build/sanitize -j"$(nproc)"
 ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1 \
 UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1:print_stacktrace=1 \

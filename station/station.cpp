@@ -92,7 +92,7 @@ void LoadStation() {
 
 void SetupStation() {
   ClearScreen();
-  MoveCursor(1, 10);
+  MoveCursor(1, FormRow);
   WriteText("YOUR current location (in decimal form): ");
   WriteLineEnd();
   WriteCoordinateRow("Latitude:   ", HomeLat, "Lat");

@@ -1,14 +1,13 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "console/console.h"
 #include "console/headless.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -16,26 +15,18 @@ namespace {
 class TextFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/tavo_textfile_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    ASSERT_TRUE(dir_.Made());
     StartHeadlessConsole();
   }
-  void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
 
-  std::string Path(const char* name) const { return dir_ + "/" + name; }
+  std::string Path(const char* name) const { return (dir_.Path() / name).string(); }
   std::string Put(const char* name, const std::string& bytes) const {
-    std::ofstream(Path(name), std::ios::binary) << bytes;
+    WriteFile(Path(name), bytes);
     return Path(name);
   }
-  std::string Get(const char* name) const {
-    std::ifstream in(Path(name), std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
+  std::string Get(const char* name) const { return ReadFile(Path(name)); }
 
-  std::string dir_;
+  TempDir dir_{"tavo-textfile"};
 };
 
 struct ReadCase {
@@ -161,6 +152,28 @@ TEST_F(TextFileTest, WrongDirectionAndUnopenedFiles) {
   EXPECT_EQ(ReadText(file, 5), "");
   EXPECT_EQ(TakeIoError(), 104);
   CloseTextFile(file);
+}
+
+// A run that ends in a stop unwinds past CloseTextFile: the file closes
+// with its scope, an already closed one with no error.
+TEST_F(TextFileTest, AFileStillOpenClosesWithItsScope) {
+  int readFd = -1, writeFd = -1;
+  {
+    TextFile in, out, closed;
+    OpenTextFile(in, Put("o.dat", "1\r\n").c_str());
+    CreateTextFile(out, Path("c.dat").c_str());
+    WriteText(out, "kept");
+    OpenTextFile(closed, Path("o.dat").c_str());
+    CloseTextFile(closed);
+    readFd = in.fd;
+    writeFd = out.fd;
+    ASSERT_GE(readFd, 0);
+    ASSERT_GE(writeFd, 0);
+  }
+  EXPECT_EQ(fcntl(readFd, F_GETFD), -1);
+  EXPECT_EQ(fcntl(writeFd, F_GETFD), -1);
+  EXPECT_EQ(IoErrorCode, 0);
+  EXPECT_EQ(Get("c.dat"), "kept");
 }
 
 TEST_F(TextFileTest, AFullDiskGives101) {

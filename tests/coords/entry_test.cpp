@@ -140,7 +140,7 @@ TEST(ReadLatLon, TitleIsCentredByItsLength) {
     bool keepGoing;
     ReadLatLon(c.title, lat, lon, keepGoing);
     const std::string title = c.title;
-    EXPECT_EQ(b.RowText(10), std::string(c.column - 1, ' ') + title) << title;
+    EXPECT_EQ(b.RowText(10), std::string(static_cast<std::size_t>(c.column - 1), ' ') + title) << title;
   }
 }
 

@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "tests/e2e/pty_session.h"
@@ -20,49 +19,26 @@ constexpr const char* Prompt = "Your choice:";
 constexpr const char* GridPrompt = " 4 or 6 digit grid square: [0 to quit]";
 constexpr const char* Pause = "Press any key to continue";
 
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // A fresh working directory, removed afterwards, optionally with a station
 // file in it.
 class Workplace {
  public:
-  Workplace() {
-    char name[] = "/tmp/tavo-e2e-XXXXXX";
-    dir_ = mkdtemp(name);
-  }
-  ~Workplace() {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
-  const fs::path& Dir() const { return dir_; }
-  void WriteStation(const std::string& content) const {
-    std::ofstream(dir_ / "TAVO.DAT", std::ios::binary) << content;
-  }
+  const fs::path& Dir() const { return dir_.Path(); }
+  void WriteStation(const std::string& content) const { WriteFile(dir_.Path() / "TAVO.DAT", content); }
   PtyOptions Options() const {
     PtyOptions options;
-    options.workDir = dir_.string();
+    options.workDir = dir_.Path().string();
     return options;
   }
 
  private:
-  fs::path dir_;
+  TempDir dir_{"tavo-e2e"};
 };
-
-// The menu is drawn and waits for a key.
-bool WaitForMenu(PtySession& tavo) {
-  return tavo.WaitUntil([&] { return tavo.ScreenText().find(Prompt) != std::string::npos; });
-}
 
 // The number of cells a row's text fills (RowText is UTF-8).
 int Columns(const std::string& text) {
   int n = 0;
-  for (unsigned char byte : text) n += (byte & 0xC0) != 0x80;
+  for (char byte : text) n += (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
   return n;
 }
 
@@ -83,23 +59,15 @@ bool NotBoldUpTo(const PtySession& tavo, int row, int lastColumn) {
   return true;
 }
 
-// The place's options with a stored station at 42.5 N, 71.25 W, written
-// before the program starts.
-PtyOptions WithStation(const Workplace& place) {
-  PtyOptions options = place.Options();
-  options.stationFile = "  42.500   71.250";
-  return options;
-}
-
 // A session at the menu, with the stored station.
 class CommandTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(tavo.Started());
-    ASSERT_TRUE(WaitForMenu(tavo)) << tavo.ScreenText();
+    ASSERT_TRUE(WaitForMenuPrompt(tavo)) << tavo.ScreenText();
   }
   void QuitAtMenu() {
-    ASSERT_TRUE(WaitForMenu(tavo)) << tavo.ScreenText();
+    ASSERT_TRUE(WaitForMenuPrompt(tavo)) << tavo.ScreenText();
     tavo.SendKeys("\x1b");
     ExitResult result = tavo.WaitExit();
     ASSERT_TRUE(result.ended);
@@ -107,7 +75,7 @@ class CommandTest : public ::testing::Test {
   }
 
   Workplace place;
-  PtySession tavo{TavoPath, WithStation(place)};
+  PtySession tavo{TavoPath, WithStation(place.Options())};
 };
 
 }  // namespace
@@ -150,7 +118,7 @@ TEST_F(CommandTest, GridToGridQuitPaths) {
   ASSERT_TRUE(tavo.WaitForText(10, "   Enter first")) << tavo.ScreenText();
   tavo.SendKeys("0\r");
   ASSERT_TRUE(tavo.WaitForText(1, "TAVO2000")) << tavo.ScreenText();
-  ASSERT_TRUE(WaitForMenu(tavo));
+  ASSERT_TRUE(WaitForMenuPrompt(tavo));
   EXPECT_EQ(tavo.CountInOutput("Enter second"), 0);
 
   // "0" at the second: back to the title, no report.
@@ -173,7 +141,7 @@ TEST_F(CommandTest, PointToPointQuitPaths) {
   EXPECT_EQ(tavo.CountInOutput("Location #2"), 0);
 
   // A second point within 0.001 degree of the equator ends without a report.
-  ASSERT_TRUE(WaitForMenu(tavo));
+  ASSERT_TRUE(WaitForMenuPrompt(tavo));
   tavo.SendKeys("4");
   ASSERT_TRUE(tavo.WaitForText(10, "Location #1")) << tavo.ScreenText();
   tavo.SendKeys("41\r0\r0\r72\r0\r0\r");
@@ -278,7 +246,7 @@ TEST(StationE2eTest, FirstRunSetsUpAndSavesTheStation) {
   EXPECT_NE(tavo.ScreenText().find("Grid Square: FN42IM"), std::string::npos) << tavo.ScreenText();
   tavo.SendKeys("y");
   ASSERT_TRUE(tavo.WaitForText(0, "Saved")) << tavo.ScreenText();
-  ASSERT_TRUE(WaitForMenu(tavo)) << tavo.ScreenText();
+  ASSERT_TRUE(WaitForMenuPrompt(tavo)) << tavo.ScreenText();
   EXPECT_EQ(ReadFile(place.Dir() / "TAVO.DAT"), "  42.500   71.250");
 
   // The next pass reads the new file: key 1 starts from it.
@@ -289,7 +257,7 @@ TEST(StationE2eTest, FirstRunSetsUpAndSavesTheStation) {
   tavo.SendKeys("x");
   ASSERT_TRUE(tavo.WaitForText(10, GridPrompt)) << tavo.ScreenText();
   tavo.SendKeys("0\r");
-  ASSERT_TRUE(WaitForMenu(tavo));
+  ASSERT_TRUE(WaitForMenuPrompt(tavo));
   tavo.SendKeys("\x1b");
   EXPECT_EQ(tavo.WaitExit().status, 0);
 }
@@ -301,7 +269,7 @@ TEST(StationE2eTest, HomeToGridWithNoStationStartsFromNone) {
   tavo.SendKeys("Y");
   ASSERT_TRUE(tavo.WaitForText(15, "Do you want to change these values?")) << tavo.ScreenText();
   tavo.SendKeys("n");
-  ASSERT_TRUE(WaitForMenu(tavo)) << tavo.ScreenText();
+  ASSERT_TRUE(WaitForMenuPrompt(tavo)) << tavo.ScreenText();
   tavo.SendKeys("1");
   ASSERT_TRUE(tavo.WaitForText(10, GridPrompt)) << tavo.ScreenText();
   tavo.SendKeys("JO01AA\r");
@@ -338,7 +306,7 @@ TEST(StationE2eTest, AFailedSaveSaysSoAndKeepsWhatWasThere) {
   ASSERT_TRUE(tavo.WaitForText(0, "Could not save TAVO.DAT: ")) << tavo.ScreenText();
   EXPECT_EQ(tavo.ScreenText().find("Saved"), std::string::npos);
   // The program goes on: the menu follows, and no error stops it.
-  ASSERT_TRUE(WaitForMenu(tavo)) << tavo.ScreenText();
+  ASSERT_TRUE(WaitForMenuPrompt(tavo)) << tavo.ScreenText();
   EXPECT_EQ(ReadFile(place.Dir() / "TAVO.DAT" / "keep"), "kept");
   int entries = 0;
   for (const auto& entry : fs::directory_iterator(place.Dir())) {

@@ -5,8 +5,6 @@
 
 #include <csignal>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,29 +17,11 @@ namespace {
 // tavo with a save that stops itself at a given step, from the build system.
 constexpr const char* TavoHoldSavePath = TAVO_HOLD_SAVE_EXECUTABLE;
 
-constexpr const char* Prompt = "Your choice:";
 constexpr const char* Pause = "Press any key to continue";
 constexpr const char* OldStation = "  10.000   20.000";
 constexpr const char* NewStation = "  42.500   71.250";
 constexpr const char* LatitudeHint =
     "    North latitude is positive, South is negative.  [enter zeros to quit]";
-
-PtyOptions WithStation(const char* station = NewStation) {
-  PtyOptions options;
-  options.stationFile = station;
-  return options;
-}
-
-bool WaitForMenu(PtySession& tavo) {
-  return tavo.WaitUntil([&] { return tavo.RowText(22) == Prompt && tavo.CursorRow() == 23; });
-}
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // Key 4's first form, with "41" typed at the latitude degrees and no Enter.
 bool ReachHalfTypedForm(PtySession& tavo) {

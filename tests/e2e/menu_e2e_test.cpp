@@ -23,22 +23,6 @@ const char* const MenuRows[] = {
 
 constexpr const char* Prompt = "Your choice:";
 
-// A stored station, so that the menu follows the title at once.
-PtyOptions WithStation() {
-  PtyOptions options;
-  options.stationFile = "  42.500   71.250";
-  return options;
-}
-
-// The menu is drawn in full: the prompt stands on row 22 and the cursor
-// waits below it.
-bool WaitForMenu(PtySession& session) {
-  return session.WaitUntil([&] {
-    return session.RowText(22) == Prompt && session.CursorRow() == 23 &&
-           session.CursorColumn() == 1;
-  });
-}
-
 // A session with the menu drawn.
 class MenuTest : public ::testing::Test {
  protected:

@@ -14,7 +14,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <vector>
 
 namespace {
@@ -69,16 +68,12 @@ std::vector<std::string> ChildEmulator() {
 PtySession::PtySession(const std::string& program, const PtyOptions& options)
     : rows_(options.rows), columns_(options.columns), workDir_(options.workDir) {
   if (workDir_.empty()) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tavo-e2e-XXXXXX").string();
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (mkdtemp(buffer.data()) == nullptr) return;
-    workDir_ = buffer.data();
-    ownWorkDir_ = true;
+    ownWorkDir_.emplace("tavo-e2e");
+    if (!ownWorkDir_->Made()) return;
+    workDir_ = ownWorkDir_->Path().string();
   }
   if (!options.stationFile.empty()) {
-    std::ofstream(std::filesystem::path(workDir_) / "TAVO.DAT", std::ios::binary)
-        << options.stationFile;
+    WriteFile(std::filesystem::path(workDir_) / "TAVO.DAT", options.stationFile);
   }
 
   vterm_ = vterm_new(rows_, columns_);
@@ -136,10 +131,6 @@ PtySession::~PtySession() {
   if (master_ >= 0) close(master_);
   if (slave_ >= 0) close(slave_);
   if (vterm_ != nullptr) vterm_free(vterm_);
-  if (ownWorkDir_) {
-    std::error_code ignored;
-    std::filesystem::remove_all(workDir_, ignored);
-  }
 }
 
 void PtySession::OnTermProp(int prop, bool value) {
@@ -355,4 +346,21 @@ bool PtySession::TerminalRestored(std::string* why) const {
   if (!cursorVisible_) problems += "cursor hidden; ";
   if (why != nullptr) *why = problems;
   return problems.empty();
+}
+
+PtyOptions WithStation(PtyOptions options, const char* station) {
+  options.stationFile = station;
+  return options;
+}
+
+PtyOptions WithStation(const char* station) { return WithStation(PtyOptions{}, station); }
+
+bool WaitForMenu(PtySession& tavo) {
+  return tavo.WaitUntil([&] {
+    return tavo.RowText(22) == "Your choice:" && tavo.CursorRow() == 23 && tavo.CursorColumn() == 1;
+  });
+}
+
+bool WaitForMenuPrompt(PtySession& tavo) {
+  return tavo.WaitUntil([&] { return tavo.ScreenText().find("Your choice:") != std::string::npos; });
 }

@@ -10,9 +10,12 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "tests/support/temp_dir.h"
 
 struct VTerm;
 struct VTermScreen;
@@ -125,7 +128,7 @@ class PtySession {
   int rows_ = 25;
   int columns_ = 80;
   std::string workDir_;
-  bool ownWorkDir_ = false;
+  std::optional<TempDir> ownWorkDir_;  // the fresh directory made when none was given
   VTerm* vterm_ = nullptr;
   VTermScreen* screen_ = nullptr;
   std::string output_;
@@ -133,3 +136,20 @@ class PtySession {
   bool cursorVisible_ = true;
   ExitResult exit_;
 };
+
+// ---------------------------------------------------------------- tavo's menu
+
+// The station 42.5 North, 71.25 West, as TAVO.DAT holds it.
+inline constexpr const char* StoredStation = "  42.500   71.250";
+
+// The options with a station file written before the program starts, so
+// that the menu follows the title at once.
+PtyOptions WithStation(PtyOptions options, const char* station = StoredStation);
+PtyOptions WithStation(const char* station = StoredStation);
+
+// The main menu is drawn in full: the prompt stands on row 22 and the
+// cursor waits at the start of the row below it.
+bool WaitForMenu(PtySession& tavo);
+// The menu's prompt is somewhere on the screen: after the station setup the
+// menu follows the setup's text and stands lower.
+bool WaitForMenuPrompt(PtySession& tavo);

@@ -125,8 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     MainMenu();
   } catch (const HeadlessExit& exit) {
-    CloseLeftoverStationFiles();
-    CheckScreen(Console);
+      CheckScreen(Console);
     if (exit.status != 0 && exit.status != 255) {
       FuzzFailure("the run ended with an unexpected exit status", std::to_string(exit.status) + " " + exit.message);
     }

@@ -23,7 +23,8 @@ namespace {
 
 std::string EditedLine(const std::string& keys) {
   std::string line;
-  for (unsigned char c : keys) {
+  for (char key : keys) {
+    const auto c = static_cast<unsigned char>(key);
     if (c >= 32) {
       if (line.size() < 126) line += static_cast<char>(c);
     } else if (c == 8 || c == 19) {

@@ -59,7 +59,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const HeadlessStarved&) {
     FuzzFailure("LoadStation asked for a key although the file is there");
   }
-  CloseLeftoverStationFiles();
 
   if (!wellFormed) {
     if (status != 106 || message.rfind("Runtime error 106 at ", 0) != 0) {

@@ -2,7 +2,6 @@
 // station data file, and the screen checks.
 #pragma once
 
-#include <dirent.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "tests/support/temp_dir.h"
 
 // Report a broken property and abort, so that libFuzzer keeps the input.
 [[noreturn]] inline void FuzzFailure(const char* what, const std::string& detail = "") {
@@ -51,13 +51,9 @@ inline void EnterPrivateDirectory(int* argc, char*** argv) {
   pointers.push_back(nullptr);
   *argv = pointers.data();
 
-  char pattern[] = "/tmp/tavo-fuzz-XXXXXX";
-  if (mkdtemp(pattern) == nullptr || chdir(pattern) != 0) FuzzFailure("cannot make a working directory");
-  dir = pattern;
-  std::atexit([] {
-    unlink((dir + "/TAVO.DAT").c_str());
-    rmdir(dir.c_str());
-  });
+  static InsideTempDir here("tavo-fuzz");
+  if (!here.Entered()) FuzzFailure("cannot make a working directory");
+  dir = here.Path().string();
 }
 
 // Whether a word (a run of characters above 32, at most 64) is a number
@@ -132,29 +128,6 @@ TAVO_FUZZ_UNCOVERED inline void CheckScreen(const ConsoleModel& m) {
                       std::to_string(i % ScreenColumns + 1) + " (^: typed)\n" + screen);
     }
   }
-}
-
-// Close the descriptors still open on the station data file.  A run that
-// ends in the headless backend's exit unwinds past the code that would
-// close the file (a real run ends the process there); without this the
-// descriptors would pile up over the runs of one process.
-inline void CloseLeftoverStationFiles() {
-  char cwd[4096];
-  if (getcwd(cwd, sizeof cwd) == nullptr) return;
-  const std::string station = std::string(cwd) + "/TAVO.DAT";
-  std::vector<int> leftover;
-  DIR* fds = opendir("/proc/self/fd");
-  if (fds == nullptr) return;
-  while (const dirent* entry = readdir(fds)) {
-    char target[4096];
-    const std::string link = std::string("/proc/self/fd/") + entry->d_name;
-    const ssize_t n = readlink(link.c_str(), target, sizeof target - 1);
-    if (n <= 0) continue;
-    target[n] = 0;
-    if (std::string(target).rfind(station, 0) == 0) leftover.push_back(std::atoi(entry->d_name));
-  }
-  closedir(fds);
-  for (int fd : leftover) close(fd);
 }
 
 // Write the station data file with exactly these bytes.

@@ -82,12 +82,12 @@ TEST(ValidateGrid, RejectsEveryLengthButFourAndSix) {
 // A short text in a variable that still holds the rest of an earlier valid
 // square: the old characters must not make it pass.
 TEST(ValidateGrid, ShortTextIgnoresWhatTheStorageHeldBefore) {
-  for (std::uint8_t length : {0, 1, 2, 3, 5}) {
+  for (int length : {0, 1, 2, 3, 5}) {
     GridSquare grid("FN31PR");
-    grid.length = length;
+    grid.length = static_cast<std::uint8_t>(length);
     bool bad = false;
     ValidateGrid(grid, bad);
-    EXPECT_TRUE(bad) << int(length);
+    EXPECT_TRUE(bad) << length;
     EXPECT_EQ(grid.length, length);
   }
 }

@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "tests/station/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -45,18 +45,19 @@ void RecordStep(SaveStep step) {
   contentAtStep.push_back(access("TAVO.DAT", F_OK) == 0 ? ReadFile("TAVO.DAT") : "<none>");
 }
 
-class SaveTest : public InTempDir {
+class SaveTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    InTempDir::SetUp();
+    ASSERT_TRUE(here_.Entered());
     writeCalls = 0;
     steps.clear();
     contentAtStep.clear();
   }
   void TearDown() override {
     SetStationFileCalls(DefaultStationFileCalls());
-    InTempDir::TearDown();
   }
+
+  InsideTempDir here_{"tavo-station"};
 };
 
 struct FaultCase {

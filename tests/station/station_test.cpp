@@ -12,7 +12,7 @@
 #include "console/console.h"
 #include "console/headless.h"
 #include "station/save.h"
-#include "tests/station/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -24,10 +24,10 @@ std::string SquareOf(long double lat, long double lon) {
   return grid.Str();
 }
 
-class StationTest : public InTempDir {
+class StationTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    InTempDir::SetUp();
+    ASSERT_TRUE(here_.Entered());
     HomeLat = 0;
     HomeLon = 0;
     HomeGrid = "None";
@@ -37,7 +37,6 @@ class StationTest : public InTempDir {
   }
   void TearDown() override {
     SetStationFileCalls(DefaultStationFileCalls());
-    InTempDir::TearDown();
   }
 
   // Run LoadStation as the main loop does, with the cursor at 1, 13.
@@ -66,6 +65,7 @@ class StationTest : public InTempDir {
   }
 
   HeadlessBackend* b = nullptr;
+  InsideTempDir here_{"tavo-station"};
 };
 
 // ---------------------------------------------------------------- reading

@@ -1,0 +1,81 @@
+// Temporary directories and whole files, for the unit tests, the end-to-end
+// tests and the fuzz targets.  Nothing here needs GoogleTest.
+#pragma once
+
+#include <stdlib.h>  // mkdtemp
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <system_error>
+
+// A fresh directory under the system's temporary directory, made by the
+// constructor and removed, with all it holds, by the destructor.  When it
+// cannot be made, Made() is false and Path() empty.
+class TempDir {
+ public:
+  explicit TempDir(const std::string& prefix = "tavo-test") {
+    std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+  }
+  ~TempDir() {
+    std::error_code ignored;
+    if (Made()) std::filesystem::remove_all(path_, ignored);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  bool Made() const { return !path_.empty(); }
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// A TempDir that is the current directory while the object lives; the
+// directory current before is current again afterwards.
+class InsideTempDir {
+ public:
+  explicit InsideTempDir(const std::string& prefix = "tavo-test") : dir_(prefix) {
+    std::error_code failed;
+    previous_ = std::filesystem::current_path(failed);
+    if (failed || !dir_.Made()) return;
+    std::filesystem::current_path(dir_.Path(), failed);
+    entered_ = !failed;
+  }
+  // Back to the previous directory before dir_ is removed.
+  ~InsideTempDir() {
+    std::error_code ignored;
+    if (entered_) std::filesystem::current_path(previous_, ignored);
+  }
+  InsideTempDir(const InsideTempDir&) = delete;
+  InsideTempDir& operator=(const InsideTempDir&) = delete;
+
+  bool Entered() const { return entered_; }
+  const std::filesystem::path& Path() const { return dir_.Path(); }
+
+ private:
+  TempDir dir_;
+  std::filesystem::path previous_;
+  bool entered_ = false;
+};
+
+// The whole content of a file; empty when it cannot be read.
+inline std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Replace a file's content with exactly these bytes.
+inline void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// The names in a directory.
+inline std::set<std::string> Listing(const std::filesystem::path& dir = ".") {
+  std::set<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) names.insert(e.path().filename().string());
+  return names;
+}

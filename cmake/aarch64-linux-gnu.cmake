@@ -8,8 +8,8 @@ set(CMAKE_LIBRARY_ARCHITECTURE aarch64-linux-gnu)
 set(CMAKE_C_COMPILER aarch64-linux-gnu-gcc)
 set(CMAKE_CXX_COMPILER aarch64-linux-gnu-g++)
 
-# qemu-aarch64 by its full path: the end-to-end tests start the built tavo
-# through it too, with execve, which searches no PATH.  The programs load the
+# The tests that start a built program start it through qemu-aarch64 too
+# (cmake/program_path.cmake), by its full path.  The programs load the
 # arm64 C library that multiarch installs in /lib/aarch64-linux-gnu (libc6:arm64,
 # needed by the arm64 packages anyway), so no -L prefix: with
 # -L /usr/aarch64-linux-gnu the loader of the cross compiler's older copy

@@ -47,22 +47,6 @@ void AppendUtf8(std::string& out, std::uint32_t cp) {
   }
 }
 
-// A cross build runs its tests through an emulator (qemu-user), and the
-// programs a test starts are for the same machine, so they run through it
-// too: TAVO_CHILD_EMULATOR is its command line, the words split at '|'.
-std::vector<std::string> ChildEmulator() {
-  std::vector<std::string> words;
-#ifdef TAVO_CHILD_EMULATOR
-  std::string_view line = TAVO_CHILD_EMULATOR;
-  while (!line.empty()) {
-    std::size_t bar = line.find('|');
-    words.emplace_back(line.substr(0, bar));
-    line = bar == std::string_view::npos ? std::string_view{} : line.substr(bar + 1);
-  }
-#endif
-  return words;
-}
-
 }  // namespace
 
 PtySession::PtySession(const std::string& program, const PtyOptions& options)
@@ -94,10 +78,7 @@ PtySession::PtySession(const std::string& program, const PtyOptions& options)
   std::string langEnv = "LANG=" + options.locale;
   std::string pathEnv = "PATH=/usr/bin:/bin";
   // Built before the fork: the child only calls what is safe after one.
-  const std::vector<std::string> emulator = ChildEmulator();
-  std::vector<char*> argv;
-  for (const std::string& word : emulator) argv.push_back(const_cast<char*>(word.c_str()));
-  argv.push_back(const_cast<char*>(program.c_str()));
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
   for (const std::string& argument : options.arguments) {
     argv.push_back(const_cast<char*>(argument.c_str()));
   }
@@ -117,7 +98,7 @@ PtySession::PtySession(const std::string& program, const PtyOptions& options)
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
-    execve(argv[0], argv.data(), envp);
+    execve(program.c_str(), argv.data(), envp);
     _exit(127);
   }
   fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);

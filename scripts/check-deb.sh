@@ -33,7 +33,6 @@ for f in /usr/bin/tavo /usr/bin/tavo-calc /usr/share/man/man1/tavo.1.gz \
          /usr/share/doc/tavo/changelog.gz; do
   grep -qx "$f" "$tmp/contents" || fail "the package lacks $f"
 done
-grep -q '^/usr/share/tavo/.' "$tmp/contents" || fail "the package holds no map data under /usr/share/tavo"
 dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/doc/tavo/copyright | grep -q 'Natural Earth' ||
   fail "the copyright file does not credit Natural Earth"
 for f in /usr/bin/tavo /usr/bin/tavo-calc; do
@@ -56,7 +55,9 @@ cat "$tmp/report"
 for figure in 5458.763 3391.918 52.82 289.12; do
   grep -qF "$figure" "$tmp/report" || fail "tavo-calc FN31pr JO01aa does not give $figure"
 done
-/usr/bin/tavo-calc --map "$tmp/m.png" FN31pr || fail "tavo-calc --map failed"
+# The map from the installed program alone, run away from the source tree:
+# its coastline data comes with the package.
+(cd "$tmp" && /usr/bin/tavo-calc --map "$tmp/m.png" FN31pr) || fail "tavo-calc --map failed"
 [ "$(head -c 8 "$tmp/m.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] ||
   fail "tavo-calc --map did not write a PNG"
 [ "$(wc -c <"$tmp/m.png")" -gt 10000 ] || fail "the map PNG is too small to hold a map"

@@ -7,10 +7,15 @@ function(tavo_program_path var target)
   if(CMAKE_CROSSCOMPILING_EMULATOR)
     list(JOIN CMAKE_CROSSCOMPILING_EMULATOR " " emulator)
     set(script ${PROJECT_BINARY_DIR}/emulated/${target})
-    file(GENERATE OUTPUT ${script}
-         CONTENT "#!/bin/sh\nexec ${emulator} \"$<TARGET_FILE:${target}>\" \"$@\"\n"
-         FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
-                          GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+    # One script a program, however many tests ask for it.
+    get_property(made GLOBAL PROPERTY TAVO_EMULATED_PROGRAMS)
+    if(NOT target IN_LIST made)
+      set_property(GLOBAL APPEND PROPERTY TAVO_EMULATED_PROGRAMS ${target})
+      file(GENERATE OUTPUT ${script}
+           CONTENT "#!/bin/sh\nexec ${emulator} \"$<TARGET_FILE:${target}>\" \"$@\"\n"
+           FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
+                            GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+    endif()
     set(${var} ${script} PARENT_SCOPE)
   else()
     set(${var} "$<TARGET_FILE:${target}>" PARENT_SCOPE)

@@ -1,8 +1,11 @@
 #!/bin/sh
 # Install the build in $1 into a temporary prefix and check what arrives.
+# $3, when not empty, is the emulator that runs the built programs (a cross
+# build): "$emulator" before an installed program runs it.
 set -eu
 build=$1
 cmake=$2
+emulator=${3:-}
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 "$cmake" --install "$build" --prefix "$prefix" >/dev/null

@@ -3,6 +3,7 @@
 #include <hamlib/rig.h>
 
 #include <array>
+#include <cstddef>
 #include <random>
 #include <vector>
 
@@ -12,7 +13,7 @@
 
 namespace {
 
-constexpr int kPointCount = 4096;
+constexpr std::size_t kPointCount = 4096;
 
 struct Points {
   std::vector<double> latitude, eastLongitude;  // as the other library takes them
@@ -27,7 +28,7 @@ const Points& SamplePoints() {
     Points p;
     std::mt19937_64 random(7);
     std::uniform_real_distribution<double> lonDist(-180.0, 180.0), latDist(-90.0, 90.0);
-    for (int i = 0; i < kPointCount; ++i) {
+    for (std::size_t i = 0; i < kPointCount; ++i) {
       const double lon = lonDist(random), lat = latDist(random);
       p.eastLongitude.push_back(lon);
       p.latitude.push_back(lat);
@@ -37,7 +38,7 @@ const Points& SamplePoints() {
       LatLonToGrid(p.lat.back(), p.westLon.back(), grid);
       p.squares.push_back(grid);
       std::array<char, 8> text{};
-      for (int k = 0; k < 6; ++k) text[k] = grid.text[k];
+      for (std::size_t k = 0; k < 6; ++k) text[k] = grid.text[k];
       p.locators.push_back(text);
     }
     return p;
@@ -47,7 +48,7 @@ const Points& SamplePoints() {
 
 void BM_LatLonToGrid(benchmark::State& state) {
   const Points& p = SamplePoints();
-  int i = 0;
+  std::size_t i = 0;
   for (auto _ : state) {
     GridSquare grid;
     LatLonToGrid(p.lat[i], p.westLon[i], grid);
@@ -59,7 +60,7 @@ BENCHMARK(BM_LatLonToGrid);
 
 void BM_HamlibLongLat2Locator(benchmark::State& state) {
   const Points& p = SamplePoints();
-  int i = 0;
+  std::size_t i = 0;
   for (auto _ : state) {
     char locator[16];
     benchmark::DoNotOptimize(longlat2locator(p.eastLongitude[i], p.latitude[i], locator, 3));
@@ -71,7 +72,7 @@ BENCHMARK(BM_HamlibLongLat2Locator);
 
 void BM_GridToLatLon(benchmark::State& state) {
   const Points& p = SamplePoints();
-  int i = 0;
+  std::size_t i = 0;
   for (auto _ : state) {
     Degrees lon, lat;
     GridToLatLon(p.squares[i], lon, lat);
@@ -84,7 +85,7 @@ BENCHMARK(BM_GridToLatLon);
 
 void BM_HamlibLocator2LongLat(benchmark::State& state) {
   const Points& p = SamplePoints();
-  int i = 0;
+  std::size_t i = 0;
   for (auto _ : state) {
     double lon, lat;
     benchmark::DoNotOptimize(locator2longlat(&lon, &lat, p.locators[i].data()));

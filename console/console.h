@@ -161,6 +161,7 @@ struct TextFile {
   char buffer[512];
   int size = 0;
   int pos = 0;
+  int readsSincePoll = 0;  // reads since the keyboard and signals were last looked at
 
   TextFile() = default;
   TextFile(const TextFile&) = delete;
@@ -168,8 +169,9 @@ struct TextFile {
   ~TextFile();
 };
 
-// Open or create a file; a failure sets IoErrorCode (2 file not found,
-// 3 path not found, 5 access denied, ...).
+// Open or create a file; a failure sets IoErrorCode (IoFileNotFound,
+// IoPathNotFound, IoAccessDenied, ...).  OpenTextFile opens only a regular
+// file, without blocking; any other kind of file is access denied.
 void OpenTextFile(TextFile& file, const char* name);
 void CreateTextFile(TextFile& file, const char* name);
 void CloseTextFile(TextFile& file);
@@ -181,6 +183,19 @@ void WriteText(TextFile& file, std::string_view text);
 void WriteLineEnd(TextFile& file);
 
 // ---------------------------------------------------------------- errors
+
+// The input/output error codes, numbered as DOS numbers them; a run-time
+// error stop shows the code and ends the program with it as its status.
+inline constexpr std::uint16_t IoFileNotFound = 2;
+inline constexpr std::uint16_t IoPathNotFound = 3;
+inline constexpr std::uint16_t IoTooManyOpenFiles = 4;
+inline constexpr std::uint16_t IoAccessDenied = 5;  // also: not a regular file
+inline constexpr std::uint16_t IoInvalidHandle = 6;
+inline constexpr std::uint16_t IoDiskWriteError = 101;  // the disk is full
+inline constexpr std::uint16_t IoFileNotOpen = 103;
+inline constexpr std::uint16_t IoFileNotOpenForInput = 104;
+inline constexpr std::uint16_t IoFileNotOpenForOutput = 105;
+inline constexpr std::uint16_t IoInvalidNumber = 106;  // a number read is malformed
 
 // The single pending input/output error; 0 when none.  While it is set,
 // text reads give 0 or the empty text and text writes do nothing.

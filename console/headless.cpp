@@ -23,7 +23,8 @@ void HeadlessBackend::TypeAhead(std::string_view keys) {
 std::string HeadlessBackend::Row(int row) const {
   std::string text(ScreenColumns, ' ');
   if (row < 1 || row > ScreenRows) return text;
-  for (int column = 0; column < ScreenColumns; ++column) text[static_cast<std::size_t>(column)] = static_cast<char>(shown_.cells[row - 1][column].ch);
+  for (int column = 0; column < ScreenColumns; ++column)
+    text[static_cast<std::size_t>(column)] = static_cast<char>(shown_.cells[row - 1][column].ch);
   return text;
 }
 

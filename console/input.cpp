@@ -16,6 +16,10 @@ constexpr std::size_t LineLimit = 126;  // characters the line editor stores
 constexpr std::size_t NumberLimit = 64;  // characters of one number
 constexpr int EndOfFileChar = 26;
 constexpr int NoChar = -1;  // end of the file, or a failed read
+// File reads between two looks at the keyboard and the signals, so that a
+// long file (or an endless one) never holds off a Ctrl-C, SIGTERM or
+// SIGHUP: 64 reads of a 512-byte buffer, 32 KB.
+constexpr int ReadsPerPoll = 64;
 
 std::string InputLine;  // the current console input line, with its CR LF
 std::size_t InputPos = 0;
@@ -29,11 +33,11 @@ struct InputSource {
 
 bool CanRead(TextFile& file) {
   if (file.fd < 0) {
-    IoErrorCode = 103;  // file not open
+    IoErrorCode = IoFileNotOpen;
     return false;
   }
   if (file.writing) {
-    IoErrorCode = 104;  // file not open for input
+    IoErrorCode = IoFileNotOpenForInput;
     return false;
   }
   return true;
@@ -49,6 +53,13 @@ int Peek(InputSource& src) {
   TextFile& f = *src.file;
   while (f.pos >= f.size) {
     if (f.atEnd) return NoChar;
+    if (++f.readsSincePoll >= ReadsPerPoll) {
+      // The backend acts on a terminating signal here; keys typed meanwhile
+      // join the type-ahead queue, and a break ends the run.
+      f.readsSincePoll = 0;
+      KeyWaiting();
+      ActOnBreak();
+    }
     ssize_t n = ::read(f.fd, f.buffer, sizeof f.buffer);
     if (n < 0) {
       if (errno == EINTR) continue;
@@ -126,7 +137,7 @@ long double ReadNumberFrom(InputSource src) {
   if (IoErrorCode != 0) return 0;  // the file failed in the middle
   long double value = 0;
   if (!ParseNumber(text, value)) {
-    IoErrorCode = 106;
+    IoErrorCode = IoInvalidNumber;
     return 0;
   }
   return value;

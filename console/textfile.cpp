@@ -13,22 +13,22 @@
 std::uint16_t DosErrorCode(int errnoValue) {
   switch (errnoValue) {
     case ENOENT:
-      return 2;  // file not found
+      return IoFileNotFound;
     case ENOTDIR:
     case ENAMETOOLONG:
     case ELOOP:
-      return 3;  // path not found
+      return IoPathNotFound;
     case EMFILE:
     case ENFILE:
-      return 4;  // too many open files
+      return IoTooManyOpenFiles;
     case EBADF:
-      return 6;  // invalid handle
+      return IoInvalidHandle;
     case ENOSPC:
     case EFBIG:
     case EDQUOT:
-      return 101;  // disk write error
+      return IoDiskWriteError;
     default:
-      return 5;  // access denied (EACCES, EPERM, EISDIR, EROFS, ...)
+      return IoAccessDenied;  // EACCES, EPERM, EISDIR, EROFS, ...
   }
 }
 
@@ -41,7 +41,7 @@ void SetError(std::uint16_t code) {
 }
 
 // The code for a failed open: as DOS tells them apart, a missing directory
-// on the way is "path not found" (3), a missing file "file not found" (2).
+// on the way is "path not found", a missing file "file not found".
 std::uint16_t OpenErrorCode(const char* name, int errnoValue) {
   if (errnoValue == ENOENT) {
     std::string_view path(name);
@@ -49,7 +49,7 @@ std::uint16_t OpenErrorCode(const char* name, int errnoValue) {
     if (slash != std::string_view::npos && slash > 0) {
       std::string parent(path.substr(0, slash));
       struct stat info;
-      if (::stat(parent.c_str(), &info) != 0) return 3;
+      if (::stat(parent.c_str(), &info) != 0) return IoPathNotFound;
     }
   }
   return DosErrorCode(errnoValue);
@@ -61,6 +61,7 @@ void Attach(TextFile& file, int fd, bool writing) {
   file.atEnd = false;
   file.size = 0;
   file.pos = 0;
+  file.readsSincePoll = 0;
 }
 
 void Detach(TextFile& file) {
@@ -70,11 +71,11 @@ void Detach(TextFile& file) {
 
 bool CanWrite(TextFile& file) {
   if (file.fd < 0) {
-    IoErrorCode = 103;  // file not open
+    IoErrorCode = IoFileNotOpen;
     return false;
   }
   if (!file.writing) {
-    IoErrorCode = 105;  // file not open for output
+    IoErrorCode = IoFileNotOpenForOutput;
     return false;
   }
   return true;
@@ -86,19 +87,24 @@ TextFile::~TextFile() {
   if (fd >= 0) ::close(fd);
 }
 
+// Only a regular file is read as a text file.  The open does not block,
+// so a FIFO with no writer (or a device that waits) cannot hold the program
+// before the file's kind is known; what is not a regular file (FIFO,
+// device, socket, directory) is refused as access denied.  The reads of a
+// regular file never block, so the descriptor is left as it is.
 void OpenTextFile(TextFile& file, const char* name) {
   Detach(file);
   int fd;
-  do fd = ::open(name, O_RDONLY | O_CLOEXEC);
+  do fd = ::open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   while (fd < 0 && errno == EINTR);
   if (fd < 0) {
     SetError(OpenErrorCode(name, errno));
     return;
   }
   struct stat info;
-  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(fd);
-    SetError(5);  // a directory is no text file
+    SetError(IoAccessDenied);
     return;
   }
   Attach(file, fd, false);
@@ -118,7 +124,7 @@ void CreateTextFile(TextFile& file, const char* name) {
 
 void CloseTextFile(TextFile& file) {
   if (file.fd < 0) {
-    SetError(103);  // file not open
+    SetError(IoFileNotOpen);
     return;
   }
   int result = ::close(file.fd);
@@ -139,7 +145,7 @@ void WriteText(TextFile& file, std::string_view text) {
       return;
     }
     if (n == 0) {
-      IoErrorCode = 101;  // fewer bytes stored than given
+      IoErrorCode = IoDiskWriteError;  // fewer bytes stored than given
       return;
     }
     data += n;

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <string>
 
 #include "console/console.h"
 #include "coords/coords.h"
@@ -30,7 +31,7 @@ long double ReadField(std::string_view prompt, long double lo, long double hi) {
     WriteText(prompt);
     const bool errorBefore = IoErrorCode != 0;
     const long double value = ReadNumber();
-    const bool malformed = !errorBefore && IoErrorCode == 106;
+    const bool malformed = !errorBefore && IoErrorCode == IoInvalidNumber;
     if (malformed) {
       TakeIoError();
     }
@@ -60,6 +61,17 @@ Degrees ReadAngle(std::string_view degreesPrompt, std::string_view minutesPrompt
   return (m / 60 + d) + s / 3600;
 }
 
+// The hint on the bottom row from its column, then the angle, its fields
+// asked from the start of its row ("Latitude degrees: " ...).
+Degrees AskAngle(int hintColumn, std::string_view hint, int row, std::string_view name,
+                 long double lo, long double hi) {
+  MoveCursor(hintColumn, HintRow);
+  WriteText(hint);
+  MoveCursor(1, row);
+  const std::string field(name);
+  return ReadAngle(field + " degrees: ", field + " minutes: ", field + " seconds: ", lo, hi);
+}
+
 }  // namespace
 
 bool InRange(long double x, long double lo, long double hi) {
@@ -74,23 +86,17 @@ void ReadLatLon(std::string_view title, Degrees& lat, Degrees& lon, bool& keepGo
   WriteText(title);
   WriteLineEnd();
   NormalText();
-  MoveCursor(5, HintRow);
-  WriteText("North latitude is positive, South is negative.  [enter zeros to quit]");
-  MoveCursor(1, LatitudeRow);
 
-  lat = ReadAngle("Latitude degrees: ", "Latitude minutes: ", "Latitude seconds: ",
-                  LatitudeLow, LatitudeHigh);
+  lat = AskAngle(5, "North latitude is positive, South is negative.  [enter zeros to quit]",
+                 LatitudeRow, "Latitude", LatitudeLow, LatitudeHigh);
   keepGoing = fabsl(lat) > QuitThreshold;
   WriteLineEnd();
 
   if (keepGoing) {
     MoveCursor(1, HintRow);
     ClearToEndOfLine();
-    MoveCursor(15, HintRow);
-    WriteText("West longitude is positive, East is negative");
-    MoveCursor(1, LongitudeRow);
-    lon = ReadAngle("Longitude degrees: ", "Longitude minutes: ", "Longitude seconds: ",
-                    LongitudeLow, LongitudeHigh);
+    lon = AskAngle(15, "West longitude is positive, East is negative", LongitudeRow, "Longitude",
+                   LongitudeLow, LongitudeHigh);
     // A point within the threshold of the prime meridian is a quit as well.
     keepGoing = fabsl(lon) > QuitThreshold;
   }

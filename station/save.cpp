@@ -10,22 +10,10 @@
 
 namespace {
 
-// mkstemp makes the file readable by its owner only; give it the mode any
-// newly created file gets (0666 less the umask), since it becomes TAVO.DAT.
-int CreateTempFile(char* nameTemplate) {
-  int fd = mkstemp(nameTemplate);
-  if (fd >= 0) {
-    mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);  // best effort: the file is usable either way
-  }
-  return fd;
-}
-
 void NoStep(SaveStep) {}
 
 constexpr StationFileCalls SystemCalls{
-    CreateTempFile, ::write, ::fsync, ::close, ::rename, ::unlink, NoStep,
+    ::mkstemp, ::write, ::fsync, ::close, ::rename, ::unlink, NoStep,
 };
 
 StationFileCalls Calls = SystemCalls;
@@ -56,6 +44,36 @@ int WriteAll(int fd, std::string_view content) {
   return 0;
 }
 
+constexpr mode_t PermissionBits = S_IRWXU | S_IRWXG | S_IRWXO;
+constexpr mode_t AnyWriteBit = S_IWUSR | S_IWGRP | S_IWOTH;
+
+// 0 when the user may write the existing file info describes, named name;
+// otherwise why not (EACCES, EROFS ...).  Root may write anything, so for
+// root only a file that nobody may write counts as read-only: a file made
+// read-only is never replaced, by anyone.
+int WriteRefusal(const char* name, const struct stat& info) {
+  if (geteuid() == 0) return (info.st_mode & AnyWriteBit) != 0 ? 0 : EACCES;
+  if (faccessat(AT_FDCWD, name, W_OK, AT_EACCESS) == 0) return 0;
+  return errno != 0 ? errno : EACCES;
+}
+
+// The permission bits the new TAVO.DAT gets: those of the regular file it
+// replaces, or for a new file (or one replacing a symbolic link) those any
+// newly created file gets, 0666 less the umask.  Returns 0, or the errno
+// when the existing file may not be written.  The link itself is looked
+// at, never what it points to.
+int NewFileMode(mode_t& mode) {
+  struct stat info;
+  if (::lstat(StationFileName, &info) == 0 && S_ISREG(info.st_mode)) {
+    mode = info.st_mode & PermissionBits;
+    return WriteRefusal(StationFileName, info);
+  }
+  mode_t mask = umask(0);
+  umask(mask);
+  mode = 0666 & ~mask;
+  return 0;
+}
+
 }  // namespace
 
 StationFileCalls DefaultStationFileCalls() { return SystemCalls; }
@@ -63,12 +81,20 @@ StationFileCalls DefaultStationFileCalls() { return SystemCalls; }
 void SetStationFileCalls(const StationFileCalls& calls) { Calls = calls; }
 
 int SaveStationFile(std::string_view content) {
+  mode_t mode = 0;
+  int refused = NewFileMode(mode);
+  if (refused != 0) return refused;
+
   // The temporary file lies next to TAVO.DAT, so the rename stays within
   // one file system and is atomic.
   char tempName[] = "TAVO.DAT.XXXXXX";
   errno = 0;
   int fd = Calls.createTemp(tempName);
   if (fd < 0) return errno != 0 ? errno : EIO;
+  // The temporary file is its owner's alone until it takes the mode of
+  // TAVO.DAT.  Best effort: if this fails it stays the owner's alone,
+  // which is never more open than wanted.
+  fchmod(fd, mode);
   Calls.between(SaveStep::Created);
 
   int err = WriteAll(fd, content);

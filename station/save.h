@@ -6,6 +6,13 @@
 // is at every moment either the previous complete file or the new one.  A
 // save that fails at any step removes the temporary file and leaves
 // TAVO.DAT as it was.
+//
+// The new file gets the permission bits of the one it replaces.  An
+// existing TAVO.DAT that the user may not write is not replaced (EACCES);
+// for root, which may write anything, that is a file with no write bit at
+// all.  A TAVO.DAT that is a symbolic link is replaced by a regular file:
+// the link is never followed, and its target is neither written nor
+// looked at.  A hard link to TAVO.DAT keeps the old content.
 #pragma once
 
 #include <cstddef>
@@ -27,7 +34,7 @@ enum class SaveStep {
 // The file calls of a save.  Each behaves like the POSIX call of its name:
 // -1 (or a short count for write) and errno on failure.
 struct StationFileCalls {
-  int (*createTemp)(char* nameTemplate);  // mkstemp: the template ends in "XXXXXX"
+  int (*createTemp)(char* nameTemplate);  // mkstemp: the template ends in "XXXXXX", mode 0600
   ssize_t (*write)(int fd, const void* data, std::size_t size);
   int (*sync)(int fd);
   int (*close)(int fd);

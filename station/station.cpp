@@ -1,8 +1,11 @@
 #include "station/station.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <string>
+
+#include <sys/stat.h>
 
 #include "console/console.h"
 #include "coords/coords.h"
@@ -50,20 +53,78 @@ std::string StationFileContent(Degrees lat, Degrees lon) {
   return FormatFixed(lat, 8, 3) + " " + FormatFixed(lon, 8, 3);
 }
 
-}  // namespace
+// What reading the station file came to: the error code of each stage, 0
+// where it went well.  A failed open skips the other two stages.
+struct StationFileRead {
+  std::uint16_t openError = 0;
+  std::uint16_t readError = 0;
+  std::uint16_t closeError = 0;
+};
 
-void LoadStation() {
+// Open, read and close TAVO.DAT, leaving no error pending.  lat and lon are
+// set only when the file was opened.
+StationFileRead ReadStationValues(Degrees& lat, Degrees& lon) {
+  StationFileRead result;
   TextFile file;
   OpenTextFile(file, StationFileName);
-  if (TakeIoError() == 0) {
-    HomeLat = ReadNumber(file);
-    HomeLon = ReadNumber(file);
-    SkipLine(file);
-    CheckIo(LoadReadCheck);
+  result.openError = TakeIoError();
+  if (result.openError != 0) return result;
+  Degrees readLat = ReadNumber(file);
+  Degrees readLon = ReadNumber(file);
+  SkipLine(file);
+  result.readError = TakeIoError();
+  if (result.readError == 0) {
+    lat = readLat;
+    lon = readLon;
+  }
+  CloseTextFile(file);
+  result.closeError = TakeIoError();
+  return result;
+}
+
+// Why the station file could not be opened, for the user: the open itself
+// reports only an error code, so the file is looked at once more.
+std::string OpenFailure() {
+  const std::string name = StationFileName;
+  struct stat info;
+  if (::stat(StationFileName, &info) != 0) {
+    return errno == ENOENT ? name + " not found" : name + ": " + std::strerror(errno);
+  }
+  if (!S_ISREG(info.st_mode)) return name + " is not a regular file";
+  return name + " cannot be read";
+}
+
+}  // namespace
+
+bool ReadStationFile(Degrees& lat, Degrees& lon, std::string& why) {
+  Degrees readLat = 0;
+  Degrees readLon = 0;
+  StationFileRead result = ReadStationValues(readLat, readLon);
+  if (result.openError != 0) {
+    why = OpenFailure();
+    return false;
+  }
+  if (result.readError != 0) {
+    why = std::string(StationFileName) + (result.readError == IoInvalidNumber ? " holds a malformed number"
+                                                                              : " cannot be read");
+    return false;
+  }
+  if (result.closeError != 0) {
+    why = std::string(StationFileName) + " cannot be read";
+    return false;
+  }
+  lat = readLat;
+  lon = readLon;
+  return true;
+}
+
+void LoadStation() {
+  StationFileRead result = ReadStationValues(HomeLat, HomeLon);
+  if (result.openError == 0) {
+    if (result.readError != 0) RunErrorStop(result.readError, LoadReadCheck);
     LatLonToGrid(HomeLat, HomeLon, HomeGrid);
     StationMissing = false;
-    CloseTextFile(file);
-    CheckIo(LoadCloseCheck);
+    if (result.closeError != 0) RunErrorStop(result.closeError, LoadCloseCheck);
     return;
   }
 
@@ -127,11 +188,14 @@ void SetupStation() {
 
   // The save goes through the operating system directly, not through the
   // text file channel, so a failure leaves no error pending: it is told
-  // here and the program carries on with the home point it had.
+  // here, held on the screen until a key is pressed (the screen after it
+  // would hide it at once), and the program carries on with the home point
+  // it had.
   int err = SaveStationFile(StationFileContent(NewLat, NewLon));
   if (err != 0) {
     WriteText(std::string("Could not save ") + StationFileName + ": " + std::strerror(err));
     WriteLineEnd();
+    WaitForKey();
     return;
   }
   HomeLat = NewLat;

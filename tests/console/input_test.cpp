@@ -37,22 +37,22 @@ TEST(ReadNumber, AcceptedAndMalformedAnswers) {
       {"1e4931", 1e4931L, 0},
       {"1e-4998", 0, 0},  // below the range: zero, not an error
       {sixtyFive.c_str(), sixtyFourOnes, 0},  // the 65th character stays unread
-      {"-", 0, 106},
-      {"+", 0, 106},
-      {"5x", 0, 106},
-      {"x5", 0, 106},
-      {"1.2.3", 0, 106},
-      {"1e", 0, 106},
-      {"1e+", 0, 106},
-      {"e5", 0, 106},
-      {"1e4999", 0, 106},
-      {"1e-4999", 0, 106},
-      {"0e4999", 0, 106},
-      {"1e4998", 0, 106},    // beyond the extended range
-      {"1.2e4932", 0, 106},
-      {"12,5", 0, 106},
-      {"0x10", 0, 106},
-      {"inf", 0, 106},
+      {"-", 0, IoInvalidNumber},
+      {"+", 0, IoInvalidNumber},
+      {"5x", 0, IoInvalidNumber},
+      {"x5", 0, IoInvalidNumber},
+      {"1.2.3", 0, IoInvalidNumber},
+      {"1e", 0, IoInvalidNumber},
+      {"1e+", 0, IoInvalidNumber},
+      {"e5", 0, IoInvalidNumber},
+      {"1e4999", 0, IoInvalidNumber},
+      {"1e-4999", 0, IoInvalidNumber},
+      {"0e4999", 0, IoInvalidNumber},
+      {"1e4998", 0, IoInvalidNumber},    // beyond the extended range
+      {"1.2e4932", 0, IoInvalidNumber},
+      {"12,5", 0, IoInvalidNumber},
+      {"0x10", 0, IoInvalidNumber},
+      {"inf", 0, IoInvalidNumber},
   };
   for (const auto& c : cases) {
     HeadlessBackend& keys = StartHeadlessConsole();
@@ -168,7 +168,7 @@ TEST(LineEditor, StoresAtMost126Characters) {
 TEST(IoError, PendingErrorSilencesTextButNotScreenOrKeys) {
   HeadlessBackend& screen = StartHeadlessConsole();
   WriteText("before");
-  IoErrorCode = 106;
+  IoErrorCode = IoInvalidNumber;
   screen.Type("5\r");
   EXPECT_EQ(ReadNumber(), 0);  // without waiting for the typed answer
   EXPECT_EQ(ReadText(10), "");
@@ -183,7 +183,7 @@ TEST(IoError, PendingErrorSilencesTextButNotScreenOrKeys) {
   EXPECT_EQ(Console.cursorRow, 5);
   EXPECT_EQ(screen.Attr(1, 5), 0x0F);
   EXPECT_EQ(ReadKeyCode(), '5');
-  EXPECT_EQ(TakeIoError(), 106);
+  EXPECT_EQ(TakeIoError(), IoInvalidNumber);
   EXPECT_EQ(IoErrorCode, 0);
   EXPECT_EQ(TakeIoError(), 0);
   WriteText("now");
@@ -193,7 +193,7 @@ TEST(IoError, PendingErrorSilencesTextButNotScreenOrKeys) {
 TEST(IoError, CheckIoStopsWithTheRunErrorMessage) {
   StartHeadlessConsole();
   CheckIo(0x00010002);  // nothing pending: carries on
-  IoErrorCode = 106;
+  IoErrorCode = IoInvalidNumber;
   try {
     CheckIo(0x00010002);
     FAIL() << "CheckIo returned";

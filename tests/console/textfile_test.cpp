@@ -46,7 +46,7 @@ TEST_F(TextFileTest, ReadNumber) {
       {"missing second", "42.5\r\n", true, 42.5L, 0, 0},
       {"char 26 ends", "42.5\x1a 71.25\r\n", false, 42.5L, 0, 0},
       {"empty file", "", false, 0, 0, 0},
-      {"malformed", "42.5 7x\r\n", false, 42.5L, 0, 106},
+      {"malformed", "42.5 7x\r\n", false, 42.5L, 0, IoInvalidNumber},
       {"across the buffer", std::string(506, ' ') + "-123456.75 8", false, -123456.75L, 8, 0},
   };
   for (const auto& c : cases) {
@@ -94,7 +94,7 @@ TEST_F(TextFileTest, WriteCreatesOrReplacesTheFile) {
 TEST_F(TextFileTest, PendingErrorSilencesFileReadsAndWrites) {
   TextFile out;
   CreateTextFile(out, Path("s.dat").c_str());
-  IoErrorCode = 5;
+  IoErrorCode = IoAccessDenied;
   WriteText(out, "abc");
   WriteLineEnd(out);
   CloseTextFile(out);  // closing still works
@@ -104,7 +104,7 @@ TEST_F(TextFileTest, PendingErrorSilencesFileReadsAndWrites) {
   EXPECT_GE(in.fd, 0);
   EXPECT_EQ(ReadNumber(in), 0);
   EXPECT_EQ(ReadText(in, 10), "");
-  EXPECT_EQ(TakeIoError(), 5);
+  EXPECT_EQ(TakeIoError(), IoAccessDenied);
   EXPECT_EQ(ReadNumber(in), 12);  // nothing was consumed meanwhile
   CloseTextFile(in);
 }
@@ -119,12 +119,12 @@ TEST_F(TextFileTest, FailuresSetDosErrorCodes) {
     int want;
   };
   const Case cases[] = {
-      {"missing file", Path("missing.dat"), false, 2},
-      {"missing directory", Path("nodir/x.dat"), false, 3},
-      {"create in missing directory", Path("nodir/x.dat"), true, 3},
-      {"file used as directory", Path("plain/x.dat"), false, 3},
-      {"open a directory", Path("sub"), false, 5},
-      {"create over a directory", Path("sub"), true, 5},
+      {"missing file", Path("missing.dat"), false, IoFileNotFound},
+      {"missing directory", Path("nodir/x.dat"), false, IoPathNotFound},
+      {"create in missing directory", Path("nodir/x.dat"), true, IoPathNotFound},
+      {"file used as directory", Path("plain/x.dat"), false, IoPathNotFound},
+      {"open a directory", Path("sub"), false, IoAccessDenied},
+      {"create over a directory", Path("sub"), true, IoAccessDenied},
   };
   for (const auto& c : cases) {
     TextFile file;
@@ -141,16 +141,16 @@ TEST_F(TextFileTest, FailuresSetDosErrorCodes) {
 TEST_F(TextFileTest, WrongDirectionAndUnopenedFiles) {
   TextFile file;
   EXPECT_EQ(ReadNumber(file), 0);
-  EXPECT_EQ(TakeIoError(), 103);
+  EXPECT_EQ(TakeIoError(), IoFileNotOpen);
   CloseTextFile(file);
-  EXPECT_EQ(TakeIoError(), 103);
+  EXPECT_EQ(TakeIoError(), IoFileNotOpen);
   OpenTextFile(file, Put("d.dat", "1\r\n").c_str());
   WriteText(file, "x");
-  EXPECT_EQ(TakeIoError(), 105);
+  EXPECT_EQ(TakeIoError(), IoFileNotOpenForOutput);
   CloseTextFile(file);
   CreateTextFile(file, Path("e.dat").c_str());
   EXPECT_EQ(ReadText(file, 5), "");
-  EXPECT_EQ(TakeIoError(), 104);
+  EXPECT_EQ(TakeIoError(), IoFileNotOpenForInput);
   CloseTextFile(file);
 }
 
@@ -181,7 +181,7 @@ TEST_F(TextFileTest, AFullDiskGives101) {
   CreateTextFile(file, "/dev/full");
   if (file.fd < 0) GTEST_SKIP() << "no /dev/full";
   WriteText(file, "41.500 71.250");
-  EXPECT_EQ(TakeIoError(), 101);
+  EXPECT_EQ(TakeIoError(), IoDiskWriteError);
   CloseTextFile(file);
 }
 

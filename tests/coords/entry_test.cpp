@@ -140,7 +140,8 @@ TEST(ReadLatLon, TitleIsCentredByItsLength) {
     bool keepGoing;
     ReadLatLon(c.title, lat, lon, keepGoing);
     const std::string title = c.title;
-    EXPECT_EQ(b.RowText(10), std::string(static_cast<std::size_t>(c.column - 1), ' ') + title) << title;
+    EXPECT_EQ(b.RowText(10), std::string(static_cast<std::size_t>(c.column - 1), ' ') + title)
+        << title;
   }
 }
 
@@ -163,31 +164,36 @@ TEST(ReadLatLon, HintOnTheBottomRowFollowsTheField) {
   EXPECT_EQ(Console.cursorRow, 16);
 }
 
-TEST(ReadLatLon, EmptyLineKeepsTheSameFieldWaitingWithoutNewPrompt) {
-  HeadlessBackend& b = StartHeadlessConsole();
-  b.Type("41\r\r\r");
-  Degrees lat, lon;
-  bool keepGoing;
-  EXPECT_THROW(ReadLatLon("Location?", lat, lon, keepGoing), HeadlessStarved);
-  EXPECT_EQ(b.RowText(12), "Latitude degrees: 41");
-  EXPECT_EQ(b.RowText(13), "Latitude minutes:");
-  EXPECT_EQ(b.RowText(14), "");
-  EXPECT_EQ(b.RowText(15), "");
-  EXPECT_EQ(Console.cursorColumn, 1);
-  EXPECT_EQ(Console.cursorRow, 15);
-}
-
-TEST(ReadLatLon, MalformedAnswerIsAskedAgainOnTheNextRowWithoutMessage) {
-  HeadlessBackend& b = StartHeadlessConsole();
-  b.Type("4x5\rabc\r-\r");
-  Degrees lat, lon;
-  bool keepGoing;
-  EXPECT_THROW(ReadLatLon("Location?", lat, lon, keepGoing), HeadlessStarved);
-  EXPECT_EQ(b.RowText(12), "Latitude degrees: 4x5");
-  EXPECT_EQ(b.RowText(13), "Latitude degrees: abc");
-  EXPECT_EQ(b.RowText(14), "Latitude degrees: -");
-  EXPECT_EQ(b.RowText(15), "Latitude degrees:");
-  EXPECT_EQ(IoErrorCode, 0);
+// Answers that are not taken: an empty line keeps the same field waiting
+// without a new prompt; a malformed answer is asked again on the next row,
+// without a message.
+TEST(ReadLatLon, AnswersNotTakenAskForTheSameField) {
+  struct Case {
+    const char* what;
+    const char* keys;
+    const char* rows[4];  // rows 12 to 15
+    int cursorColumn, cursorRow;
+  };
+  const Case cases[] = {
+      {"empty lines", "41\r\r\r",
+       {"Latitude degrees: 41", "Latitude minutes:", "", ""}, 1, 15},
+      {"malformed answers", "4x5\rabc\r-\r",
+       {"Latitude degrees: 4x5", "Latitude degrees: abc", "Latitude degrees: -",
+        "Latitude degrees:"},
+       19, 15},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HeadlessBackend& b = StartHeadlessConsole();
+    b.Type(c.keys);
+    Degrees lat, lon;
+    bool keepGoing;
+    EXPECT_THROW(ReadLatLon("Location?", lat, lon, keepGoing), HeadlessStarved);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(b.RowText(12 + i), c.rows[i]) << "row " << 12 + i;
+    EXPECT_EQ(Console.cursorColumn, c.cursorColumn);
+    EXPECT_EQ(Console.cursorRow, c.cursorRow);
+    EXPECT_EQ(IoErrorCode, 0);
+  }
 }
 
 // An error pending before the form silences it: every read gives 0 at once,
@@ -195,14 +201,14 @@ TEST(ReadLatLon, MalformedAnswerIsAskedAgainOnTheNextRowWithoutMessage) {
 // for the caller's checkpoint.
 TEST(ReadLatLon, ErrorPendingBeforeTheFormIsLeftForTheCaller) {
   StartHeadlessConsole();
-  IoErrorCode = 2;
+  IoErrorCode = IoFileNotFound;
   Degrees lat = 5, lon = OldLon;
   bool keepGoing = true;
   ReadLatLon("Location?", lat, lon, keepGoing);
   EXPECT_EQ(lat, 0);
   EXPECT_EQ(lon, OldLon);
   EXPECT_FALSE(keepGoing);
-  EXPECT_EQ(IoErrorCode, 2);
+  EXPECT_EQ(IoErrorCode, IoFileNotFound);
   IoErrorCode = 0;
 }
 

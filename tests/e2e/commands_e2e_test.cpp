@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "tests/e2e/pty_session.h"
 
@@ -24,7 +25,9 @@ constexpr const char* Pause = "Press any key to continue";
 class Workplace {
  public:
   const fs::path& Dir() const { return dir_.Path(); }
-  void WriteStation(const std::string& content) const { WriteFile(dir_.Path() / "TAVO.DAT", content); }
+  void WriteStation(const std::string& content) const {
+    WriteFile(dir_.Path() / "TAVO.DAT", content);
+  }
   PtyOptions Options() const {
     PtyOptions options;
     options.workDir = dir_.Path().string();
@@ -112,43 +115,43 @@ TEST_F(CommandTest, GridToGridReportShowsEveryRow) {
   QuitAtMenu();
 }
 
-TEST_F(CommandTest, GridToGridQuitPaths) {
-  // "0" at the first square: back to the title, the second is never asked.
-  tavo.SendKeys("3");
-  ASSERT_TRUE(tavo.WaitForText(10, "   Enter first")) << tavo.ScreenText();
-  tavo.SendKeys("0\r");
-  ASSERT_TRUE(tavo.WaitForText(1, "TAVO2000")) << tavo.ScreenText();
-  ASSERT_TRUE(WaitForMenuPrompt(tavo));
-  EXPECT_EQ(tavo.CountInOutput("Enter second"), 0);
-
-  // "0" at the second: back to the title, no report.
-  tavo.SendKeys("3");
-  ASSERT_TRUE(tavo.WaitForText(10, "   Enter first")) << tavo.ScreenText();
-  tavo.SendKeys("fn31\r");
-  ASSERT_TRUE(tavo.WaitForText(12, "   Enter second")) << tavo.ScreenText();
-  tavo.SendKeys("0\r");
-  ASSERT_TRUE(tavo.WaitForText(1, "TAVO2000")) << tavo.ScreenText();
-  EXPECT_EQ(tavo.CountInOutput("From grid"), 0);
-  QuitAtMenu();
-}
-
-TEST_F(CommandTest, PointToPointQuitPaths) {
-  // Zeros at "Location #1" return at once.
-  tavo.SendKeys("4");
-  ASSERT_TRUE(tavo.WaitForText(10, "Location #1")) << tavo.ScreenText();
-  tavo.SendKeys("0\r0\r0\r");
-  ASSERT_TRUE(tavo.WaitForText(1, "TAVO2000")) << tavo.ScreenText();
-  EXPECT_EQ(tavo.CountInOutput("Location #2"), 0);
-
-  // A second point within 0.001 degree of the equator ends without a report.
-  ASSERT_TRUE(WaitForMenuPrompt(tavo));
-  tavo.SendKeys("4");
-  ASSERT_TRUE(tavo.WaitForText(10, "Location #1")) << tavo.ScreenText();
-  tavo.SendKeys("41\r0\r0\r72\r0\r0\r");
-  ASSERT_TRUE(tavo.WaitForText(10, "Location #2")) << tavo.ScreenText();
-  tavo.SendKeys("0\r0\r3\r");
-  ASSERT_TRUE(tavo.WaitForText(1, "TAVO2000")) << tavo.ScreenText();
-  EXPECT_EQ(tavo.CountInOutput("From grid"), 0);
+// Each way out of a command's forms leads back to the title and the menu,
+// and what it skips never shows.
+TEST_F(CommandTest, QuitPathsReturnToTheMenu) {
+  struct Step {
+    int row;
+    const char* text;  // waited for on the row before the keys are typed
+    const char* keys;
+  };
+  struct Case {
+    const char* what;
+    const char* command;
+    std::vector<Step> steps;
+    const char* neverShown;
+  };
+  const Case cases[] = {
+      {"0 at the first square: the second is never asked", "3",
+       {{10, "   Enter first", "0\r"}}, "Enter second"},
+      {"0 at the second square: no report", "3",
+       {{10, "   Enter first", "fn31\r"}, {12, "   Enter second", "0\r"}}, "From grid"},
+      {"zeros at Location #1 return at once", "4",
+       {{10, "Location #1", "0\r0\r0\r"}}, "Location #2"},
+      {"a second point within 0.001 degree of the equator: no report", "4",
+       {{10, "Location #1", "41\r0\r0\r72\r0\r0\r"}, {10, "Location #2", "0\r0\r3\r"}},
+       "From grid"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int before = tavo.CountInOutput(c.neverShown);
+    tavo.SendKeys(c.command);
+    for (const Step& step : c.steps) {
+      ASSERT_TRUE(tavo.WaitForText(step.row, step.text)) << tavo.ScreenText();
+      tavo.SendKeys(step.keys);
+    }
+    ASSERT_TRUE(tavo.WaitForText(1, "TAVO2000")) << tavo.ScreenText();
+    ASSERT_TRUE(WaitForMenuPrompt(tavo));
+    EXPECT_EQ(tavo.CountInOutput(c.neverShown), before);
+  }
   QuitAtMenu();
 }
 
@@ -303,9 +306,14 @@ TEST(StationE2eTest, AFailedSaveSaysSoAndKeepsWhatWasThere) {
   tavo.SendKeys("42\r30\r0\r71\r15\r0\r");
   ASSERT_TRUE(tavo.WaitForText(0, "Do you want to save these values? [Y/N]")) << tavo.ScreenText();
   tavo.SendKeys("y");
-  ASSERT_TRUE(tavo.WaitForText(0, "Could not save TAVO.DAT: ")) << tavo.ScreenText();
+  // The message stays, with the pause under it, until a key is pressed.
+  ASSERT_TRUE(tavo.WaitForText(0, "Press any key to continue")) << tavo.ScreenText();
+  const int row = tavo.CursorRow() - 3;  // the message, a blank row, the pause, the cursor
+  EXPECT_EQ(tavo.RowText(row), "Could not save TAVO.DAT: Is a directory") << tavo.ScreenText();
   EXPECT_EQ(tavo.ScreenText().find("Saved"), std::string::npos);
+  EXPECT_EQ(tavo.ScreenText().find(Prompt), std::string::npos) << "the menu came without a key";
   // The program goes on: the menu follows, and no error stops it.
+  tavo.SendKeys("x");
   ASSERT_TRUE(WaitForMenuPrompt(tavo)) << tavo.ScreenText();
   EXPECT_EQ(ReadFile(place.Dir() / "TAVO.DAT" / "keep"), "kept");
   int entries = 0;

@@ -3,12 +3,16 @@
 // resized while a form waits for an answer.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "tests/e2e/pty_session.h"
+#include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -42,7 +46,87 @@ bool ReachResultPause(PtySession& tavo) {
   return tavo.WaitForText(16, Pause);
 }
 
+// Key 7 up to its save question, answered with Y, for the new station.
+bool SaveNewStation(PtySession& tavo) {
+  if (!tavo.WaitForText(15, "Do you want to change these values?")) return false;
+  tavo.SendKeys("y");
+  if (!tavo.WaitForText(10, "Your location")) return false;
+  tavo.SendKeys("42\r30\r0\r71\r15\r0\r");
+  if (!tavo.WaitForText(0, "Do you want to save these values? [Y/N]")) return false;
+  tavo.SendKeys("y");
+  return true;
+}
+
 }  // namespace
+
+// A TAVO.DAT that is no regular file is one that cannot be opened: the
+// first-run messages come at once (a FIFO with no writer does not hold the
+// open, a device is not read at all), and the run ends as the user says.
+TEST(StationFileE2eTest, AFifoOrADeviceAsTheStationFileIsTakenAsMissing) {
+  struct Case {
+    const char* name;
+    bool (*make)(const fs::path& file);
+  } cases[] = {
+      {"FIFO", [](const fs::path& file) { return mkfifo(file.c_str(), 0644) == 0; }},
+      {"symbolic link to /dev/zero",
+       [](const fs::path& file) { return symlink("/dev/zero", file.c_str()) == 0; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TempDir place("tavo-e2e");
+    ASSERT_TRUE(place.Made());
+    const fs::path& dir = place.Path();
+    ASSERT_TRUE(c.make(dir / "TAVO.DAT"));
+    PtyOptions options;
+    options.workDir = dir.string();
+    {
+      PtySession tavo{TavoPath, options};
+      ASSERT_TRUE(tavo.WaitForText(15, "Press Y to run Setup or any Other key to quit")) << tavo.ScreenText();
+      EXPECT_EQ(tavo.RowText(14), "You need to set up your current station location.");
+      tavo.SendKeys("n");
+      ExitResult result = tavo.WaitExit();
+      ASSERT_TRUE(result.ended) << "still running";
+      EXPECT_FALSE(result.bySignal);
+      EXPECT_EQ(result.status, 0);
+      std::string why;
+      EXPECT_TRUE(tavo.TerminalRestored(&why)) << why;
+    }
+    struct stat info;
+    EXPECT_EQ(lstat((dir / "TAVO.DAT").c_str(), &info), 0);
+    EXPECT_FALSE(S_ISREG(info.st_mode)) << "TAVO.DAT was replaced";
+  }
+}
+
+// A save that fails stays on the terminal, with the pause under it, until
+// a key is pressed; here from key 7, with a read-only TAVO.DAT (the first
+// run is in commands_e2e_test).  The menu follows, the file is untouched.
+TEST(SaveFailureE2eTest, AReadOnlyStationFileIsNotReplacedAndTheFailureIsShown) {
+  const TempDir place("tavo-e2e");
+  ASSERT_TRUE(place.Made());
+  const fs::path& dir = place.Path();
+  WriteFile(dir / "TAVO.DAT", OldStation);
+  fs::permissions(dir / "TAVO.DAT", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  PtyOptions options;
+  options.workDir = dir.string();
+  {
+    PtySession tavo{TavoPath, options};
+    ASSERT_TRUE(WaitForMenu(tavo)) << tavo.ScreenText();
+    tavo.SendKeys("7");
+    ASSERT_TRUE(SaveNewStation(tavo)) << tavo.ScreenText();
+    ASSERT_TRUE(tavo.WaitForText(0, Pause)) << tavo.ScreenText();
+    const int row = tavo.CursorRow() - 3;  // the message, a blank row, the pause, the cursor
+    EXPECT_EQ(tavo.RowText(row), "Could not save TAVO.DAT: Permission denied") << tavo.ScreenText();
+    EXPECT_EQ(tavo.RowText(row + 2), Pause);
+    EXPECT_EQ(tavo.ScreenText().find("Your choice:"), std::string::npos) << "the menu came without a key";
+    tavo.SendKeys("x");
+    ASSERT_TRUE(WaitForMenu(tavo)) << tavo.ScreenText();
+    tavo.SendKeys("\x1b");
+    EXPECT_EQ(tavo.WaitExit().status, 0);
+  }
+  EXPECT_EQ(ReadFile(dir / "TAVO.DAT"), OldStation);
+  EXPECT_EQ(fs::status(dir / "TAVO.DAT").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+}
 
 // Every signal at every place where the program waits for the user.  At the
 // menu the same is covered by menu_e2e_test.  SIGINT is a break: "^C" and

@@ -343,5 +343,6 @@ bool WaitForMenu(PtySession& tavo) {
 }
 
 bool WaitForMenuPrompt(PtySession& tavo) {
-  return tavo.WaitUntil([&] { return tavo.ScreenText().find("Your choice:") != std::string::npos; });
+  return tavo.WaitUntil(
+      [&] { return tavo.ScreenText().find("Your choice:") != std::string::npos; });
 }

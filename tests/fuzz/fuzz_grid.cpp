@@ -46,7 +46,8 @@ void FuzzText(const std::string& text) {
   std::string completed = text.substr(0, 6);
   if (completed.size() == 4) completed += "LL";
   bool wellFormed = completed.size() == 6;
-  for (int i = 0; wellFormed && i < 6; ++i) wellFormed = IsKind(completed[static_cast<std::size_t>(i)], i);
+  for (int i = 0; wellFormed && i < 6; ++i)
+    wellFormed = IsKind(completed[static_cast<std::size_t>(i)], i);
 
   GridSquare grid(text);
   bool bad = false;

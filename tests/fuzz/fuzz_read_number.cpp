@@ -75,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       FuzzFailure("a well-formed number was read with the wrong value", word);
     }
   } else {
-    if (error != 106) FuzzFailure("a malformed number did not set error 106", word);
+    if (error != IoInvalidNumber) FuzzFailure("a malformed number did not set error 106", word);
     if (value != 0) FuzzFailure("a malformed number did not read as 0", word);
   }
   CheckCursor(Console);

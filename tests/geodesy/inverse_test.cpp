@@ -192,7 +192,7 @@ const Worked WorkedExamples[] = {
     {40, 1, -39.9L, -179.1L, 68.3499279L, 291.859135L, 19983.8753L, 9},
 };
 
-TEST(InverseGeodesicWorked, SevenExamplesToTheirDigits) {
+TEST(InverseGeodesicWorked, ExamplesToTheirDigits) {
   for (const Worked& w : WorkedExamples) {
     SCOPED_TRACE(testing::Message() << w.lat1 << " " << w.lon1 << " -> " << w.lat2 << " " << w.lon2);
     Result r = Inverse(w.lat1, w.lon1, w.lat2, w.lon2);

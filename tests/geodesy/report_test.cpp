@@ -67,7 +67,7 @@ TEST(ShowBearingDistance, TheFirstKeyEndsThePauseAndTheRestAreDiscarded) {
 
 TEST(ShowBearingDistance, APendingErrorStopsAtTheFirstCheckpoint) {
   StartHeadlessConsole();
-  IoErrorCode = 106;
+  IoErrorCode = IoInvalidNumber;
   try {
     ShowBearingDistance("FN31PR", "JO01AA", 41.7, 51.0, 72.7, 0.04L);
     FAIL() << "the report went on";

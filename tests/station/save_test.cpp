@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "tests/support/temp_dir.h"
@@ -53,9 +54,7 @@ class SaveTest : public ::testing::Test {
     steps.clear();
     contentAtStep.clear();
   }
-  void TearDown() override {
-    SetStationFileCalls(DefaultStationFileCalls());
-  }
+  void TearDown() override { SetStationFileCalls(DefaultStationFileCalls()); }
 
   InsideTempDir here_{"tavo-station"};
 };
@@ -153,6 +152,110 @@ TEST_F(SaveTest, TheFileHasTheModeOfANewFile) {
   struct stat st;
   ASSERT_EQ(stat("TAVO.DAT", &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0644u);
+}
+
+// The new file keeps the permission bits of the one it replaces, and a file
+// that the user may not write is not replaced.  The files belong to the
+// user running the test; for root, which may write any file, a file
+// without a single write bit is the read-only one, so every case below
+// holds for root and for any other user alike.
+TEST_F(SaveTest, TheOldFilesModeIsKeptAndAReadOnlyFileIsNotReplaced) {
+  struct Case {
+    mode_t mode;
+    int wantErr;
+  };
+  const Case cases[] = {
+      {0600, 0}, {0640, 0}, {0644, 0}, {0664, 0}, {0200, 0}, {0620, 0},
+      {0444, EACCES}, {0400, EACCES}, {0440, EACCES}, {0555, EACCES}, {0000, EACCES},
+  };
+  const mode_t oldMask = umask(022);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.mode));
+    std::remove("TAVO.DAT");
+    WriteFile("TAVO.DAT", OldContent);
+    ASSERT_EQ(chmod("TAVO.DAT", c.mode), 0);
+
+    EXPECT_EQ(SaveStationFile(NewContent), c.wantErr);
+
+    struct stat st;
+    ASSERT_EQ(stat("TAVO.DAT", &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.mode);
+    EXPECT_EQ(Listing(), std::set<std::string>{"TAVO.DAT"});
+    chmod("TAVO.DAT", 0600);
+    EXPECT_EQ(ReadFile("TAVO.DAT"), c.wantErr == 0 ? NewContent : OldContent);
+  }
+  umask(oldMask);
+}
+
+// A file the user may not write by its owner and mode, in a directory the
+// user may write: a rename alone would replace it.  Needs root, to make a
+// file of another user and to become that user in a child process.
+TEST_F(SaveTest, AnotherUsersFileIsNotReplaced) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to hand the file to another user";
+  constexpr uid_t Nobody = 65534;
+  WriteFile("TAVO.DAT", OldContent);
+  ASSERT_EQ(chmod("TAVO.DAT", 0644), 0);  // root's file, others may read only
+  ASSERT_EQ(chmod(".", 0777), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (setgid(Nobody) != 0 || setuid(Nobody) != 0) _exit(100);
+    _exit(SaveStationFile(NewContent));
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), EACCES);
+  EXPECT_EQ(ReadFile("TAVO.DAT"), OldContent);
+  EXPECT_EQ(Listing(), std::set<std::string>{"TAVO.DAT"});
+}
+
+// A symbolic link named TAVO.DAT is replaced by a regular file, with the
+// mode of a new file; what it points to is never written, even when that
+// is read-only or missing.  A hard link keeps the old content.
+TEST_F(SaveTest, LinksAreReplacedAndNeverFollowed) {
+  struct Case {
+    const char* name;
+    mode_t targetMode;  // 0: no target
+  };
+  const Case cases[] = {{"link to a file", 0600}, {"link to a read-only file", 0444}, {"dangling link", 0}};
+  const mode_t oldMask = umask(022);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::remove("TAVO.DAT");
+    std::remove("target");
+    if (c.targetMode != 0) {
+      WriteFile("target", OldContent);
+      ASSERT_EQ(chmod("target", c.targetMode), 0);
+    }
+    ASSERT_EQ(symlink("target", "TAVO.DAT"), 0);
+
+    EXPECT_EQ(SaveStationFile(NewContent), 0);
+
+    struct stat st;
+    ASSERT_EQ(lstat("TAVO.DAT", &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
+    EXPECT_EQ(ReadFile("TAVO.DAT"), NewContent);
+    if (c.targetMode != 0) {
+      ASSERT_EQ(stat("target", &st), 0);
+      EXPECT_EQ(st.st_mode & 07777, c.targetMode);
+      chmod("target", 0600);
+      EXPECT_EQ(ReadFile("target"), OldContent);
+      EXPECT_EQ(Listing(), (std::set<std::string>{"TAVO.DAT", "target"}));
+    } else {
+      EXPECT_EQ(Listing(), std::set<std::string>{"TAVO.DAT"});
+    }
+  }
+  umask(oldMask);
+
+  std::remove("TAVO.DAT");
+  std::remove("target");
+  WriteFile("TAVO.DAT", OldContent);
+  ASSERT_EQ(link("TAVO.DAT", "other"), 0);
+  EXPECT_EQ(SaveStationFile(NewContent), 0);
+  EXPECT_EQ(ReadFile("TAVO.DAT"), NewContent);
+  EXPECT_EQ(ReadFile("other"), OldContent);
 }
 
 }  // namespace

@@ -4,10 +4,15 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 
+#include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include "console/console.h"
 #include "console/headless.h"
@@ -35,9 +40,7 @@ class StationTest : public ::testing::Test {
     KeepGoing = true;
     b = &StartHeadlessConsole();
   }
-  void TearDown() override {
-    SetStationFileCalls(DefaultStationFileCalls());
-  }
+  void TearDown() override { SetStationFileCalls(DefaultStationFileCalls()); }
 
   // Run LoadStation as the main loop does, with the cursor at 1, 13.
   std::optional<HeadlessExit> Load() {
@@ -124,16 +127,83 @@ TEST_F(StationTest, AMalformedNumberEndsTheRunWithError106) {
   }
 }
 
+// The read for other programs: the same numbers as LoadStation, no screen
+// output, no pending error, and a message instead of a run-time error.
+TEST_F(StationTest, ReadStationFileReadsAsTheLoadDoesAndSaysWhyItFails) {
+  struct Case {
+    const char* name;
+    void (*make)();  // the TAVO.DAT of the case (none when nullptr)
+    bool ok;
+    long double lat, lon;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"as written", [] { WriteFile("TAVO.DAT", "  42.500   71.250"); }, true, 42.5L, 71.25L, ""},
+      {"two lines", [] { WriteFile("TAVO.DAT", "-33.87\r\n-151.21\r\nrest"); }, true, -33.87L, -151.21L, ""},
+      {"empty file", [] { WriteFile("TAVO.DAT", ""); }, true, 0, 0, ""},
+      {"missing", nullptr, false, 0, 0, "TAVO.DAT not found"},
+      {"directory", [] { ASSERT_EQ(mkdir("TAVO.DAT", 0755), 0); }, false, 0, 0, "TAVO.DAT is not a regular file"},
+      {"FIFO", [] { ASSERT_EQ(mkfifo("TAVO.DAT", 0644), 0); }, false, 0, 0, "TAVO.DAT is not a regular file"},
+      {"malformed", [] { WriteFile("TAVO.DAT", "42.5x 71.25"); }, false, 0, 0, "TAVO.DAT holds a malformed number"},
+      {"second number malformed", [] { WriteFile("TAVO.DAT", "42.5 -"); }, false, 0, 0,
+       "TAVO.DAT holds a malformed number"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all("TAVO.DAT");
+    if (c.make != nullptr) c.make();
+    b = &StartHeadlessConsole();
+    Degrees lat = 7, lon = 8;  // left alone on failure
+    std::string why = "unchanged";
+
+    bool ok = ReadStationFile(lat, lon, why);
+
+    EXPECT_EQ(ok, c.ok);
+    EXPECT_EQ(lat, c.ok ? c.lat : 7);
+    EXPECT_EQ(lon, c.ok ? c.lon : 8);
+    EXPECT_EQ(why, c.ok ? "unchanged" : c.why);
+    EXPECT_EQ(IoErrorCode, 0);
+    EXPECT_TRUE(ScreenBlank()) << b->ScreenText();
+    EXPECT_EQ(b->presents, 0);
+    EXPECT_TRUE(StationMissing) << "the program's own station is not touched";
+  }
+}
+
 // ---------------------------------------------------------------- no file
 
-// A missing file, or one that cannot be opened as a text file.
+// A TAVO.DAT bound to a listening-free Unix socket.
+void MakeSocket() {
+  int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strcpy(address.sun_path, "TAVO.DAT");
+  EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  close(fd);
+}
+
+// A missing file, or one that cannot be opened as a text file: anything but
+// a regular file, which the open must refuse without blocking (a FIFO with
+// no writer) and without reading (a device that never ends).
 TEST_F(StationTest, WithoutAFileTheTwoMessagesAskForAKey) {
-  for (bool directory : {false, true}) {
-    SCOPED_TRACE(directory ? "TAVO.DAT is a directory" : "no TAVO.DAT");
+  struct Case {
+    const char* name;
+    void (*make)();
+  };
+  const Case cases[] = {
+      {"no TAVO.DAT", [] {}},
+      {"a directory", [] { ASSERT_EQ(mkdir("TAVO.DAT", 0755), 0); }},
+      {"a FIFO", [] { ASSERT_EQ(mkfifo("TAVO.DAT", 0644), 0); }},
+      {"a symbolic link to /dev/zero", [] { ASSERT_EQ(symlink("/dev/zero", "TAVO.DAT"), 0); }},
+      {"a symbolic link to /dev/null", [] { ASSERT_EQ(symlink("/dev/null", "TAVO.DAT"), 0); }},
+      {"a socket", MakeSocket},
+      {"a dangling symbolic link", [] { ASSERT_EQ(symlink("nowhere", "TAVO.DAT"), 0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all("TAVO.DAT");
+    c.make();
     b = &StartHeadlessConsole();
-    if (directory) {
-      ASSERT_EQ(mkdir("TAVO.DAT", 0755), 0);
-    }
     EXPECT_THROW(Load(), HeadlessStarved);
     EXPECT_EQ(b->RowText(13), "");
     EXPECT_EQ(b->RowText(14), "You need to set up your current station location.");
@@ -144,6 +214,37 @@ TEST_F(StationTest, WithoutAFileTheTwoMessagesAskForAKey) {
     EXPECT_EQ(Console.currentAttr, Console.normalAttr) << "the key is awaited in the normal attribute";
     EXPECT_EQ(IoErrorCode, 0);
     EXPECT_TRUE(StationMissing);
+  }
+}
+
+// A long regular file (sparse: a hole of zero bytes, which read as blanks)
+// is read to its numbers, and a break during the read ends the run there.
+TEST_F(StationTest, ALongFileIsReadToTheEndUnlessABreakStopsIt) {
+  constexpr off_t Hole = 16 << 20;
+  for (bool breakRaised : {false, true}) {
+    SCOPED_TRACE(breakRaised ? "break" : "no break");
+    int fd = open("TAVO.DAT", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    const std::string numbers = "42.5 71.25";
+    ASSERT_EQ(pwrite(fd, numbers.data(), numbers.size(), Hole), static_cast<ssize_t>(numbers.size()));
+    close(fd);
+    b = &StartHeadlessConsole();
+    StationMissing = true;
+    if (breakRaised) b->RaiseBreak();
+
+    std::optional<HeadlessExit> exit = Load();
+
+    if (breakRaised) {
+      ASSERT_TRUE(exit.has_value());
+      EXPECT_EQ(exit->status, 255);
+      EXPECT_EQ(b->RowText(13), "^C");
+      EXPECT_TRUE(StationMissing);
+    } else {
+      EXPECT_FALSE(exit.has_value());
+      EXPECT_EQ(HomeLat, 42.5L);
+      EXPECT_EQ(HomeLon, 71.25L);
+      EXPECT_FALSE(StationMissing);
+    }
   }
 }
 
@@ -342,7 +443,18 @@ ssize_t DiskFull(int, const void*, std::size_t) { errno = ENOSPC; return -1; }
 int FailSync(int) { errno = EIO; return -1; }
 int FailRename(const char*, const char*) { errno = EXDEV; return -1; }
 
-TEST_F(StationTest, AFailedSaveSaysSoAndKeepsEverything) {
+// The message of a failed save stays on the screen, with the pause under
+// it, until a key is pressed.
+void ExpectFailureHeld(const HeadlessBackend& b, const std::string& message) {
+  EXPECT_EQ(b.RowText(21), "Do you want to save these values? [Y/N]") << b.ScreenText();
+  EXPECT_EQ(b.RowText(22), message);
+  EXPECT_EQ(b.RowText(23), "");
+  EXPECT_EQ(b.RowText(24), "Press any key to continue");
+  EXPECT_EQ(b.RowText(25), "");
+  EXPECT_EQ(Console.cursorRow, 25);
+}
+
+TEST_F(StationTest, AFailedSaveSaysSoWaitsForAKeyAndKeepsEverything) {
   struct Case {
     const char* name;
     void (*inject)(StationFileCalls& calls);
@@ -358,15 +470,20 @@ TEST_F(StationTest, AFailedSaveSaysSoAndKeepsEverything) {
   const std::string oldGrid = HomeGrid.Str();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    b = &StartHeadlessConsole();
+    const std::string message = std::string("Could not save TAVO.DAT: ") + std::strerror(c.err);
     StationFileCalls calls = DefaultStationFileCalls();
     c.inject(calls);
     SetStationFileCalls(calls);
+    // Without a key after the save answer the setup is left waiting.
+    b = &StartHeadlessConsole();
     b->Type("y42\r30\r0\r71\r15\r0\ry");
+    EXPECT_THROW(SetupStation(), HeadlessStarved);
+    ExpectFailureHeld(*b, message);
 
+    b = &StartHeadlessConsole();
+    b->Type("y42\r30\r0\r71\r15\r0\ryx");
     SetupStation();
-
-    EXPECT_EQ(b->RowText(24), std::string("Could not save TAVO.DAT: ") + std::strerror(c.err));
+    ExpectFailureHeld(*b, message);
     EXPECT_FALSE(ScreenShows("Saved"));
     EXPECT_EQ(IoErrorCode, 0);
     EXPECT_EQ(Listing(), std::set<std::string>{"TAVO.DAT"});
@@ -377,25 +494,45 @@ TEST_F(StationTest, AFailedSaveSaysSoAndKeepsEverything) {
   }
 }
 
-// A real failure: TAVO.DAT became a directory with something in it after
-// the load, so it cannot be replaced.  The program goes on.
-TEST_F(StationTest, ASaveOverADirectoryFailsAndTheRunGoesOn) {
-  LoadOldStation();
-  std::remove("TAVO.DAT");
-  ASSERT_EQ(mkdir("TAVO.DAT", 0755), 0);
-  WriteFile("TAVO.DAT/keep", "x");
-  b->Type("y42\r30\r0\r71\r15\r0\ry");
+// Real failures, no fakes: after the load, TAVO.DAT became a directory with
+// something in it, or read-only.  The program goes on.
+TEST_F(StationTest, ASaveThatCannotReplaceTheFileFailsAndTheRunGoesOn) {
+  struct Case {
+    const char* name;
+    void (*spoil)();
+    const char* why;  // nullptr: whatever the rename says
+  };
+  const Case cases[] = {
+      {"directory", [] {
+         std::remove("TAVO.DAT");
+         ASSERT_EQ(mkdir("TAVO.DAT", 0755), 0);
+         WriteFile("TAVO.DAT/keep", "x");
+       }, nullptr},
+      {"read-only file", [] { ASSERT_EQ(chmod("TAVO.DAT", 0444), 0); }, "Permission denied"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all("TAVO.DAT");
+    LoadOldStation();
+    c.spoil();
+    b->Type("y42\r30\r0\r71\r15\r0\ryx");
 
-  SetupStation();
+    SetupStation();
 
-  EXPECT_EQ(b->RowText(24).rfind("Could not save TAVO.DAT: ", 0), 0u) << b->ScreenText();
-  EXPECT_FALSE(ScreenShows("Saved"));
-  EXPECT_EQ(IoErrorCode, 0);
-  EXPECT_EQ(Listing(), std::set<std::string>{"TAVO.DAT"});
-  EXPECT_EQ(ReadFile("TAVO.DAT/keep"), "x");
-  EXPECT_EQ(HomeLat, 10);
-  WriteText("still writing");
-  EXPECT_TRUE(ScreenShows("still writing"));
+    const std::string prefix = "Could not save TAVO.DAT: ";
+    EXPECT_EQ(b->RowText(22).rfind(prefix, 0), 0u) << b->ScreenText();
+    if (c.why != nullptr) {
+      EXPECT_EQ(b->RowText(22), prefix + c.why);
+    }
+    EXPECT_EQ(b->RowText(24), "Press any key to continue");
+    EXPECT_FALSE(ScreenShows("Saved"));
+    EXPECT_EQ(IoErrorCode, 0);
+    EXPECT_EQ(Listing(), std::set<std::string>{"TAVO.DAT"});
+    EXPECT_EQ(HomeLat, 10);
+    WriteText("still writing");
+    EXPECT_TRUE(ScreenShows("still writing"));
+  }
+  EXPECT_EQ(ReadFile("TAVO.DAT"), OldContent);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "app/menu.h"
 
 #include "console/console.h"
+#include "console/keys.h"
 #include "station/station.h"
 
 Degrees Lat1 = 0, Lon1 = 0, Lat2 = 0, Lon2 = 0;
@@ -22,8 +23,6 @@ constexpr CodeLocation AfterBlankRow12 = 0x0001'000A;
 constexpr CodeLocation AfterMenuLine = 0x0001'0010;  // + the line's index, 0 to 7
 constexpr CodeLocation AfterEmptyRow = 0x0001'0018;
 constexpr CodeLocation AfterPrompt = 0x0001'0019;
-
-constexpr int EscKey = 27;
 
 void (*const Commands[])() = {
     OptionHomeToGrid,  OptionHomeToPoint,  OptionGridToGrid, OptionPointToPoint,
@@ -96,7 +95,7 @@ void MainMenu() {
     int key = ReadKeyCode();
     if (key >= '1' && key <= '7') {
       Commands[key - '1']();
-    } else if (key == EscKey) {
+    } else if (key == Esc) {
       ClearScreen();
       EndProgram(0);
     }

@@ -9,6 +9,7 @@
 
 #include "console/console.h"
 #include "console/internal.h"
+#include "console/keys.h"
 
 namespace {
 
@@ -148,7 +149,7 @@ std::string ReadTextFrom(InputSource src, int maximum) {
   for (;;) {
     int c = Peek(src);
     if (static_cast<int>(text.size()) >= maximum) break;
-    if (c == NoChar || c == 13 || c == 10 || c == EndOfFileChar) break;
+    if (c == NoChar || c == CarriageReturn || c == LineFeed || c == EndOfFileChar) break;
     text += static_cast<char>(c);
     Advance(src);
   }
@@ -160,9 +161,9 @@ void SkipLineFrom(InputSource src) {
     int c = Peek(src);
     if (c == NoChar || c == EndOfFileChar) return;
     Advance(src);
-    if (c == 10) return;
-    if (c == 13) {
-      if (Peek(src) == 10) Advance(src);
+    if (c == LineFeed) return;
+    if (c == CarriageReturn) {
+      if (Peek(src) == LineFeed) Advance(src);
       return;
     }
   }
@@ -194,15 +195,15 @@ std::string LineEditor() {
     int code = ReadKeyCode();
     if (code >= 32) {
       AddChar(line, static_cast<char>(code));
-    } else if (code == 8 || code == 19) {
+    } else if (code == Backspace || code == CtrlS) {
       if (!line.empty()) EraseLast(line);
-    } else if (code == 27 || code == 1) {
+    } else if (code == Esc || code == CtrlA) {
       while (!line.empty()) EraseLast(line);
-    } else if (code == 4) {
+    } else if (code == CtrlD) {
       if (line.size() < PreviousLine.size()) AddChar(line, PreviousLine[line.size()]);
-    } else if (code == 6) {
+    } else if (code == CtrlF) {
       while (line.size() < PreviousLine.size() && line.size() < LineLimit) AddChar(line, PreviousLine[line.size()]);
-    } else if (code == 13) {
+    } else if (code == CarriageReturn) {
       EchoText("\r\n");
       PreviousLine = line;
       InputLine = line + "\r\n";

@@ -4,70 +4,112 @@
 
 namespace {
 
+constexpr KeyEntry Extended(std::uint8_t scan) { return KeyEntry{0, scan}; }
+constexpr KeyEntry Character(std::uint8_t ch) { return KeyEntry{ch, 0}; }
+
+constexpr KeyEntry Extended(PcKey key, Modifier modifier = Modifier::None) {
+  return Extended(ScanCode(key, modifier));
+}
+
+// The modifier of a terminal's modifier parameter (1, plus 1 for Shift, 2
+// for Alt, 4 for Ctrl): Ctrl and Alt alone are told apart, any other is
+// None.
+Modifier ModifierOfParameter(int parameter) {
+  if (parameter == 5) return Modifier::Ctrl;
+  if (parameter == 3) return Modifier::Alt;
+  return Modifier::None;
+}
+
+// The cursor and editing keys: ncurses' name, the base of its names with
+// a modifier ("kUP5" is Ctrl with Up), and the final character of the usual
+// sequence ("Esc [ A", "Esc O A"; 0 when the key has a numbered one).
+struct EditingKey {
+  PcKey key;
+  std::string_view name;
+  std::string_view modifiedName;
+  char32_t final;
+};
+
+constexpr EditingKey EditingKeys[] = {
+    {PcKey::Home, "KEY_HOME", "kHOM", 'H'},   {PcKey::Up, "KEY_UP", "kUP", 'A'},
+    {PcKey::PageUp, "KEY_PPAGE", "kPRV", 0},  {PcKey::Left, "KEY_LEFT", "kLFT", 'D'},
+    {PcKey::Centre, "KEY_B2", "", 0},         {PcKey::Right, "KEY_RIGHT", "kRIT", 'C'},
+    {PcKey::End, "KEY_END", "kEND", 'F'},     {PcKey::Down, "KEY_DOWN", "kDN", 'B'},
+    {PcKey::PageDown, "KEY_NPAGE", "kNXT", 0}, {PcKey::Insert, "KEY_IC", "kIC", 0},
+    {PcKey::Delete, "KEY_DC", "kDC", 0},
+};
+
+// Other keys ncurses names: the keypad's corners, Shift-Tab, Backspace and
+// the keypad's Enter.
 struct NamedKey {
   std::string_view name;
   KeyEntry key;
 };
 
-constexpr KeyEntry Extended(std::uint8_t scan) { return KeyEntry{0, scan}; }
-
-// ncurses' names.  F13 to F24 are Shift with F1 to F12, F25 to F36 Ctrl,
-// F49 to F60 Alt; the k...5 names are Ctrl with a cursor key, k...3 Alt.
-constexpr NamedKey NamedKeys[] = {
-    {"KEY_F(1)", Extended(59)},   {"KEY_F(2)", Extended(60)},   {"KEY_F(3)", Extended(61)},
-    {"KEY_F(4)", Extended(62)},   {"KEY_F(5)", Extended(63)},   {"KEY_F(6)", Extended(64)},
-    {"KEY_F(7)", Extended(65)},   {"KEY_F(8)", Extended(66)},   {"KEY_F(9)", Extended(67)},
-    {"KEY_F(10)", Extended(68)},  {"KEY_F(11)", Extended(133)}, {"KEY_F(12)", Extended(134)},
-    {"KEY_F(13)", Extended(84)},  {"KEY_F(14)", Extended(85)},  {"KEY_F(15)", Extended(86)},
-    {"KEY_F(16)", Extended(87)},  {"KEY_F(17)", Extended(88)},  {"KEY_F(18)", Extended(89)},
-    {"KEY_F(19)", Extended(90)},  {"KEY_F(20)", Extended(91)},  {"KEY_F(21)", Extended(92)},
-    {"KEY_F(22)", Extended(93)},  {"KEY_F(23)", Extended(135)}, {"KEY_F(24)", Extended(136)},
-    {"KEY_F(25)", Extended(94)},  {"KEY_F(26)", Extended(95)},  {"KEY_F(27)", Extended(96)},
-    {"KEY_F(28)", Extended(97)},  {"KEY_F(29)", Extended(98)},  {"KEY_F(30)", Extended(99)},
-    {"KEY_F(31)", Extended(100)}, {"KEY_F(32)", Extended(101)}, {"KEY_F(33)", Extended(102)},
-    {"KEY_F(34)", Extended(103)}, {"KEY_F(35)", Extended(137)}, {"KEY_F(36)", Extended(138)},
-    {"KEY_F(49)", Extended(104)}, {"KEY_F(50)", Extended(105)}, {"KEY_F(51)", Extended(106)},
-    {"KEY_F(52)", Extended(107)}, {"KEY_F(53)", Extended(108)}, {"KEY_F(54)", Extended(109)},
-    {"KEY_F(55)", Extended(110)}, {"KEY_F(56)", Extended(111)}, {"KEY_F(57)", Extended(112)},
-    {"KEY_F(58)", Extended(113)}, {"KEY_F(59)", Extended(139)}, {"KEY_F(60)", Extended(140)},
-    {"KEY_HOME", Extended(71)},   {"KEY_UP", Extended(72)},     {"KEY_PPAGE", Extended(73)},
-    {"KEY_LEFT", Extended(75)},   {"KEY_B2", Extended(76)},     {"KEY_RIGHT", Extended(77)},
-    {"KEY_END", Extended(79)},    {"KEY_DOWN", Extended(80)},   {"KEY_NPAGE", Extended(81)},
-    {"KEY_IC", Extended(82)},     {"KEY_DC", Extended(83)},     {"KEY_BTAB", Extended(15)},
-    {"KEY_A1", Extended(71)},     {"KEY_A3", Extended(73)},     {"KEY_C1", Extended(79)},
-    {"KEY_C3", Extended(81)},     {"KEY_BACKSPACE", KeyEntry{8, 0}},
-    {"KEY_ENTER", KeyEntry{13, 0}},
-    {"kHOM5", Extended(119)},     {"kUP5", Extended(141)},      {"kPRV5", Extended(132)},
-    {"kLFT5", Extended(115)},     {"kRIT5", Extended(116)},     {"kEND5", Extended(117)},
-    {"kDN5", Extended(145)},      {"kNXT5", Extended(118)},     {"kIC5", Extended(146)},
-    {"kDC5", Extended(147)},
-    {"kHOM3", Extended(151)},     {"kUP3", Extended(152)},      {"kPRV3", Extended(153)},
-    {"kLFT3", Extended(155)},     {"kRIT3", Extended(157)},     {"kEND3", Extended(159)},
-    {"kDN3", Extended(160)},      {"kNXT3", Extended(161)},     {"kIC3", Extended(162)},
-    {"kDC3", Extended(163)},
+constexpr NamedKey OtherNamedKeys[] = {
+    {"KEY_A1", Extended(PcKey::Home)},       {"KEY_A3", Extended(PcKey::PageUp)},
+    {"KEY_C1", Extended(PcKey::End)},        {"KEY_C3", Extended(PcKey::PageDown)},
+    {"KEY_BTAB", Extended(ShiftTabScan)},    {"KEY_BACKSPACE", Character(Backspace)},
+    {"KEY_ENTER", Character(CarriageReturn)},
 };
 
-// Alt with the letters, by their place on a PC keyboard.
-constexpr std::uint8_t AltLetterScan[26] = {
-    30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,  // A to M
-    49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44,  // N to Z
+// The numbered sequences "Esc [ n ~".
+struct TildeKey {
+  int number;
+  PcKey key;
 };
 
-constexpr char32_t Esc = 27;
+constexpr TildeKey TildeKeys[] = {
+    {1, PcKey::Home},  {2, PcKey::Insert}, {3, PcKey::Delete}, {4, PcKey::End},
+    {5, PcKey::PageUp}, {6, PcKey::PageDown}, {7, PcKey::Home}, {8, PcKey::End},
+    {11, PcKey::F1},   {12, PcKey::F2},    {13, PcKey::F3},    {14, PcKey::F4},
+    {15, PcKey::F5},   {17, PcKey::F6},    {18, PcKey::F7},    {19, PcKey::F8},
+    {20, PcKey::F9},   {21, PcKey::F10},   {23, PcKey::F11},   {24, PcKey::F12},
+};
+
+// ncurses numbers the function keys with their modifiers in blocks of 12:
+// F13 to F24 are Shift with F1 to F12, F25 to F36 Ctrl, F49 to F60 Alt.
+bool KeyOfFunctionNumber(int number, KeyEntry& key) {
+  constexpr Modifier Blocks[] = {Modifier::None, Modifier::Shift, Modifier::Ctrl,
+                                 Modifier::None, Modifier::Alt};
+  constexpr bool BlockUsed[] = {true, true, true, false, true};
+  if (number < 1 || number > 60) return false;
+  const int block = (number - 1) / 12;
+  if (!BlockUsed[block]) return false;
+  key = Extended(static_cast<PcKey>((number - 1) % 12), Blocks[block]);
+  return true;
+}
+
+// "KEY_F(n)": its number, or 0.
+int FunctionNumber(std::string_view name) {
+  constexpr std::string_view Prefix = "KEY_F(";
+  if (name.substr(0, Prefix.size()) != Prefix || name.size() < Prefix.size() + 2 ||
+      name.back() != ')') {
+    return 0;
+  }
+  int number = 0;
+  for (char c : name.substr(Prefix.size(), name.size() - Prefix.size() - 1)) {
+    if (c < '0' || c > '9' || number > 100) return 0;
+    number = number * 10 + (c - '0');
+  }
+  return number;
+}
 
 bool IsSequenceFinal(char32_t c) { return c >= 0x40 && c <= 0x7E; }
+bool IsSequenceParameter(char32_t c) { return c >= 0x20 && c <= 0x3F; }
 
 // The usual sequences of cursor, editing and function keys, for a terminal
 // that sends them although the terminal library does not know them (a
 // terminal type that does not quite fit).  params are the characters
-// between "ESC [" and the final character (none after "ESC O").  With a
-// modifier (";5" Ctrl, ";3" Alt) the cursor keys give their Ctrl and Alt
-// codes; other modifiers are not told apart.
-bool KeyOfSequence(const TerminalInput* params, int count, char32_t final, KeyEntry& key) {
+// between "Esc [" (or "Esc O") and the final character.  With a modifier
+// (";5" Ctrl, ";3" Alt; after "Esc O" the number alone) the cursor keys
+// give their Ctrl and Alt codes; other modifiers are not told apart.
+bool KeyOfSequence(const char32_t* params, int count, char32_t final, bool singleShift,
+                   KeyEntry& key) {
   int number[2] = {0, 0};
   int n = 0;
   for (int i = 0; i < count; ++i) {
-    char32_t c = params[i].character;
+    char32_t c = params[i];
     if (c >= '0' && c <= '9') {
       if (number[n] < 1000) number[n] = number[n] * 10 + static_cast<int>(c - '0');
     } else if (c == ';' && n == 0) {
@@ -76,42 +118,25 @@ bool KeyOfSequence(const TerminalInput* params, int count, char32_t final, KeyEn
       return false;
     }
   }
-  int modifier = number[1];
-  struct Cursor {
-    char32_t final;
-    std::uint8_t plain, ctrl, alt;
-  };
-  constexpr Cursor Cursors[] = {
-      {'A', 72, 141, 152}, {'B', 80, 145, 160}, {'C', 77, 116, 157},
-      {'D', 75, 115, 155}, {'H', 71, 119, 151}, {'F', 79, 117, 159},
-  };
-  for (const Cursor& c : Cursors) {
-    if (c.final == final) {
-      key = Extended(modifier == 5 ? c.ctrl : modifier == 3 ? c.alt : c.plain);
+  const Modifier modifier = ModifierOfParameter(singleShift && n == 0 ? number[0] : number[1]);
+  for (const EditingKey& e : EditingKeys) {
+    if (e.final != 0 && e.final == final) {
+      key = Extended(e.key, modifier);
       return true;
     }
   }
   if (final >= 'P' && final <= 'S') {
-    key = Extended(static_cast<std::uint8_t>(59 + (final - 'P')));
+    key = Extended(static_cast<PcKey>(final - 'P'));
     return true;
   }
-  if (final == 'M' && count == 0) {
-    key = KeyEntry{13, 0};
+  if (singleShift && final == 'M' && count == 0) {
+    key = Character(CarriageReturn);  // the keypad's Enter
     return true;
   }
-  if (final == '~') {
-    struct Tilde {
-      int number;
-      std::uint8_t scan;
-    };
-    constexpr Tilde Tildes[] = {
-        {1, 71},  {2, 82},  {3, 83},  {4, 79},  {5, 73},  {6, 81},  {7, 71},
-        {8, 79},  {11, 59}, {12, 60}, {13, 61}, {14, 62}, {15, 63}, {17, 64},
-        {18, 65}, {19, 66}, {20, 67}, {21, 68}, {23, 133}, {24, 134},
-    };
-    for (const Tilde& t : Tildes) {
+  if (final == '~' && !singleShift) {
+    for (const TildeKey& t : TildeKeys) {
       if (t.number == number[0]) {
-        key = Extended(t.scan);
+        key = Extended(t.key);
         return true;
       }
     }
@@ -119,10 +144,135 @@ bool KeyOfSequence(const TerminalInput* params, int count, char32_t final, KeyEn
   return false;
 }
 
+// Collects the decoded keys up to the capacity.
+struct KeySink {
+  KeyEntry* keys;
+  int capacity;
+  int stored = 0;
+  void Store(KeyEntry key) {
+    if (stored < capacity) keys[stored++] = key;
+  }
+};
+
+void Reset(KeyDecoder& d) { d = KeyDecoder{}; }
+
+void Finish(KeyDecoder& d, KeySink& out) {
+  if (d.state == KeyDecoder::State::Escape) {
+    out.Store(Character(Esc));
+  } else if (d.state == KeyDecoder::State::SingleShift && d.parameterCount == 0 && !d.tooLong) {
+    std::uint8_t scan = 0;
+    if (AltScanCode('O', scan)) out.Store(Extended(scan));
+  }
+  Reset(d);
+}
+
+void AddParameter(KeyDecoder& d, char32_t c) {
+  if (d.parameterCount < SequenceParameterLimit) {
+    d.parameters[d.parameterCount++] = c;
+  } else {
+    d.tooLong = true;
+  }
+}
+
+void EndSequence(KeyDecoder& d, char32_t final, bool singleShift, KeySink& out) {
+  KeyEntry key;
+  if (!d.tooLong && KeyOfSequence(d.parameters, d.parameterCount, final, singleShift, key)) {
+    out.Store(key);
+  }
+  Reset(d);
+}
+
+// A character with nothing held.
+void DecodeGround(KeyDecoder& d, char32_t c, KeySink& out, bool& breakSeen) {
+  if (c == Esc) {
+    d.state = KeyDecoder::State::Escape;
+  } else if (c == CtrlC) {
+    breakSeen = true;
+  } else if (c == Del || c == Backspace) {
+    out.Store(Character(Backspace));
+  } else if (c == 0) {
+    out.Store(Extended(CtrlAtScan));
+  } else if (c < 32) {
+    out.Store(Character(static_cast<std::uint8_t>(c)));
+  } else {
+    std::uint8_t ch = 0;
+    if (UnicodeToCp437(c, ch) && ch >= 32 && ch != Del) out.Store(Character(ch));
+  }
+}
+
+void DecodeCharacter(KeyDecoder& d, char32_t c, KeySink& out, bool& breakSeen) {
+  using State = KeyDecoder::State;
+  switch (d.state) {
+    case State::Ground:
+      DecodeGround(d, c, out, breakSeen);
+      return;
+    case State::Escape: {
+      std::uint8_t scan = 0;
+      if (c == '[') {
+        d.state = State::ControlSequence;
+      } else if (c == 'O') {
+        d.state = State::SingleShift;
+      } else if (AltScanCode(c, scan)) {
+        out.Store(Extended(scan));
+        Reset(d);
+      } else {
+        out.Store(Character(Esc));
+        Reset(d);
+        DecodeGround(d, c, out, breakSeen);
+      }
+      return;
+    }
+    case State::ControlSequence:
+    case State::SingleShift: {
+      const bool singleShift = d.state == State::SingleShift;
+      if (IsSequenceFinal(c)) {
+        if (!singleShift && c == 'M' && d.parameterCount == 0) {
+          d.state = State::MouseReport;
+          d.mouseBytesLeft = 3;
+        } else {
+          EndSequence(d, c, singleShift, out);
+        }
+      } else if (IsSequenceParameter(c) && (!singleShift || (c >= '0' && c <= '9'))) {
+        AddParameter(d, c);
+      } else {
+        // Not part of a sequence: what came before it stands on its own.
+        Finish(d, out);
+        DecodeGround(d, c, out, breakSeen);
+      }
+      return;
+    }
+    case State::MouseReport:
+      // Each byte of a report is 32 or more; a control code ends it.
+      if (c < 32) {
+        Reset(d);
+        DecodeGround(d, c, out, breakSeen);
+      } else if (--d.mouseBytesLeft == 0) {
+        Reset(d);
+      }
+      return;
+  }
+}
+
 }  // namespace
 
 bool KeyOfNamedKey(std::string_view name, KeyEntry& key) {
-  for (const NamedKey& entry : NamedKeys) {
+  if (int number = FunctionNumber(name); number != 0) return KeyOfFunctionNumber(number, key);
+  for (const EditingKey& e : EditingKeys) {
+    if (name == e.name) {
+      key = Extended(e.key);
+      return true;
+    }
+    // The base name and one digit, the modifier parameter; the names of
+    // modifiers that are not told apart are no keys.
+    if (!e.modifiedName.empty() && name.size() == e.modifiedName.size() + 1 &&
+        name.substr(0, e.modifiedName.size()) == e.modifiedName) {
+      const Modifier modifier = ModifierOfParameter(name.back() - '0');
+      if (modifier == Modifier::None) return false;
+      key = Extended(e.key, modifier);
+      return true;
+    }
+  }
+  for (const NamedKey& entry : OtherNamedKeys) {
     if (entry.name == name) {
       key = entry.key;
       return true;
@@ -135,72 +285,49 @@ bool AltScanCode(char32_t character, std::uint8_t& scan) {
   if (character >= 'a' && character <= 'z') character -= 'a' - 'A';
   if (character >= 'A' && character <= 'Z') {
     scan = AltLetterScan[character - 'A'];
-  } else if (character >= '1' && character <= '9') {
-    scan = static_cast<std::uint8_t>(120 + (character - '1'));
-  } else if (character == '0') {
-    scan = 129;
-  } else if (character == '-') {
-    scan = 130;
-  } else if (character == '=') {
-    scan = 131;
-  } else {
-    return false;
+    return true;
   }
+  // The digit row in its order on the keyboard.
+  constexpr std::u32string_view DigitRow = U"1234567890-=";
+  const std::size_t at = DigitRow.find(character);
+  if (at == std::u32string_view::npos) return false;
+  scan = static_cast<std::uint8_t>(AltDigitRowFirstScan + at);
   return true;
+}
+
+int DecodeTerminalInput(KeyDecoder& decoder, const TerminalInput* input, int count,
+                        KeyEntry* keys, int capacity, bool& breakSeen) {
+  KeySink out{keys, capacity};
+  for (int i = 0; i < count; ++i) {
+    const TerminalInput& in = input[i];
+    if (in.isNamedKey) {
+      Finish(decoder, out);
+      KeyEntry key;
+      if (KeyOfNamedKey(in.keyName, key)) out.Store(key);
+    } else {
+      DecodeCharacter(decoder, in.character, out, breakSeen);
+    }
+  }
+  return out.stored;
+}
+
+bool DecoderHoldsInput(const KeyDecoder& decoder) {
+  return decoder.state != KeyDecoder::State::Ground;
+}
+
+bool DecoderHoldsLoneEsc(const KeyDecoder& decoder) {
+  return decoder.state == KeyDecoder::State::Escape;
+}
+
+int FinishTerminalInput(KeyDecoder& decoder, KeyEntry* keys, int capacity) {
+  KeySink out{keys, capacity};
+  Finish(decoder, out);
+  return out.stored;
 }
 
 int DecodeTerminalInput(const TerminalInput* input, int count, KeyEntry* keys, int capacity,
                         bool& breakSeen) {
-  int stored = 0;
-  auto store = [&](KeyEntry key) {
-    if (stored < capacity) keys[stored++] = key;
-  };
-  auto isCharacter = [&](int i) { return i < count && !input[i].isNamedKey; };
-
-  for (int i = 0; i < count; ++i) {
-    const TerminalInput& in = input[i];
-    if (in.isNamedKey) {
-      KeyEntry key;
-      if (KeyOfNamedKey(in.keyName, key)) store(key);
-      continue;
-    }
-    char32_t c = in.character;
-    if (c == Esc) {
-      std::uint8_t scan = 0;
-      if (isCharacter(i + 1) && input[i + 1].character == '[') {
-        // Control sequence: parameters and intermediates up to a final byte.
-        int first = i + 2;
-        i = first;
-        while (isCharacter(i) && !IsSequenceFinal(input[i].character)) ++i;
-        KeyEntry key;
-        if (isCharacter(i) && KeyOfSequence(input + first, i - first, input[i].character, key)) {
-          store(key);
-        }
-      } else if (isCharacter(i + 1) && input[i + 1].character == 'O' && isCharacter(i + 2)) {
-        // SS3 and the one character it announces; a lone "O" is Alt+O.
-        i += 2;
-        KeyEntry key;
-        if (KeyOfSequence(nullptr, 0, input[i].character, key)) store(key);
-      } else if (isCharacter(i + 1) && AltScanCode(input[i + 1].character, scan)) {
-        store(Extended(scan));
-        ++i;
-      } else {
-        store(KeyEntry{27, 0});
-      }
-      continue;
-    }
-    if (c == CtrlC) {
-      breakSeen = true;
-    } else if (c == 127 || c == 8) {
-      store(KeyEntry{8, 0});
-    } else if (c == 0) {
-      store(Extended(3));  // Ctrl-@
-    } else if (c < 32) {
-      store(KeyEntry{static_cast<std::uint8_t>(c), 0});
-    } else {
-      std::uint8_t ch = 0;
-      if (UnicodeToCp437(c, ch) && ch >= 32 && ch != 127) store(KeyEntry{ch, 0});
-    }
-  }
-  return stored;
+  KeyDecoder decoder;
+  int stored = DecodeTerminalInput(decoder, input, count, keys, capacity, breakSeen);
+  return stored + FinishTerminalInput(decoder, keys + stored, capacity - stored);
 }

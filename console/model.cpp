@@ -1,11 +1,12 @@
 // The 80x25 screen model and its type-ahead ring; no I/O here.
 #include "console/console.h"
+#include "console/keys.h"
 
 ConsoleModel Console;
 
 namespace {
 
-void LineFeed(ConsoleModel& m) {
+void NextRow(ConsoleModel& m) {
   if (m.cursorRow >= ScreenRows) {
     ModelScrollUp(m);
     m.cursorRow = ScreenRows;
@@ -18,23 +19,23 @@ void LineFeed(ConsoleModel& m) {
 
 void ModelPutChar(ConsoleModel& m, std::uint8_t ch, bool typed) {
   switch (ch) {
-    case 13:
+    case CarriageReturn:
       m.cursorColumn = 1;
       break;
-    case 10:
-      LineFeed(m);
+    case LineFeed:
+      NextRow(m);
       break;
-    case 8:
+    case Backspace:
       if (m.cursorColumn > 1) --m.cursorColumn;
       break;
-    case 7:
+    case Bell:
       break;  // the bell is the backend's; no cell changes
     default:
       m.cells[m.cursorRow - 1][m.cursorColumn - 1] = Cell{ch, m.currentAttr};
       m.typed[m.cursorRow - 1][m.cursorColumn - 1] = typed;
       if (++m.cursorColumn > ScreenColumns) {
         m.cursorColumn = 1;
-        LineFeed(m);
+        NextRow(m);
       }
       break;
   }

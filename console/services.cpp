@@ -6,6 +6,7 @@
 
 #include "console/console.h"
 #include "console/internal.h"
+#include "console/keys.h"
 
 std::uint16_t IoErrorCode = 0;
 
@@ -33,7 +34,7 @@ ConsoleBackend* Backend = &Detached;
 void PutText(std::string_view text, bool typed) {
   for (char c : text) {
     auto ch = static_cast<std::uint8_t>(c);
-    if (ch == 7) Backend->Bell();
+    if (ch == Bell) Backend->Bell();
     ModelPutChar(Console, ch, typed);
   }
   Backend->Present(Console);

@@ -36,6 +36,10 @@ Cell Shown[ScreenRows][ScreenColumns];  // the cells as last drawn
 bool ShownValid = false;             // false: the next draw writes every cell
 bool TooSmall = false;
 bool UpdatePending = false;  // the screen changed, the terminal not yet told
+KeyDecoder Decoder;          // an escape sequence begun in input read so far
+// True when an Esc begins some key that ncurses knows: it then waits
+// EscDelayMs for the rest after every Esc before it hands the Esc over.
+bool NcursesWaitsAfterEsc = false;
 
 int WakePipe[2] = {-1, -1};  // written by the signal handlers to end a poll()
 volatile std::sig_atomic_t BreakFlag = 0;
@@ -201,9 +205,28 @@ void ServiceSignals(const ConsoleModel& m) {
   }
 }
 
+// Input that stops inside an escape sequence: true when more comes within
+// the wait after an Esc.
+bool MoreInputSoon() {
+  pollfd fd{STDIN_FILENO, POLLIN, 0};
+  return poll(&fd, 1, EscDelayMs) > 0 && (fd.revents & POLLIN) != 0;
+}
+
+void PushKeys(ConsoleModel& m, const KeyEntry* keys, int n) {
+  if (TooSmall) return;
+  for (int i = 0; i < n; ++i) ModelPushKey(m, keys[i]);
+}
+
 // Move what the terminal holds into the queue (or drop it while the window
 // is too small to show the screen).  Never blocks, apart from the short
-// wait after an Esc.
+// waits after an Esc.
+//
+// The decoder keeps an escape sequence across batches and reads, so that
+// where the input was cut never changes the keys.  When the input stops
+// inside a sequence, the rest gets EscDelayMs to arrive, and then what is
+// held stands as it is (a lone Esc is the Esc key).  ncurses has already
+// waited that long after an Esc that begins some of its keys, so a lone Esc
+// then counts at once.
 void ReadKeys(ConsoleModel& m) {
   for (;;) {
     TerminalInput input[InputBatch];
@@ -219,15 +242,18 @@ void ReadKeys(ConsoleModel& m) {
         input[count++] = TerminalInput{false, static_cast<char32_t>(ch), {}};
       }
     }
-    if (count == 0) return;
-    KeyEntry keys[InputBatch];
+    KeyEntry keys[InputBatch + 1];
     bool breakSeen = false;
-    int n = DecodeTerminalInput(input, count, keys, InputBatch, breakSeen);
+    int n = DecodeTerminalInput(Decoder, input, count, keys, InputBatch + 1, breakSeen);
     if (breakSeen) BreakFlag = 1;
-    if (!TooSmall) {
-      for (int i = 0; i < n; ++i) ModelPushKey(m, keys[i]);
-    }
-    if (count < InputBatch) return;
+    PushKeys(m, keys, n);
+    if (count == InputBatch) continue;
+    if (!DecoderHoldsInput(Decoder)) return;
+    bool waited = DecoderHoldsLoneEsc(Decoder) && NcursesWaitsAfterEsc;
+    if (count > 0 && !waited && MoreInputSoon()) continue;
+    n = FinishTerminalInput(Decoder, keys, InputBatch + 1);
+    PushKeys(m, keys, n);
+    return;
   }
 }
 
@@ -279,6 +305,9 @@ TerminalBackend::TerminalBackend() {
   nodelay(stdscr, TRUE);
   scrollok(stdscr, FALSE);
   set_escdelay(EscDelayMs);
+  // Mouse reports come through as characters, for the decoder to drop.
+  keyok(KEY_MOUSE, FALSE);
+  NcursesWaitsAfterEsc = key_defined("\033") == -1;
   // Every update is sent in full at once, even while keys are waiting.
   typeahead(-1);
   TooSmall = COLS < ScreenColumns || LINES < ScreenRows;
@@ -316,7 +345,9 @@ void TerminalBackend::FetchKeys(ConsoleModel& m, bool wait) {
 }
 
 void TerminalBackend::DiscardInput() {
-  if (Active) flushinp();
+  if (!Active) return;
+  flushinp();
+  Decoder = KeyDecoder{};
 }
 
 void TerminalBackend::Bell() {

@@ -15,9 +15,13 @@ case "${1:-run}" in
   check-deb) want=$check_deb_pkgs ;;
   *) echo "usage: $0 run|test|package|check-deb" >&2; exit 2 ;;
 esac
+# Only this machine's own architecture (or "all") counts: a cross build may
+# have installed another architecture's package of the same name.
+arch=$(dpkg --print-architecture)
 missing=""
 for p in $want; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+  if ! dpkg-query -W -f='${Status} ${Architecture}\n' "$p" 2>/dev/null |
+       grep -Eq "^install ok installed ($arch|all)\$"; then
     missing="$missing $p"
   fi
 done

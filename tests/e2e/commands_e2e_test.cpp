@@ -115,6 +115,32 @@ TEST_F(CommandTest, GridToGridReportShowsEveryRow) {
   QuitAtMenu();
 }
 
+// A paste of 63 ones, the start of a bracketed paste and X, at a grid
+// prompt, in two writes that cut the escape sequence: after its Esc (where
+// the program's batches of 64 inputs cut it as well) and inside it; and a
+// mouse click (an X10 report) cut the same way.  The answer is the ones
+// and the X; the sequence is dropped whole.
+TEST(CommandPaste, CutInsideAnEscapeSequenceGivesTheWholeAnswer) {
+  const std::string prompt = std::string("   Enter first") + GridPrompt;
+  const std::string ones(63, '1');
+  const std::string answer = prompt + "  " + ones + "X";  // wraps onto row 11
+  struct Cut {
+    const char* first;
+    const char* second;
+  } cuts[] = {{"\x1b", "[200~X"}, {"\x1b[200", "~X"}, {"\x1b[M #", "!X"}};
+  for (const Cut& cut : cuts) {
+    PtySession tavo(TavoPath, WithStation());
+    ASSERT_TRUE(WaitForMenu(tavo)) << tavo.ScreenText();
+    tavo.SendKeys("3");
+    ASSERT_TRUE(tavo.WaitForText(10, prompt)) << tavo.ScreenText();
+    tavo.SendKeys(ones + cut.first);
+    tavo.SendKeys(cut.second);
+    EXPECT_TRUE(tavo.WaitUntil([&] { return tavo.RowText(10) + tavo.RowText(11) == answer; }))
+        << "cut after \"" << cut.first + 1 << "\"\n" << tavo.ScreenText();
+    EXPECT_EQ(tavo.ScreenText().find("200~"), std::string::npos) << tavo.ScreenText();
+  }
+}
+
 // Each way out of a command's forms leads back to the title and the menu,
 // and what it skips never shows.
 TEST_F(CommandTest, QuitPathsReturnToTheMenu) {

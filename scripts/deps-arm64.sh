@@ -11,11 +11,19 @@
 set -eu
 host_pkgs="g++-aarch64-linux-gnu binutils-aarch64-linux-gnu qemu-user cmake make pkg-config dpkg-dev file libgeographiclib-dev"
 arm64_pkgs="libncurses-dev:arm64 libgtest-dev:arm64 libvterm-dev:arm64 libgeographiclib23:arm64 libhamlib-dev:arm64 libcairo2-dev:arm64"
+# Each package counts only in the architecture wanted: this machine's (or
+# "all") for the tools, arm64 for the libraries.
+arch=$(dpkg --print-architecture)
+installed() {  # installed PACKAGE ARCH-PATTERN
+  dpkg-query -W -f='${Status} ${Architecture}\n' "$1" 2>/dev/null |
+    grep -Eq "^install ok installed ($2)\$"
+}
 missing=""
-for p in $host_pkgs $arm64_pkgs; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing="$missing $p"
-  fi
+for p in $host_pkgs; do
+  installed "$p" "$arch|all" || missing="$missing $p"
+done
+for p in $arm64_pkgs; do
+  installed "$p" "arm64|all" || missing="$missing $p"
 done
 [ -z "$missing" ] && exit 0
 if [ "$(id -u)" -ne 0 ]; then

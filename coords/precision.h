@@ -24,6 +24,8 @@
 // ArcTangent2(y, x): the angle of (x, y), in [-pi, pi], within one unit in
 //   the last place, with no division first; the signed zeros as IEEE atan2:
 //   (+0, +0) gives 0, (+0, -0) pi, (-0, -1) -pi.
+// LibrarySinCos(x, s, c): the C library's sine and cosine, for any finite
+//   x (one call where the library has sincosl).
 // NearestInteger(x, n, lowBits): n = x rounded to the nearest integer, ties
 //   to even; lowBits = n mod 4 in 0..3 (also for negative n).  For
 //   |x| < 2^16 only.
@@ -63,6 +65,15 @@ constexpr long double PowerOfTwo(int n) {
   return p;
 }
 constexpr long double RoundingShift = 1.5L * PowerOfTwo(SignificandBits - 1);
+
+inline void LibrarySinCos(long double x, long double& s, long double& c) {
+#ifdef __GLIBC__
+  sincosl(x, &s, &c);
+#else
+  s = std::sin(x);
+  c = std::cos(x);
+#endif
+}
 
 namespace portable_precision {
 

@@ -1,6 +1,7 @@
 #include "geodesy/inverse.h"
 
 #include <cmath>
+#include <limits>
 
 #include "coords/precision.h"
 
@@ -17,12 +18,20 @@ constexpr Real TwoPi = 6.28318530717958647703L;
 // 90 degrees, so that a latitude of 90 is exactly the pole.
 constexpr Real HalfPi = 90 * DegToRad;
 constexpr Real Pi = 3.14159265358979323851L;
-constexpr Real ThreeHalfPi = 4.71238898038468985788L;
+constexpr Real FullTurnDegrees = 360;
+// Longitudes that differ from a whole number of turns by no more than this
+// (degrees; a few units in the last place of 360) are the same meridian.
+constexpr Real SameLongitudeTolerance = 8 * 360 * std::numeric_limits<Real>::epsilon();
+// L of such a pair is below 1e-33 (the half longitude difference misses a
+// multiple of pi by less than 1e-17 rad); L below this bound is where the
+// test is made.  Distinct points 1e-12 degree apart have L near 1e-28.
+constexpr Real SamePointArcLimit = 1e-30L;
 
-// Length of the meridian from pole to pole, km: pi (a + b) / 2 times
-// (1 + n^2/4 + n^4/64 + n^6/256 + 25 n^8/16384 + ...), n = (a - b)/(a + b),
-// summed in exact rational arithmetic.
-constexpr Real HalfMeridianKm = 20003.776085966L;
+// Length of the meridian from pole to pole, km: 2 a E(e^2), E the complete
+// elliptic integral of the second kind, e^2 = 1 - (b/a)^2, evaluated to 50
+// digits (GeographicLib's geodesic from pole to pole agrees to 1e-11 km).
+// No shortest line is longer.
+constexpr Real HalfMeridianKm = 20003.7760859657223767719L;
 
 // Argument reduction: pi/2 in three pieces.  The first two have 48
 // significant bits, so n * piece is exact for |n| < 2^16; the sum of the
@@ -33,9 +42,12 @@ constexpr Real HalfPiTail = 0x80dc1cd129024e09p-159L;
 constexpr Real TwoOverPi = 0.636619772367581343075535053490057448L;
 constexpr Real ReductionLimit = 65536;
 
-// Near the antipode, by the arc by which the points miss it (radians):
-// below AntipodalBlendStart the distance comes from the half meridian alone,
-// up to AntipodalLimit it blends into the series, which beyond it is within
+// Near the antipode, by the arc by which the points miss it (radians), in
+// units of H = cos beta1 cos beta2 (the region where the series fails
+// narrows with H, measured against the exact geodesic: it is about
+// 1.5e-3 rad wide on the equator and gone next to the poles): below
+// AntipodalBlendStart H the path over a pole takes over, up to
+// AntipodalLimit H it blends into the series, which beyond it is within
 // 30 km of the exact geodesic.
 constexpr Real AntipodalBlendStart = 1.5e-3L;
 constexpr Real AntipodalLimit = 2.15e-3L;
@@ -49,12 +61,11 @@ constexpr Real QuarterTurnWindow = 1e-6L;
 // Sine and cosine of the same angle.  The argument is reduced by multiples of
 // pi/2 held to 160 bits, so the result keeps its relative accuracy even next
 // to a zero of either function; beyond 2^16 quadrants (never reached here)
-// the library functions take over.  For |x| <= pi/4, n = 0 and the reduced
+// the library takes over.  For |x| <= pi/4, n = 0 and the reduced
 // argument is x itself.
 void SinCos(Real x, Real& s, Real& c) {
   if (!(fabsl(x) < ReductionLimit)) {
-    s = std::sin(x);
-    c = std::cos(x);
+    LibrarySinCos(x, s, c);
     return;
   }
   Real n;
@@ -134,7 +145,8 @@ Real LongitudeCorrectionAt(Real deltaLambda, Real sinDeltaBetaM, Real H, Real K1
   return (-((F * G) / 4)) * Tangent(deltaLambda);
 }
 
-// Step 27: bring an angle from (-2pi, 4pi) into [0, 2pi).
+// An azimuth in radians from (-2pi, 4pi) into [0, 2pi): the angles of the
+// analogies come out of atan2 shifted by 2pi and may lie a turn either side.
 Real IntoFullCircle(Real alpha) {
   while (alpha < 0 || alpha >= TwoPi) {
     if (alpha < TwoPi) {
@@ -146,51 +158,33 @@ Real IntoFullCircle(Real alpha) {
   return alpha;
 }
 
-}  // namespace
-
-long double Tangent(long double x) {
-  Real s, c;
-  SinCos(x, s, c);
-  return s / c;
+// The same point written twice: equal latitudes and longitudes that differ
+// by a whole number of turns (to the rounding of the sums that made them).
+bool SamePoint(Degrees lat1, Degrees lon1, Degrees lat2, Degrees lon2) {
+  if (lat1 != lat2) return false;
+  Real apart = fabsl(lon2 - lon1);
+  if (apart <= SameLongitudeTolerance) return true;
+  if (apart < FullTurnDegrees - SameLongitudeTolerance) return false;  // the common case, without a division
+  apart = std::fmod(apart, FullTurnDegrees);
+  return apart <= SameLongitudeTolerance || apart >= FullTurnDegrees - SameLongitudeTolerance;
 }
 
-long double ArcCosine(long double x) {
-  const Real w = 1 - (x * x);
-  const Real r = sqrtl(w);
-  const Real z = x / r;
-  return HalfPi - ArcTangent(z);
-}
+// What the steps share: the reduced latitudes of the pair by their mean bm
+// and half difference dbm (as sines and cosines), Thomas's K1 and K2, the
+// product H of the cosines of the reduced latitudes, the half longitude
+// difference (as sine and cosine) and L = sin^2(d/2) of the arc d.
+struct Pair {
+  Real sinBetaM, cosBetaM, sinDeltaBetaM, cosDeltaBetaM;
+  Real K1, K2, H;
+  Real deltaLambda, sinHalfDeltaLambda, cosHalfDeltaLambda;
+  Real L;
+};
 
-long double FullCircleAngle(long double y, long double x) {
-  if (x < 0) return Pi + ArcTangent(y / x);
-  if (x > 0) {
-    const Real a = ArcTangent(y / x);
-    return y < 0 ? TwoPi + a : a;
-  }
-  if (y > 0) return HalfPi;
-  if (y < 0) return ThreeHalfPi;
-  return 0;
-}
-
-void InverseGeodesic(Degrees lat1, Degrees lon1, Degrees lat2, Degrees lon2,
-                     long double& forwardAzimuth, long double& reverseAzimuth,
-                     long double& distanceKm) {
-  // A latitude beyond a pole continues over it; points within +-90 stay as
-  // they are, bit for bit.
-  if (fabsl(lat1) > 90) NormalizePoint(lat1, lon1);
-  if (fabsl(lat2) > 90) NormalizePoint(lat2, lon2);
-
-  const Real f = 1 - AxisRatio;
-  const Real phi1 = lat1 * DegToRad;
-  const Real phi2 = lat2 * DegToRad;
-  const Real lambda1 = lon1 * DegToRad;
-  const Real lambda2 = lon2 * DegToRad;
-  const Real deltaLambda = lambda2 - lambda1;
-
-  // The mean and half difference of the reduced latitudes, by their sines
-  // and cosines: the sum of the unit vectors at beta1 and beta2 is
-  // 2 cos(dbm) (cos bm, sin bm), and their difference is
-  // 2 sin(dbm) (-sin bm, cos bm).
+// The mean and half difference of the reduced latitudes, by their sines
+// and cosines: the sum of the unit vectors at beta1 and beta2 is
+// 2 cos(dbm) (cos bm, sin bm), and their difference is
+// 2 sin(dbm) (-sin bm, cos bm).
+void ReducedLatitudes(Real phi1, Real phi2, Pair& p) {
   Real cosBeta1, sinBeta1, polar1, cosBeta2, sinBeta2, polar2;
   ReducedLatitude(phi1, cosBeta1, sinBeta1, polar1);
   ReducedLatitude(phi2, cosBeta2, sinBeta2, polar2);
@@ -201,88 +195,84 @@ void InverseGeodesic(Degrees lat1, Degrees lon1, Degrees lat2, Degrees lon2,
   const Real opposite = sinBeta2 >= 0 ? polar1 - polar2 : polar2 - polar1;
   const Real sumY = (sinBeta1 < 0) != (sinBeta2 < 0) ? opposite : sinBeta1 + sinBeta2;
   const Real sumLength = sqrtl((sumX * sumX) + (sumY * sumY));
-  Real sinBetaM, cosBetaM, sinDeltaBetaM, cosDeltaBetaM;
   if (sumLength == 0) {
     // One pole to the other: bm = 0, dbm = +-pi/2.
-    sinBetaM = 0;
-    cosBetaM = 1;
-    cosDeltaBetaM = 0;
-    sinDeltaBetaM = sinBeta2;
+    p.sinBetaM = 0;
+    p.cosBetaM = 1;
+    p.cosDeltaBetaM = 0;
+    p.sinDeltaBetaM = sinBeta2;
   } else {
     const Real scale = 1 / sumLength;
-    cosBetaM = sumX * scale;
-    sinBetaM = sumY * scale;
-    cosDeltaBetaM = sumLength / 2;
-    sinDeltaBetaM = (((sinBeta2 - sinBeta1) * cosBetaM) - ((cosBeta2 - cosBeta1) * sinBetaM)) / 2;
+    p.cosBetaM = sumX * scale;
+    p.sinBetaM = sumY * scale;
+    p.cosDeltaBetaM = sumLength / 2;
+    p.sinDeltaBetaM = (((sinBeta2 - sinBeta1) * p.cosBetaM) - ((cosBeta2 - cosBeta1) * p.sinBetaM)) / 2;
   }
-  const Real K1 = sinBetaM * cosDeltaBetaM;
-  const Real K2 = sinDeltaBetaM * cosBetaM;
-  Real s, cosHalfDeltaLambda;
-  SinCos(deltaLambda / 2, s, cosHalfDeltaLambda);
+  p.K1 = p.sinBetaM * p.cosDeltaBetaM;
+  p.K2 = p.sinDeltaBetaM * p.cosBetaM;
   // H = cos^2(dbm) - sin^2(bm) = cos(bm + dbm) cos(bm - dbm), taken as that
   // product: the difference cancels next to a pole.
-  const Real H = cosBeta1 * cosBeta2;
-  const Real L = (sinDeltaBetaM * sinDeltaBetaM) + ((s * s) * H);
+  p.H = cosBeta1 * cosBeta2;
+}
 
-  if (L == 0) {
-    // The same point: no line, no direction.
-    distanceKm = 0;
-    forwardAzimuth = 0;
-    reverseAzimuth = 0;
-    return;
-  }
+// The arc: L = sin^2(dbm) + sin^2(dl/2) H.
+void Arc(Real deltaLambda, Pair& p) {
+  p.deltaLambda = deltaLambda;
+  SinCos(deltaLambda / 2, p.sinHalfDeltaLambda, p.cosHalfDeltaLambda);
+  p.L = (p.sinDeltaBetaM * p.sinDeltaBetaM) + ((p.sinHalfDeltaLambda * p.sinHalfDeltaLambda) * p.H);
+}
 
-  if ((1 - L) < AntipodalComplementTest) {
-    // 1 - L without cancellation: cos^2(dbm) cos^2(dl/2) + sin^2(bm) sin^2(dl/2).
-    const Real p = cosDeltaBetaM * cosHalfDeltaLambda;
-    const Real q = sinBetaM * s;
-    const Real complement = (p * p) + (q * q);
-    const Real gap = 2 * ArcTangent(sqrtl(complement / L));  // pi - d
-    if (gap < AntipodalLimit) {
-      Real km = HalfMeridianKm - (HalfMeridianKm / Pi) * gap;
-      if (gap > AntipodalBlendStart) {
-        Real sinD, series, F, G;
-        SeriesTerms(K1, K2, L, f, sinD, series, F, G);
-        const Real seriesKm = ((SemiMajorAxis * sinD) * series) / 1000;
-        const Real weight = (gap - AntipodalBlendStart) / (AntipodalLimit - AntipodalBlendStart);
-        km = km + weight * (seriesKm - km);
-      }
-      distanceKm = km;
-      const Real azimuth = sinBetaM >= 0 ? 0 : 180;
-      forwardAzimuth = azimuth;
-      reverseAzimuth = azimuth;
-      return;
-    }
-  }
+// The arc by which the points miss being antipodal, pi - d, from
+// 1 - L = cos^2(dbm) cos^2(dl/2) + sin^2(bm) sin^2(dl/2), without the
+// cancellation of 1 - L itself.
+Real AntipodalGap(const Pair& p) {
+  const Real x = p.cosDeltaBetaM * p.cosHalfDeltaLambda;
+  const Real y = p.sinBetaM * p.sinHalfDeltaLambda;
+  return 2 * ArcTangent(sqrtl(((x * x) + (y * y)) / p.L));
+}
 
-  Real sinD, series, F, G;
-  SeriesTerms(K1, K2, L, f, sinD, series, F, G);
-  const Real S = (SemiMajorAxis * sinD) * series;
-  distanceKm = S / 1000;
+// The weight, 0 to 1, of the path over a pole against Thomas's series, by
+// the gap to the antipode measured in units of H = cos beta1 cos beta2: 1
+// for exact antipodes and below AntipodalBlendStart H, 0 from
+// AntipodalLimit H on, linear between, so that the results are continuous.
+Real PolePathWeight(Real gap, Real H) {
+  if (gap == 0) return 1;
+  if (!(gap < AntipodalLimit * H)) return 0;  // H = 0 (a point at a pole) included
+  if (gap <= AntipodalBlendStart * H) return 1;
+  return (AntipodalLimit * H - gap) / ((AntipodalLimit - AntipodalBlendStart) * H);
+}
 
-  if (fabsl(lon2 - lon1) == 180) {
-    // Along a meridian and over a pole.
-    const Real azimuth = sinBetaM >= 0 ? 0 : 180;
-    forwardAzimuth = azimuth;
-    reverseAzimuth = azimuth;
-    return;
-  }
+// The azimuths (degrees) of the path along the meridian over the pole on
+// the side of the mean reduced latitude: 0 and 0 over the North Pole, 180
+// and 180 over the South Pole.  With a mean of exactly 0 (latitudes
+// opposite, exact antipodes among them) the line, as the exact geodesic
+// does, goes over the pole of point 1's hemisphere, the North Pole for a
+// point on the equator or at a pole.
+Real OverThePole(const Pair& p, Degrees lat1) {
+  if (p.sinBetaM > 0) return 0;
+  if (p.sinBetaM < 0) return 180;
+  return lat1 < 0 && lat1 > -90 ? 180 : 0;
+}
 
+// Thomas's azimuths in degrees, from the longitude correction Q and Napier's
+// analogies; F and G are those of the series.
+void ThomasAzimuths(const Pair& p, Real F, Real G, Real f, Real& forwardAzimuth, Real& reverseAzimuth) {
+  const Real s = p.sinHalfDeltaLambda, c = p.cosHalfDeltaLambda;
   // sin dl and cos dl from the half angle; (c - s)(c + s) keeps the digits
   // of cos dl next to a quarter turn.
-  const Real sinDeltaLambda = (s * cosHalfDeltaLambda) * 2;
-  const Real cosDeltaLambda = (cosHalfDeltaLambda - s) * (cosHalfDeltaLambda + s);
+  const Real sinDeltaLambda = (s * c) * 2;
+  const Real cosDeltaLambda = (c - s) * (c + s);
   Real Q;
   if (fabsl(cosDeltaLambda) < QuarterTurnWindow) {
     // F tends to 0 and tan(dl) to infinity at an odd multiple of pi/2; their
     // product is smooth there.  Interpolate it from either side.
     Real n;
     unsigned quadrant;
-    NearestInteger(deltaLambda / HalfPi, n, quadrant);
+    NearestInteger(p.deltaLambda / HalfPi, n, quadrant);
     const Real centre = n * HalfPiHead + n * HalfPiMiddle;
-    const Real below = LongitudeCorrectionAt(centre - QuarterTurnWindow, sinDeltaBetaM, H, K1, K2, f);
-    const Real above = LongitudeCorrectionAt(centre + QuarterTurnWindow, sinDeltaBetaM, H, K1, K2, f);
-    const Real u = (deltaLambda - centre) / QuarterTurnWindow;
+    const Real below = LongitudeCorrectionAt(centre - QuarterTurnWindow, p.sinDeltaBetaM, p.H, p.K1, p.K2, f);
+    const Real above = LongitudeCorrectionAt(centre + QuarterTurnWindow, p.sinDeltaBetaM, p.H, p.K1, p.K2, f);
+    const Real u = (p.deltaLambda - centre) / QuarterTurnWindow;
     Q = (below + above) / 2 + ((above - below) / 2) * u;
   } else {
     Q = (-((F * G) / 4)) * (sinDeltaLambda / cosDeltaLambda);
@@ -294,13 +284,105 @@ void InverseGeodesic(Degrees lat1, Degrees lon1, Degrees lat2, Degrees lon2,
   // is positive) the azimuths are alpha1 = arg(z2 conj(z1)) and
   // alpha2 = -arg(z1 z2), with no tangent and no division.
   Real sinHalf, cosHalf;
-  SinCos((Q + deltaLambda) / 2, sinHalf, cosHalf);
-  const Real x1 = cosBetaM * sinHalf, y1 = sinDeltaBetaM * cosHalf;
-  const Real x2 = sinBetaM * sinHalf, y2 = cosDeltaBetaM * cosHalf;
+  SinCos((Q + p.deltaLambda) / 2, sinHalf, cosHalf);
+  const Real x1 = p.cosBetaM * sinHalf, y1 = p.sinDeltaBetaM * cosHalf;
+  const Real x2 = p.sinBetaM * sinHalf, y2 = p.cosDeltaBetaM * cosHalf;
   const Real a1 = ArcTangent2((y2 * x1) - (x2 * y1), (x2 * x1) + (y2 * y1));
   const Real a2 = ArcTangent2((x1 * y2) + (y1 * x2), (x1 * x2) - (y1 * y2));
-  const Real alpha1 = IntoFullCircle(TwoPi + a1);
-  const Real alpha2 = IntoFullCircle(TwoPi - a2);
-  forwardAzimuth = alpha1 / DegToRad;
-  reverseAzimuth = alpha2 / DegToRad;
+  forwardAzimuth = IntoFullCircle(TwoPi + a1) / DegToRad;
+  reverseAzimuth = IntoFullCircle(TwoPi - a2) / DegToRad;
+}
+
+// From azimuth a towards azimuth b by the fraction w of the shorter way
+// round, in degrees, into [0, 360).
+Real BlendAzimuth(Real a, Real b, Real w) {
+  Real turn = b - a;
+  if (turn > 180) turn = turn - 360;
+  if (turn < -180) turn = turn + 360;
+  Real blended = a + w * turn;
+  if (blended < 0) blended = blended + 360;
+  if (blended >= 360) blended = blended - 360;
+  return blended;
+}
+
+// Identical points: no line, no direction.
+void NoLine(Real& forwardAzimuth, Real& reverseAzimuth, Real& distanceKm) {
+  forwardAzimuth = 0;
+  reverseAzimuth = 0;
+  distanceKm = 0;
+}
+
+// No shortest line is longer than the meridian from pole to pole.
+Real AtMostHalfMeridian(Real km) { return km < HalfMeridianKm ? km : HalfMeridianKm; }
+
+// A pair within AntipodalComplementTest of antipodal: the path over a pole
+// blended with Thomas's series by PolePathWeight, the distances linearly and
+// the azimuths along the shorter way round.
+[[gnu::noinline]] void NearlyAntipodal(const Pair& p, Real f, bool halfTurn, Degrees lat1, Real& forwardAzimuth,
+                     Real& reverseAzimuth, Real& distanceKm) {
+  const Real gap = AntipodalGap(p);
+  const Real weight = PolePathWeight(gap, p.H);
+  const Real pole = OverThePole(p, lat1);
+  const Real poleKm = HalfMeridianKm - (HalfMeridianKm / Pi) * gap;
+  if (weight == 1) {
+    distanceKm = poleKm;
+    forwardAzimuth = pole;
+    reverseAzimuth = pole;
+    return;
+  }
+  Real sinD, series, F, G;
+  SeriesTerms(p.K1, p.K2, p.L, f, sinD, series, F, G);
+  const Real seriesKm = ((SemiMajorAxis * sinD) * series) / 1000;
+  distanceKm = AtMostHalfMeridian(weight == 0 ? seriesKm : poleKm + (1 - weight) * (seriesKm - poleKm));
+  if (halfTurn) {
+    forwardAzimuth = pole;
+    reverseAzimuth = pole;
+    return;
+  }
+  ThomasAzimuths(p, F, G, f, forwardAzimuth, reverseAzimuth);
+  if (weight > 0) {
+    forwardAzimuth = BlendAzimuth(forwardAzimuth, pole, weight);
+    reverseAzimuth = BlendAzimuth(reverseAzimuth, pole, weight);
+  }
+}
+
+}  // namespace
+
+long double Tangent(long double x) {
+  Real s, c;
+  SinCos(x, s, c);
+  return s / c;
+}
+
+void InverseGeodesic(Degrees lat1, Degrees lon1, Degrees lat2, Degrees lon2,
+                     long double& forwardAzimuth, long double& reverseAzimuth,
+                     long double& distanceKm) {
+  // A latitude beyond a pole continues over it; points within +-90 stay as
+  // they are, bit for bit.
+  if (fabsl(lat1) > 90) NormalizePoint(lat1, lon1);
+  if (fabsl(lat2) > 90) NormalizePoint(lat2, lon2);
+
+  const Real f = 1 - AxisRatio;
+  Pair p;
+  ReducedLatitudes(lat1 * DegToRad, lat2 * DegToRad, p);
+  Arc(lon2 * DegToRad - lon1 * DegToRad, p);
+  const bool halfTurn = fabsl(lon2 - lon1) == 180;
+  if (p.L < SamePointArcLimit && (p.L == 0 || SamePoint(lat1, lon1, lat2, lon2))) {
+    // The same point: a pole under two longitudes, or a longitude a whole
+    // number of turns away.
+    NoLine(forwardAzimuth, reverseAzimuth, distanceKm);
+  } else if ((1 - p.L) < AntipodalComplementTest) {
+    NearlyAntipodal(p, f, halfTurn, lat1, forwardAzimuth, reverseAzimuth, distanceKm);
+  } else {
+    Real sinD, series, F, G;
+    SeriesTerms(p.K1, p.K2, p.L, f, sinD, series, F, G);
+    distanceKm = AtMostHalfMeridian(((SemiMajorAxis * sinD) * series) / 1000);
+    if (halfTurn) {
+      // Along a meridian and over a pole.
+      forwardAzimuth = OverThePole(p, lat1);
+      reverseAzimuth = forwardAzimuth;
+    } else {
+      ThomasAzimuths(p, F, G, f, forwardAzimuth, reverseAzimuth);
+    }
+  }
 }

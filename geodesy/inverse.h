@@ -19,10 +19,17 @@
 //   A few steps (the reduced latitudes, the arc, the longitude terms and
 //   the azimuths) are evaluated in mathematically identical forms that need
 //   half the sines and arctangents; against the formulas as written,
-//   evaluated in 113-bit arithmetic, they agree to 1e-17 relative in the
-//   distance and 1e-15 degree in the azimuths.  Against the exact geodesic they are good to
-//   about 13 m and 0.003 degree for lines up to 19000 km; nearer the
-//   antipode the method itself degrades (about 30 km at 14 km from it).
+//   evaluated in 113-bit arithmetic, they agree to 1.0e-17 relative in the
+//   distance and 1.4e-14 degree in the azimuths for lines from 0.01 rad to
+//   19000 km, and to 5.2e-17 and 5.3e-13 degree for arcs from 1e-6 to
+//   3.138 rad (measured on a million random pairs each, away from the
+//   quarter-turn windows below).  Against the exact geodesic (GeographicLib,
+//   on the same ellipsoid) they are good to 12.8 m and 0.0030 degree for
+//   lines up to 19000 km, and to 52 m and 0.024 degree up to 19500 km
+//   (measured on 3 million random pairs over the entry forms' range);
+//   nearer the antipode the method itself degrades (within 30 km of the
+//   exact distance; the azimuths there can be off by tens of degrees, as
+//   the exact line turns fast).
 //
 //   Awkward inputs:
 //   * Latitude beyond a pole (|lat| > 90): the point continues over the
@@ -30,26 +37,44 @@
 //     Points within +-90 are not touched.
 //   * Latitude of exactly +-90 (or one that rounds to +-pi/2 in radians):
 //     that pole, never the other one.
-//   * Identical points (including the same pole under two longitudes):
-//     distanceKm = 0, forwardAzimuth = 0, reverseAzimuth = 0.
+//   * Identical points: distanceKm = 0, forwardAzimuth = 0,
+//     reverseAzimuth = 0.  That includes the same pole under two
+//     longitudes, and equal latitudes whose longitudes differ by a whole
+//     number of turns (to a few units in the last place of 360; for
+//     longitudes within a few turns of each other, as the entry forms give
+//     them): 180 West and 180 East are one point.
 //   * Nearly identical points: the arc d on the auxiliary sphere is always
 //     the angle of (1 - 2L, 2 sqrt(L (1 - L))), that is 2 asin sqrt L,
 //     never the arc cosine of k, which has lost its digits there; the
 //     distance stays close to the exact one down to offsets of 1e-15 degree
 //     and less, and the azimuths are those of the short line.
-//   * Exactly or nearly antipodal points (auxiliary arc within 2.15e-3 rad,
-//     about 14 km, of pi): the second-order series diverges there, so the
-//     distance is taken from half the meridian, 20003.776086 km, less the
-//     arc by which the points miss being antipodal; between 1.5e-3 and
-//     2.15e-3 rad it blends linearly into Thomas's value, so it is
-//     continuous and within 30 km of the exact geodesic.  Exact antipodes
-//     give 20003.776086 km.  The azimuths there are those of the meridian
-//     path over the pole on the side of the mean reduced latitude: 0 and 0
-//     over the North Pole (mean latitude >= 0, so exact antipodes on the
-//     equator too), 180 and 180 over the South Pole.
+//   * Exactly or nearly antipodal points: the series diverges as the arc d
+//     nears pi, within a band whose width shrinks with
+//     H = cos beta1 cos beta2 (it is that of the region where the exact
+//     line leaves the great circle's neighbourhood).  Within 1.5e-3 H rad
+//     of antipodal (about 10 km at the equator) the path along the meridian
+//     over the pole on the side of the mean reduced latitude is taken: the
+//     distance is half the meridian, 20003.776086 km, less the arc by which
+//     the points miss being antipodal, and the azimuths are 0 and 0 over
+//     the North Pole (mean latitude > 0), 180 and 180 over the South Pole
+//     (mean latitude < 0).  Opposite latitudes (mean exactly 0, exact
+//     antipodes among them) go over the pole of point 1's hemisphere, as
+//     the exact geodesic does: (40, -75) to (-40, 105) over the North Pole,
+//     (-40, 105) to (40, -75) over the South; points on the equator over
+//     the North Pole.  Between 1.5e-3 H and
+//     2.15e-3 H rad the distance blends linearly into Thomas's, and each
+//     azimuth turns linearly from Thomas's to the pole path's along the
+//     shorter way round, so that both are continuous.  Exact antipodes give
+//     20003.776086 km.  Pairs near opposite poles (H small) thus keep
+//     Thomas's results, which are within 3 m there; only pairs within
+//     about 1e-10 rad of exact antipodes at the poles take the pole path.
 //   * Longitude difference of exactly +-180 degrees: the line runs over a
 //     pole; 0 and 0 over the North Pole, 180 and 180 over the South Pole.
 //     The distance is Thomas's.
+//   * No distance exceeds half the meridian: along the equator within
+//     0.6 degree of the antipode the series follows the equator, which is
+//     there longer than the shortest line (by 8.9 km at most), and would
+//     give up to 20037.5 km; it is held at 20003.776086 km.
 //   * Longitude difference within 1e-6 rad of +-90 or +-270 degrees: the
 //     longitude correction is there the product of a factor that tends to 0
 //     and a tangent that grows without bound; it is interpolated linearly
@@ -59,14 +84,6 @@
 // Tangent(x): sin x / cos x, x in radians.  Near an odd multiple of pi/2 it
 //   is huge with the sign of the true tangent (the argument is reduced with
 //   pi/2 to 160 bits); it is never infinite for a finite long double x.
-// ArcCosine(x): pi/2 - arctan(x / sqrt(1 - x*x)), between 0 and pi for
-//   -1 < x < 1.  At x = +-1 it gives 0 and pi; it loses digits near +-1,
-//   which is why InverseGeodesic takes the arc from L instead (above).
-// FullCircleAngle(y, x): y first.  The angle of the vector (x, y) from the
-//   positive x axis towards the positive y axis, 0 <= result <= 2*pi (the
-//   upper end when y/x is a tiny negative number and x > 0).  x = 0: pi/2
-//   for y > 0, 3*pi/2 for y < 0, 0 for y = 0; a negative zero counts as
-//   zero.  An infinite x with finite y gives 0 or pi.
 #pragma once
 
 #include "coords/degrees.h"
@@ -77,5 +94,3 @@ void InverseGeodesic(Degrees lat1, Degrees lon1, Degrees lat2, Degrees lon2,
                      long double& distanceKm);
 
 long double Tangent(long double x);
-long double ArcCosine(long double x);
-long double FullCircleAngle(long double y, long double x);

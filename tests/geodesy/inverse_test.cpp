@@ -12,6 +12,7 @@
 
 #include "coords/degrees.h"
 #include "geodesy/inverse.h"
+#include "grid/grid.h"
 
 // 113-bit arithmetic: long double itself where it is quadruple precision,
 // otherwise GCC's __float128 with libquadmath.
@@ -31,7 +32,9 @@ using Quad = __float128;
 namespace {
 
 constexpr long double AxisRatio = 0.99660992469607129684L;
-constexpr long double HalfMeridianKm = 20003.776085966L;
+// Pole to pole along a meridian, km: 2 a E(e^2) to 50 digits; checked
+// against GeographicLib below.
+constexpr long double HalfMeridianKm = 20003.7760859657223767719L;
 
 struct Result {
   long double forward, reverse, km;
@@ -252,8 +255,7 @@ TEST(InverseGeodesicWorked, FirstExampleIntermediateValues) {
   for (const Value& v : values) EXPECT_TRUE(Digits(v.name, static_cast<long double>(v.got), v.want, 12));
   EXPECT_EQ(s.alpha1Passes, 1);
   EXPECT_EQ(s.alpha2Passes, 0);
-  // The routine's own small functions at the example's values.
-  EXPECT_TRUE(Digits("ArcCosine(k)", ArcCosine(static_cast<long double>(s.k)), 0.856002923696L, 12));
+  // The routine's own tangent at the example's value.
   EXPECT_TRUE(Digits("Tangent(dl)", Tangent(static_cast<long double>(s.deltaLambda)),
                      static_cast<long double>(tanq(s.deltaLambda)), 18));
   Result r = Inverse(w.lat1, w.lon1, w.lat2, w.lon2);
@@ -299,19 +301,24 @@ TEST(InverseGeodesicFunctions, TangentKeepsItsDigitsAndSignEverywhere) {
   EXPECT_GT(Tangent(89 * 0.0174532925199432957692L), 0);
 }
 
-TEST(InverseGeodesicFunctions, FullCircleAngleByQuadrant) {
-  const long double pi = 3.14159265358979323851L;
+// The transcription's arc cosine and full-circle angle, which the routine
+// replaces by other forms, by quadrant and at their edges.
+TEST(InverseGeodesicFunctions, TranscriptionAnglesByQuadrant) {
+  const Quad pi = QPi;
   struct Case {
-    long double y, x, want;
+    Quad y, x, want;
   };
   const Case cases[] = {
       {1, 1, pi / 4},          {1, -1, 3 * pi / 4}, {-1, -1, 5 * pi / 4}, {-1, 1, 7 * pi / 4},
       {0, 1, 0},               {0, -1, pi},         {1, 0, pi / 2},       {-1, 0, 3 * pi / 2},
       {0, 0, 0},               {-0.0L, -0.0L, 0},   {1, -0.0L, pi / 2},   {1, INFINITY, 0},
   };
-  for (const Case& c : cases) EXPECT_NEAR(FullCircleAngle(c.y, c.x), c.want, 1e-18L) << c.y << " " << c.x;
-  EXPECT_NEAR(ArcCosine(0.5L), pi / 3, 1e-18L);
-  EXPECT_NEAR(ArcCosine(-0.5L), 2 * pi / 3, 1e-18L);
+  for (const Case& c : cases) {
+    EXPECT_NEAR(static_cast<long double>(QFullCircleAngle(c.y, c.x)), static_cast<long double>(c.want), 1e-18L)
+        << static_cast<double>(c.y) << " " << static_cast<double>(c.x);
+  }
+  EXPECT_NEAR(static_cast<long double>(QArcCosine(0.5L)), static_cast<long double>(pi / 3), 1e-18L);
+  EXPECT_NEAR(static_cast<long double>(QArcCosine(-0.5L)), static_cast<long double>(2 * pi / 3), 1e-18L);
 }
 
 // ---------------------------------------------------------------------------
@@ -448,7 +455,10 @@ TEST(InverseGeodesicAwkward, ExactAntipodesGiveHalfTheMeridian) {
     long double lat1, lon1, lat2, lon2, azimuth;
   };
   const Case cases[] = {
-      {40, -75, -40, 105, 0},  {-40, 105, 40, -75, 0}, {0, 0, 0, 180, 0},      {0, 10, 0, -170, 0},
+      // Latitudes opposite: over the pole of point 1's hemisphere, as the
+      // exact geodesic goes; on the equator over the North Pole.
+      {40, -75, -40, 105, 0},  {-40, 105, 40, -75, 180}, {0, 0, 0, 180, 0},  {0, 10, 0, -170, 0},
+      {-10, 0, 10, 180, 180},
       {60.5L, 30, -60.5L, -150, 0}, {90, 0, -90, 0, 0}, {-90, 0, 90, 33, 0},
       {89.5L, 0, -90.5L, 0, 0},  // -90.5 at 0 is -89.5 at 180
   };
@@ -517,6 +527,120 @@ TEST(InverseGeodesicAwkward, NearAntipodesHaveNoJump) {
     }
     previous = r.km;
   }
+}
+
+// Pairs near opposite poles are not nearly antipodal in the sense that
+// troubles the series: they keep Thomas's bearings and distance.
+TEST(InverseGeodesicAwkward, NearOppositePolesKeepThomassBearings) {
+  struct Case {
+    long double lat1, lon1, lat2, lon2;
+  };
+  const Case cases[] = {
+      {89.98L, 0, -89.98L, 60},  {89.95L, 10, -89.96L, -100}, {-89.99L, 5, 89.97L, 150},
+      {89.9L, 0, -89.9L, 0},     {89.5L, 30, -89.6L, 200},    {-88, 0, 88.1L, 90},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.lat1 << " " << c.lon1 << " -> " << c.lat2 << " " << c.lon2);
+    Result r = Inverse(c.lat1, c.lon1, c.lat2, c.lon2);
+    Result e = Exact(c.lat1, c.lon1, c.lat2, c.lon2);
+    EXPECT_LE(AzimuthGap(r.forward, e.forward), 0.01L);
+    EXPECT_LE(AzimuthGap(r.reverse, e.reverse), 0.01L);
+    EXPECT_NEAR(r.km, e.km, 0.003L);
+  }
+  // As the screens give them: grid squares, longitudes west-positive.
+  struct Squares {
+    const char *from, *to;
+    long double forward, reverse;
+  };
+  const Squares squares[] = {{"JR09AX", "JA00AA", 180, 0}, {"JR09AX", "PA00AA", 120, 300}};
+  for (const Squares& q : squares) {
+    SCOPED_TRACE(testing::Message() << q.from << " -> " << q.to);
+    Degrees lon1, lat1, lon2, lat2;
+    GridToLatLon(q.from, lon1, lat1);
+    GridToLatLon(q.to, lon2, lat2);
+    Result r = Inverse(lat1, -lon1, lat2, -lon2);
+    EXPECT_LE(AzimuthGap(r.forward, q.forward), 0.01L);
+    EXPECT_LE(AzimuthGap(r.reverse, q.reverse), 0.01L);
+    EXPECT_NEAR(r.km, Exact(lat1, -lon1, lat2, -lon2).km, 0.003L);
+  }
+}
+
+// Across the edge of the antipodal band the bearings turn from the path
+// over a pole to Thomas's without a jump, and at every point no further from
+// the exact geodesic than the worse of the two.
+TEST(InverseGeodesicAwkward, BearingsHandOverAcrossTheAntipodalEdge) {
+  const long double lats[] = {0.5L, 10, 40, -25};
+  for (long double lat1 : lats) {
+    SCOPED_TRACE(testing::Message() << "latitude " << lat1);
+    const int steps = 3000;
+    Result previous{};
+    long double worstExcess = 0;
+    for (int i = 0; i <= steps; ++i) {
+      // From 0.05 to 0.2 degree short of the antipode, along the parallel.
+      const long double lon2 = 180 - (0.05L + 0.15L * i / steps);
+      Result r = Inverse(lat1, 0, -lat1, lon2);
+      ASSERT_TRUE(InRange(r));
+      if (i > 0) {
+        EXPECT_LE(AzimuthGap(r.forward, previous.forward), 0.5L) << lon2;
+        EXPECT_LE(AzimuthGap(r.reverse, previous.reverse), 0.5L) << lon2;
+      }
+      previous = r;
+      Result e = Exact(lat1, 0, -lat1, lon2);
+      Steps q = QuadThomas(lat1, 0, -lat1, lon2);
+      const long double pole = Inverse(lat1, 0, -lat1, 180).forward;  // the path over a pole
+      const long double bound = std::fmax(
+          std::fmax(AzimuthGap(static_cast<long double>(q.forward), e.forward), AzimuthGap(pole, e.forward)),
+          std::fmax(AzimuthGap(static_cast<long double>(q.reverse), e.reverse), AzimuthGap(pole, e.reverse)));
+      const long double got = std::fmax(AzimuthGap(r.forward, e.forward), AzimuthGap(r.reverse, e.reverse));
+      worstExcess = std::fmax(worstExcess, got - bound);
+    }
+    EXPECT_LE(worstExcess, 1e-6L);
+    std::printf("hand-over at latitude %.1Lf: worst excess over the worse side %.3Lf deg\n", lat1, worstExcess);
+  }
+}
+
+TEST(InverseGeodesicAwkward, SamePointUnderTwoLongitudesIsOnePoint) {
+  struct Case {
+    long double lat1, lon1, lat2, lon2;
+  };
+  const Case cases[] = {
+      {45, 180, 45, -180}, {10, 170, 10, -190}, {-33.925L, 18.425L, -33.925L, 378.425L},
+      {0, -181.02L, 0, 178.98L},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.lat1 << " " << c.lon1 << " -> " << c.lat2 << " " << c.lon2);
+    Result r = Inverse(c.lat1, c.lon1, c.lat2, c.lon2);
+    EXPECT_EQ(r.km, 0.0L);
+    EXPECT_EQ(r.forward, 0.0L);
+    EXPECT_EQ(r.reverse, 0.0L);
+  }
+  // 180 West and 180 East as the grid squares give them (west-positive).
+  Degrees lon1, lat1, lon2, lat2;
+  GridToLatLon("AJ00AA", lon1, lat1);
+  GridToLatLon("SJ00AA", lon2, lat2);
+  Result r = Inverse(lat1, -lon1, lat2, -lon2);
+  EXPECT_EQ(r.km, 0.0L);
+  EXPECT_EQ(r.forward, 0.0L);
+  EXPECT_EQ(r.reverse, 0.0L);
+}
+
+TEST(InverseGeodesicAwkward, NoDistanceBeyondTheHalfMeridian) {
+  // The constant against GeographicLib's geodesic from pole to pole.
+  EXPECT_NEAR(Exact(90, 0, -90, 0).km, HalfMeridianKm, 1e-9L);
+  // Along the equator towards the antipode the series would run on to half
+  // the equator (20037.5 km); the exact geodesic leaves the equator (from
+  // 179.39 degrees on) and stays below the half meridian.  The series
+  // follows the equator up to the band of the path over a pole, 8.9 km too
+  // long at worst (measured).
+  long double worst = 0;
+  for (int i = 0; i <= 2000; ++i) {
+    const long double lon2 = 178 + 2.0L * i / 2000;
+    Result r = Inverse(0, 0, 0, lon2);
+    EXPECT_LE(r.km, HalfMeridianKm) << lon2;
+    worst = std::fmax(worst, std::fabs(r.km - Exact(0, 0, 0, lon2).km));
+  }
+  EXPECT_LE(worst, 9);
+  EXPECT_LE(Inverse(0, 0, 0, 179.8768L).km, HalfMeridianKm);
 }
 
 TEST(InverseGeodesicAwkward, LatitudeNinetyIsThatPole) {

@@ -8,7 +8,7 @@ sh scripts/deps.sh test
 dir=build/bench
 mkdir -p build
 if ! { cmake -S . -B $dir -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DTAVO_BUILD_BENCH=ON &&
-       cmake --build $dir -j"$(nproc)" --target tavo_bench tavo_callgrind; } >build/bench.log 2>&1; then
+       cmake --build $dir -j"$(nproc)" --target tavo_bench tavo_callgrind tavo-calc; } >build/bench.log 2>&1; then
   cat build/bench.log >&2
   exit 1
 fi
@@ -34,3 +34,6 @@ for what in inverse grid; do
   esac
   printf '%-44s %10d\n' "$name" $(( (large - small) / 10000 ))
 done
+
+# tavo-calc against GeodSolve, its memory and an ADIF log.
+sh bench/calc_bench.sh $dir/calc/tavo-calc

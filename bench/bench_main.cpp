@@ -71,6 +71,13 @@ int main(int argc, char** argv) {
     std::printf("%-44s %10.0f B  %10.0f B  %8.3f\n", "bytes sent for the menu / minimal ncurses",
                 c.at("tavo_bytes"), c.at("minimal_bytes"), c.at("bytes_ratio"));
   }
+  if (const Figures* small = Find(reporter, "BM_MenuAt80x24VersusAt80x25/iterations:40")) {
+    const auto& c = small->counters;
+    std::printf("%-44s %10.2f ms %10.2f ms %8.3f\n", "start-up to the menu, 80x24 / 80x25",
+                c.at("80x24_ms"), c.at("80x25_ms"), c.at("time_ratio"));
+    std::printf("%-44s %10.0f B  %10.0f B  %8.3f\n", "bytes sent for the menu, 80x24 / 80x25",
+                c.at("80x24_bytes"), c.at("80x25_bytes"), c.at("80x24_bytes") / c.at("80x25_bytes"));
+  }
   if (const Figures* idle = Find(reporter, "BM_IdleCpuAtMenu/iterations:2")) {
     std::printf("%-44s %10.0f us (%.0f ticks of %.0f ms)\n", "CPU used in 2 s idle at the menu",
                 idle->counters.at("idle_cpu_us_per_2s"), idle->counters.at("idle_cpu_ticks_per_2s"),

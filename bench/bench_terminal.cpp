@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -23,10 +24,12 @@ struct StartRun {
   bool ok = false;
 };
 
-StartRun StartToMenu(const char* program) {
+StartRun StartToMenu(const char* program, int rows = 25) {
   StartRun run;
   auto start = Clock::now();
-  PtySession session{program, WithStation()};
+  PtyOptions options;
+  options.rows = rows;
+  PtySession session{program, WithStation(options)};
   if (!WaitForMenu(session)) return run;
   run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
   run.bytes = static_cast<double>(session.BytesReceived());
@@ -67,31 +70,66 @@ bool ProcessCpu(pid_t pid, double& nanoseconds, double& ticks) {
 
 }  // namespace
 
-// tavo and the minimal program, alternately, a pair per iteration.
-void BM_StartUpAndBytesVersusMinimal(benchmark::State& state) {
-  double tavoSeconds = 0, minimalSeconds = 0, tavoBytes = 0, minimalBytes = 0;
+// Two starts to the menu, alternately, one pair per iteration: the mean
+// time and bytes of each.  False (the benchmark skipped) when one failed.
+struct PairMeans {
+  double seconds[2] = {0, 0};
+  double bytes[2] = {0, 0};
+};
+
+bool RunPairs(benchmark::State& state, const std::function<StartRun()>& first,
+              const std::function<StartRun()>& second, PairMeans& means) {
   int pairs = 0;
   for (auto _ : state) {
-    StartRun tavo = StartToMenu(TavoPath);
-    StartRun minimal = StartToMenu(MinimalMenuPath);
-    if (!tavo.ok || !minimal.ok) {
-      state.SkipWithError("a program did not reach its menu");
-      return;
+    StartRun runs[2] = {first(), second()};
+    for (int i = 0; i < 2; ++i) {
+      if (!runs[i].ok) {
+        state.SkipWithError("a program did not reach its menu");
+        return false;
+      }
+      means.seconds[i] += runs[i].seconds;
+      means.bytes[i] += runs[i].bytes;
     }
-    tavoSeconds += tavo.seconds;
-    minimalSeconds += minimal.seconds;
-    tavoBytes += tavo.bytes;
-    minimalBytes += minimal.bytes;
     ++pairs;
   }
-  state.counters["tavo_ms"] = 1000 * tavoSeconds / pairs;
-  state.counters["minimal_ms"] = 1000 * minimalSeconds / pairs;
-  state.counters["time_ratio"] = tavoSeconds / minimalSeconds;
-  state.counters["tavo_bytes"] = tavoBytes / pairs;
-  state.counters["minimal_bytes"] = minimalBytes / pairs;
-  state.counters["bytes_ratio"] = tavoBytes / minimalBytes;
+  for (int i = 0; i < 2; ++i) {
+    means.seconds[i] /= pairs;
+    means.bytes[i] /= pairs;
+  }
+  return true;
+}
+
+// tavo and the minimal program.
+void BM_StartUpAndBytesVersusMinimal(benchmark::State& state) {
+  PairMeans m;
+  if (!RunPairs(state, [] { return StartToMenu(TavoPath); },
+                [] { return StartToMenu(MinimalMenuPath); }, m)) {
+    return;
+  }
+  state.counters["tavo_ms"] = 1000 * m.seconds[0];
+  state.counters["minimal_ms"] = 1000 * m.seconds[1];
+  state.counters["time_ratio"] = m.seconds[0] / m.seconds[1];
+  state.counters["tavo_bytes"] = m.bytes[0];
+  state.counters["minimal_bytes"] = m.bytes[1];
+  state.counters["bytes_ratio"] = m.bytes[0] / m.bytes[1];
 }
 BENCHMARK(BM_StartUpAndBytesVersusMinimal)->Iterations(40)->Unit(benchmark::kMillisecond);
+
+// tavo in an 80x24 and in an 80x25 window: the 24-row view costs nothing
+// at the menu.
+void BM_MenuAt80x24VersusAt80x25(benchmark::State& state) {
+  PairMeans m;
+  if (!RunPairs(state, [] { return StartToMenu(TavoPath, 24); },
+                [] { return StartToMenu(TavoPath, 25); }, m)) {
+    return;
+  }
+  state.counters["80x24_ms"] = 1000 * m.seconds[0];
+  state.counters["80x25_ms"] = 1000 * m.seconds[1];
+  state.counters["time_ratio"] = m.seconds[0] / m.seconds[1];
+  state.counters["80x24_bytes"] = m.bytes[0];
+  state.counters["80x25_bytes"] = m.bytes[1];
+}
+BENCHMARK(BM_MenuAt80x24VersusAt80x25)->Iterations(40)->Unit(benchmark::kMillisecond);
 
 // CPU used by tavo during 2 seconds of waiting at the menu.
 void BM_IdleCpuAtMenu(benchmark::State& state) {

@@ -5,9 +5,11 @@
 #endif
 #include <curses.h>
 #include <fcntl.h>
+#include <term.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -22,6 +24,7 @@
 
 #include "console/cp437.h"
 #include "console/keymap.h"
+#include "console/view.h"
 
 namespace {
 
@@ -32,7 +35,9 @@ constexpr int InputBatch = 64;
 
 bool Active = false;                 // between set-up and restore
 wchar_t Glyph[256];                  // what each code page 437 byte shows as
-Cell Shown[ScreenRows][ScreenColumns];  // the cells as last drawn
+// The cells as last drawn, by terminal row: on a window of 24 rows, row 0
+// shows model row 1 or 2 (ViewFirstRow).
+Cell Shown[ScreenRows][ScreenColumns];
 bool ShownValid = false;             // false: the next draw writes every cell
 bool TooSmall = false;
 bool UpdatePending = false;  // the screen changed, the terminal not yet told
@@ -46,6 +51,86 @@ volatile std::sig_atomic_t BreakFlag = 0;
 volatile std::sig_atomic_t ResizeFlag = 0;
 volatile std::sig_atomic_t TerminateSignal = 0;
 volatile std::sig_atomic_t SuspendFlag = 0;
+
+// What a signal that ends the program at once (SIGQUIT, a fault, ...) needs
+// to give the terminal back from its handler, where only async-signal-safe
+// calls may be made: the modes the terminal had before ncurses started, and
+// the bytes that leave the full-screen mode, prepared beforehand.  Two
+// copies of the bytes, so that a handler never reads one being rewritten
+// (they hold the bottom row, which a resize changes).
+constexpr int ExitBytesCapacity = 256;
+termios ShellModes;
+char ExitBytes[2][ExitBytesCapacity];
+volatile std::sig_atomic_t ExitBytesLength[2] = {0, 0};
+volatile std::sig_atomic_t ExitBytesCurrent = 0;
+volatile std::sig_atomic_t EmergencyArmed = 0;  // true while the terminal is ours
+
+// Signals whose default action ends the process at once.  SIGINT, SIGTERM
+// and SIGHUP are not among them: the program ends by those itself, at its
+// next step (ServiceSignals).
+constexpr int EndingSignals[] = {SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE,
+                                 SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,  SIGABRT};
+
+void WriteAll(int fd, const char* bytes, std::size_t length) {
+  while (length > 0) {
+    ssize_t n = write(fd, bytes, length);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    bytes += n;
+    length -= static_cast<std::size_t>(n);
+  }
+}
+
+// Restore the terminal, then let the signal take its default action, so
+// that the parent sees the usual status (131 for SIGQUIT, 139 for SIGSEGV,
+// ...).  The signal is blocked while its handler runs: raised again with
+// the default action, it ends the process as the handler returns (a fault
+// would also recur at the faulting instruction).
+void OnEndingSignal(int sig) {
+  int savedErrno = errno;
+  if (EmergencyArmed != 0) {
+    EmergencyArmed = 0;
+    int current = ExitBytesCurrent;
+    WriteAll(STDOUT_FILENO, ExitBytes[current], static_cast<std::size_t>(ExitBytesLength[current]));
+    tcsetattr(STDOUT_FILENO, TCSANOW, &ShellModes);
+  }
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(sig, &action, nullptr);
+  raise(sig);
+  errno = savedErrno;
+}
+
+// A string capability of the terminal type in use; nullptr when it has none.
+const char* StringCapability(const char* name) {
+  const char* text = tigetstr(name);
+  return text == reinterpret_cast<char*>(-1) ? nullptr : text;
+}
+
+void AppendBytes(char* out, int& length, const char* text) {
+  std::size_t n = text != nullptr ? std::strlen(text) : 0;
+  if (static_cast<std::size_t>(length) + n > ExitBytesCapacity) return;
+  std::memcpy(out + length, text, n);
+  length += static_cast<int>(n);
+}
+
+// The bytes endwin would send: plain attributes, the cursor visible at the
+// start of the bottom row, keypad mode off and the main screen back.
+void PrepareExitBytes() {
+  int next = 1 - ExitBytesCurrent;
+  char* out = ExitBytes[next];
+  int length = 0;
+  AppendBytes(out, length, StringCapability("sgr0"));
+  AppendBytes(out, length, StringCapability("cnorm"));
+  const char* address = StringCapability("cup");
+  if (address != nullptr) AppendBytes(out, length, tiparm(address, LINES - 1, 0));
+  AppendBytes(out, length, StringCapability("rmkx"));
+  AppendBytes(out, length, StringCapability("rmcup"));
+  ExitBytesLength[next] = length;
+  ExitBytesCurrent = next;
+}
 
 void OnSignal(int sig) {
   int savedErrno = errno;
@@ -72,6 +157,11 @@ void InstallSignalHandlers() {
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
   for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP}) sigaction(sig, &action, nullptr);
+  // The others wait while one restores the terminal, so that the first
+  // decides the status.
+  action.sa_handler = OnEndingSignal;
+  sigfillset(&action.sa_mask);
+  for (int sig : EndingSignals) sigaction(sig, &action, nullptr);
 }
 
 void DrainWakePipe() {
@@ -112,10 +202,20 @@ void PutCell(int row, int column, Cell cell) {
   mvwadd_wch(stdscr, row, column, &out);
 }
 
+// A terminal that has gone away (closed, hung up, its output closed) fails
+// every write, and ncurses does not say so: an empty write asks the kernel.
+// The run then ends as a hang-up does.
+void CheckTerminalWritable() {
+  if (write(STDOUT_FILENO, "", 0) < 0 && errno != EINTR && errno != EAGAIN) {
+    TerminateSignal = SIGHUP;
+  }
+}
+
 void SendPendingUpdate() {
   if (!UpdatePending) return;
   UpdatePending = false;
   wrefresh(stdscr);
+  CheckTerminalWritable();
 }
 
 // Put the cells that changed since the last draw (all of them when full)
@@ -129,15 +229,26 @@ void SendPendingUpdate() {
 // always clears the real terminal, even when what follows draws the same
 // text again (the menu redrawn after a key that is not a choice repairs a
 // screen that something else wrote over).
+//
+// On a window of 24 rows the view moves between rows 1-24 and 2-25 of the
+// model as the screen changes (ViewFirstRow).  When it moves, ncurses
+// finds the rows the terminal already shows one row off and scrolls them
+// into place (a line feed at the bottom, a reverse index at the top)
+// instead of sending them again.
 void Draw(const ConsoleModel& m, bool full) {
   // Before the first draw the terminal shows nothing of ours to clear.
   bool blank = ShownValid;
   if (!ShownValid) full = true;
-  for (int r = 0; r < ScreenRows; ++r) {
+  for (int r = 0; r < ScreenRows && blank; ++r) {
     for (int c = 0; c < ScreenColumns && blank; ++c) blank = m.cells[r][c].ch == ' ';
-    if (!full && std::memcmp(m.cells[r], Shown[r], sizeof Shown[r]) == 0) continue;
+  }
+  int first = ViewFirstRow(m, LINES) - 1;
+  int viewRows = LINES < ScreenRows ? LINES : ScreenRows;
+  for (int r = 0; r < viewRows; ++r) {
+    const Cell* row = m.cells[r + first];
+    if (!full && std::memcmp(row, Shown[r], sizeof Shown[r]) == 0) continue;
     for (int c = 0; c < ScreenColumns; ++c) {
-      const Cell& cell = m.cells[r][c];
+      const Cell& cell = row[c];
       Cell& shown = Shown[r][c];
       if (full || cell.ch != shown.ch || cell.attr != shown.attr) {
         PutCell(r, c, cell);
@@ -146,20 +257,25 @@ void Draw(const ConsoleModel& m, bool full) {
     }
   }
   ShownValid = true;
-  wmove(stdscr, m.cursorRow - 1, m.cursorColumn - 1);
+  wmove(stdscr, m.cursorRow - 1 - first, m.cursorColumn - 1);
   UpdatePending = true;
   if (blank) SendPendingUpdate();
 }
 
+bool WindowTooSmall() { return COLS < ScreenColumns || LINES < MinimumTerminalRows; }
+
 void ShowSizeMessage() {
-  char text[128];
-  std::snprintf(text, sizeof text, "tavo needs a terminal of at least %dx%d; this one is %dx%d.",
-                ScreenColumns, ScreenRows, COLS, LINES);
+  char text[160];
+  std::snprintf(text, sizeof text,
+                "tavo needs a terminal of at least %dx%d; this one is %dx%d.\n"
+                "Enlarge the window, or press Ctrl-C to quit.",
+                ScreenColumns, MinimumTerminalRows, COLS, LINES);
   UpdatePending = false;
   werase(stdscr);
   mvwaddstr(stdscr, 0, 0, text);
   clearok(curscr, TRUE);
   wrefresh(stdscr);
+  CheckTerminalWritable();
   ShownValid = false;
 }
 
@@ -167,6 +283,7 @@ void Restore() {
   if (!Active) return;
   SendPendingUpdate();
   Active = false;
+  EmergencyArmed = 0;
   endwin();
 }
 
@@ -194,7 +311,8 @@ void ServiceSignals(const ConsoleModel& m) {
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
       resizeterm(size.ws_row, size.ws_col);
     }
-    TooSmall = COLS < ScreenColumns || LINES < ScreenRows;
+    PrepareExitBytes();
+    TooSmall = WindowTooSmall();
     if (TooSmall) {
       ShowSizeMessage();
     } else {
@@ -261,6 +379,7 @@ void ReadKeys(ConsoleModel& m) {
 // gone away counts as a hang-up.
 void WaitForEvent() {
   SendPendingUpdate();
+  if (TerminateSignal != 0) return;
   pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {WakePipe[0], POLLIN, 0}};
   int ready = poll(fds, 2, -1);
   if (ready < 0 && errno != EINTR) TerminateSignal = SIGHUP;
@@ -272,10 +391,54 @@ void WaitForEvent() {
 
 }  // namespace
 
+namespace {
+
+// The terminal type for a message: printable ASCII only, and not too long,
+// so that a hostile TERM cannot send control codes to the terminal.
+void Printable(const char* text, char (&out)[64]) {
+  std::size_t n = 0;
+  for (; text[n] != '\0' && n + 1 < sizeof out; ++n) {
+    auto ch = static_cast<unsigned char>(text[n]);
+    out[n] = ch >= 32 && ch < 127 ? static_cast<char>(ch) : '?';
+  }
+  out[n] = '\0';
+}
+
+// The type named by TERM exists and can place the cursor and clear the
+// screen; otherwise a one-line message says why not.  Nothing is written to
+// the terminal.
+bool TerminalTypeUsable() {
+  const char* type = std::getenv("TERM");
+  if (type == nullptr || type[0] == '\0') {
+    std::fputs("tavo: TERM is not set; set it to the type of this terminal\n", stderr);
+    return false;
+  }
+  char name[64];
+  Printable(type, name);
+  int error = 0;
+  if (setupterm(type, STDOUT_FILENO, &error) != OK) {
+    std::fprintf(stderr, "tavo: cannot use this terminal: its type \"%s\" is unknown\n", name);
+    return false;
+  }
+  bool usable = StringCapability("cup") != nullptr && StringCapability("clear") != nullptr;
+  del_curterm(cur_term);
+  if (!usable) {
+    std::fprintf(stderr,
+                 "tavo: cannot use this terminal: type \"%s\" cannot place the cursor or clear "
+                 "the screen\n",
+                 name);
+  }
+  return usable;
+}
+
+}  // namespace
+
 bool TerminalAvailable() {
-  if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) return true;
-  std::fputs("tavo: standard input and output must be a terminal\n", stderr);
-  return false;
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    std::fputs("tavo: standard input and output must be a terminal\n", stderr);
+    return false;
+  }
+  return TerminalTypeUsable();
 }
 
 TerminalBackend::TerminalBackend() {
@@ -292,11 +455,14 @@ TerminalBackend::TerminalBackend() {
   // The size comes from the terminal itself, never from LINES or COLUMNS.
   use_env(FALSE);
   use_tioctl(TRUE);
+  bool modesSaved = tcgetattr(STDOUT_FILENO, &ShellModes) == 0;
   if (newterm(nullptr, stdout, stdin) == nullptr) {
     std::fputs("tavo: cannot use this terminal (its type is unknown)\n", stderr);
     std::exit(1);
   }
   Active = true;
+  PrepareExitBytes();
+  EmergencyArmed = modesSaved ? 1 : 0;
   raw();  // Ctrl-C, Ctrl-S, Ctrl-Q and Ctrl-Z arrive as characters
   noecho();
   nonl();
@@ -310,7 +476,7 @@ TerminalBackend::TerminalBackend() {
   NcursesWaitsAfterEsc = key_defined("\033") == -1;
   // Every update is sent in full at once, even while keys are waiting.
   typeahead(-1);
-  TooSmall = COLS < ScreenColumns || LINES < ScreenRows;
+  TooSmall = WindowTooSmall();
   if (TooSmall) ShowSizeMessage();
 }
 
@@ -354,6 +520,7 @@ void TerminalBackend::Bell() {
   if (!Active) return;
   SendPendingUpdate();
   beep();
+  CheckTerminalWritable();
 }
 
 bool TerminalBackend::BreakRaised() { return BreakFlag != 0; }

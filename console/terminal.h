@@ -1,15 +1,21 @@
 // The console on a real terminal, through ncursesw.
 //
 // The 80x25 model is drawn at the terminal's top left: the bright attribute
-// in bold, everything else in the terminal's own default colours.  Code page
-// 437 goes out as Unicode (or as plain stand-ins where the locale cannot
-// show a character) and comes back in as code page 437.  Keys become PC key
-// codes.  Key waits block in poll(), so an idle program uses no CPU.
+// in bold, everything else in the terminal's own default colours.  A window
+// of exactly 24 rows shows 24 of the 25 rows, chosen at every update
+// (console/view.h).  Code page 437 goes out as Unicode (or as plain
+// stand-ins where the locale cannot show a character) and comes back in as
+// code page 437.  Keys become PC key codes.  Key waits block in poll(), so
+// an idle program uses no CPU.
 //
 // Ctrl-C (typed, or SIGINT) raises the break.  SIGTERM and SIGHUP restore
-// the terminal and end the process by the signal.  A window smaller than
-// 80x25 shows what size is needed and holds the program until it is large
-// enough; keys typed meanwhile are dropped, except Ctrl-C.
+// the terminal and end the process by the signal; so does a terminal that
+// has gone away (a write to it fails), as a hang-up.  Every other signal
+// whose default action ends the process (SIGQUIT, SIGPIPE, SIGUSR1, a
+// fault, ...) restores the terminal from its handler and then takes its
+// default action.  A window smaller than 80x24 shows what size is needed
+// and how to go on, and holds the program until it is large enough; keys
+// typed meanwhile are dropped, except Ctrl-C.
 #pragma once
 
 #include <cstdint>
@@ -17,9 +23,10 @@
 
 #include "console/console.h"
 
-// True when standard input and output are both terminals.  Otherwise it
+// True when standard input and output are both terminals and TERM names a
+// known type that can place the cursor and clear the screen.  Otherwise it
 // prints a one-line error on standard error and returns false; the caller
-// exits with a non-zero status without touching the terminal.
+// exits with status 1 without touching the terminal.
 bool TerminalAvailable();
 
 // Owns the terminal: the constructor sets it up for full-screen use, the

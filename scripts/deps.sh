@@ -4,9 +4,9 @@
 # "package" for building the Debian package and "check-deb" for checking it.
 # As root the packages are installed; any other user is told the line to run.
 set -eu
-run_pkgs="cmake make g++ pkg-config libncurses-dev"
-test_pkgs="$run_pkgs libgtest-dev libbenchmark-dev libvterm-dev libgeographiclib-dev libhamlib-dev clang libclang-rt-14-dev valgrind man-db bsdextrautils"
-package_pkgs="$run_pkgs libgeographiclib-dev libcairo2-dev dpkg-dev file"
+run_pkgs="cmake make g++ pkg-config libncurses-dev libgeographiclib-dev"
+test_pkgs="$run_pkgs libgtest-dev libbenchmark-dev libvterm-dev geographiclib-tools time libhamlib-dev clang libclang-rt-14-dev valgrind man-db bsdextrautils"
+package_pkgs="$run_pkgs libcairo2-dev dpkg-dev file"
 check_deb_pkgs="$package_pkgs lintian man-db bsdextrautils"
 case "${1:-run}" in
   run) want=$run_pkgs ;;

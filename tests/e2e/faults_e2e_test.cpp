@@ -252,7 +252,7 @@ TEST(ResizeE2eTest, AFormWaitingWithAHalfTypedAnswerSurvivesResizes) {
   EXPECT_TRUE(tavo.Bold(35, 10)) << "the title is no longer bright";
 
   tavo.Resize(70, 20);
-  ASSERT_TRUE(tavo.WaitForText(0, "tavo needs a terminal of at least 80x25; this one is 70x20."))
+  ASSERT_TRUE(tavo.WaitForText(0, "tavo needs a terminal of at least 80x24; this one is 70x20."))
       << tavo.ScreenText();
 
   tavo.Resize(80, 25);

@@ -173,11 +173,13 @@ TEST_F(MenuTest, TerminatingSignalsRestoreTheTerminal) {
 
 TEST_F(MenuTest, ATooSmallWindowShowsTheSizeAndGrowingBringsTheMenuBack) {
   tavo.Resize(70, 20);
-  ASSERT_TRUE(tavo.WaitForText(0, "tavo needs a terminal of at least 80x25; this one is 70x20."))
+  ASSERT_TRUE(tavo.WaitForText(0, "tavo needs a terminal of at least 80x24; this one is 70x20."))
       << tavo.ScreenText();
   EXPECT_EQ(tavo.ScreenText().find("Your choice"), std::string::npos);
-  tavo.Resize(80, 24);
-  ASSERT_TRUE(tavo.WaitForText(0, "this one is 80x24.")) << tavo.ScreenText();
+  EXPECT_TRUE(tavo.WaitForText(0, "Enlarge the window, or press Ctrl-C to quit."))
+      << tavo.ScreenText();
+  tavo.Resize(79, 30);
+  ASSERT_TRUE(tavo.WaitForText(0, "this one is 79x30.")) << tavo.ScreenText();
   // Keys typed meanwhile are dropped: this one must not reach the menu.
   tavo.SendKeys("\x1b");
   tavo.Resize(100, 30);
@@ -197,9 +199,12 @@ TEST(MenuStartTest, StartingInATooSmallWindowWaitsForItToGrow) {
   options.columns = 60;
   options.rows = 20;
   PtySession tavo{TavoPath, options};
-  ASSERT_TRUE(tavo.WaitForText(0, "tavo needs a terminal of at least 80x25; this one is 60x20."))
+  ASSERT_TRUE(tavo.WaitForText(0, "tavo needs a terminal of at least 80x24; this one is 60x20."))
       << tavo.ScreenText();
-  tavo.Resize(80, 25);
+  tavo.Resize(80, 23);
+  ASSERT_TRUE(tavo.WaitForText(0, "this one is 80x23.")) << tavo.ScreenText();
+  // One row fewer than the screen is enough: the menu's last rows are blank.
+  tavo.Resize(80, 24);
   ASSERT_TRUE(WaitForMenu(tavo)) << tavo.ScreenText();
   EXPECT_EQ(tavo.RowText(13), MenuRows[0]);
 }

@@ -73,8 +73,13 @@ PtySession::PtySession(const std::string& program, const PtyOptions& options)
   if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) return;
   fcntl(master_, F_SETFD, FD_CLOEXEC);
   fcntl(slave_, F_SETFD, FD_CLOEXEC);
+  if (options.stdoutToSecondTerminal) {
+    if (openpty(&outputMaster_, &outputSlave_, nullptr, nullptr, &size) != 0) return;
+    fcntl(outputMaster_, F_SETFD, FD_CLOEXEC);
+    fcntl(outputSlave_, F_SETFD, FD_CLOEXEC);
+  }
 
-  std::string termEnv = "TERM=xterm-256color";
+  std::string termEnv = "TERM=" + options.term;
   std::string langEnv = "LANG=" + options.locale;
   std::string pathEnv = "PATH=/usr/bin:/bin";
   // Built before the fork: the child only calls what is safe after one.
@@ -89,10 +94,19 @@ PtySession::PtySession(const std::string& program, const PtyOptions& options)
     ioctl(slave_, TIOCSCTTY, 0);
     int devNull = open("/dev/null", O_RDWR);
     dup2(options.stdinFromDevNull ? devNull : slave_, STDIN_FILENO);
-    dup2(options.stdoutToDevNull ? devNull : slave_, STDOUT_FILENO);
+    int output = options.stdoutToSecondTerminal ? outputSlave_ : slave_;
+    dup2(options.stdoutToDevNull ? devNull : output, STDOUT_FILENO);
     dup2(slave_, STDERR_FILENO);
     if (chdir(workDir_.c_str()) != 0) _exit(126);
     char* envp[] = {termEnv.data(), langEnv.data(), pathEnv.data(), nullptr};
+    if (options.termUnset) {
+      envp[0] = langEnv.data();
+      envp[1] = pathEnv.data();
+      envp[2] = nullptr;
+    }
+    // A fault the program does not catch leaves no core file behind.
+    rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
     // Reset what the test process may have changed.
     signal(SIGPIPE, SIG_DFL);
     sigset_t none;
@@ -102,6 +116,7 @@ PtySession::PtySession(const std::string& program, const PtyOptions& options)
     _exit(127);
   }
   fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+  if (outputMaster_ >= 0) fcntl(outputMaster_, F_SETFL, fcntl(outputMaster_, F_GETFL) | O_NONBLOCK);
 }
 
 PtySession::~PtySession() {
@@ -111,6 +126,8 @@ PtySession::~PtySession() {
   }
   if (master_ >= 0) close(master_);
   if (slave_ >= 0) close(slave_);
+  HangUpOutput();
+  if (outputSlave_ >= 0) close(outputSlave_);
   if (vterm_ != nullptr) vterm_free(vterm_);
 }
 
@@ -136,6 +153,11 @@ void PtySession::SendKeys(std::string_view bytes) {
 
 void PtySession::SendSignal(int sig) {
   if (pid_ > 0 && !exit_.ended) kill(pid_, sig);
+}
+
+void PtySession::HangUpOutput() {
+  if (outputMaster_ >= 0) close(outputMaster_);
+  outputMaster_ = -1;
 }
 
 void PtySession::Resize(int columns, int rows) {
@@ -181,6 +203,14 @@ bool PtySession::Reap(bool wait) {
 bool PtySession::Pump(std::chrono::milliseconds timeout) {
   if (master_ < 0) return false;
   bool ended = Reap(false);
+  // The second terminal's output is kept aside, so that it never fills up.
+  if (outputMaster_ >= 0) {
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(outputMaster_, buffer, sizeof buffer)) > 0) {
+      secondOutput_.append(buffer, static_cast<std::size_t>(n));
+    }
+  }
   // Once the program has ended, only what is buffered remains: no waiting.
   // While it runs, wake up now and then to notice its end.
   int waitMs = ended ? 0 : static_cast<int>(std::min<long long>(timeout.count(), 10));
@@ -312,7 +342,7 @@ int PtySession::CountInOutput(std::string_view text) const {
   return count;
 }
 
-bool PtySession::TerminalRestored(std::string* why) const {
+bool PtySession::TerminalRestored(std::string* why) {
   std::string problems;
   termios modes{};
   if (tcgetattr(slave_, &modes) != 0) {
@@ -324,6 +354,19 @@ bool PtySession::TerminalRestored(std::string* why) const {
     if ((modes.c_oflag & OPOST) == 0) problems += "output processing is off; ";
   }
   if (altScreen_) problems += "still on the alternate screen; ";
+  // What the emulator would send for a cursor key and a keypad key tells
+  // their modes; the answers are read here, not sent to the program.
+  auto keySends = [&](VTermKey key) {
+    char sent[32];
+    std::size_t n;
+    while ((n = vterm_output_read(vterm_, sent, sizeof sent)) > 0) {
+    }
+    vterm_keyboard_key(vterm_, key, VTERM_MOD_NONE);
+    n = vterm_output_read(vterm_, sent, sizeof sent);
+    return std::string(sent, n);
+  };
+  if (keySends(VTERM_KEY_UP) != "\x1b[A") problems += "cursor keys in application mode; ";
+  if (keySends(VTERM_KEY_KP_0) != "0") problems += "keypad in application mode; ";
   if (!cursorVisible_) problems += "cursor hidden; ";
   if (why != nullptr) *why = problems;
   return problems.empty();

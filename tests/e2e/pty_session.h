@@ -44,6 +44,12 @@ struct PtyOptions {
   bool stdinFromDevNull = false;
   bool stdoutToDevNull = false;
   std::string locale = "C.UTF-8";
+  // The terminal type in TERM; unset when termUnset.
+  std::string term = "xterm-256color";
+  bool termUnset = false;
+  // Standard output to a second pseudo-terminal of the same size instead of
+  // the first; HangUpOutput closes it.
+  bool stdoutToSecondTerminal = false;
   // Command-line arguments after the program's name (test programs only:
   // tavo itself takes none).
   std::vector<std::string> arguments;
@@ -73,6 +79,14 @@ class PtySession {
   // The new size goes to the terminal (the program gets SIGWINCH) and to
   // the emulator.
   void Resize(int columns, int rows);
+
+  // Close the second terminal's master (stdoutToSecondTerminal): writes to
+  // the program's standard output fail from then on (EIO), while its
+  // standard input, on the first terminal, goes on.  Its output is not
+  // emulated, only kept (SecondOutput).
+  void HangUpOutput();
+  // What the program wrote to the second terminal so far.
+  const std::string& SecondOutput() const { return secondOutput_; }
 
   // Write to the emulator's screen directly, behind the program's back.
   void Scribble(std::string_view bytes);
@@ -110,10 +124,11 @@ class PtySession {
   // How often the text occurs in the raw output.
   int CountInOutput(std::string_view text) const;
 
-  // The terminal is back in its normal mode: line editing and echo on, the
-  // emulator on its main screen with the cursor visible.  why says what is
-  // not.
-  bool TerminalRestored(std::string* why = nullptr) const;
+  // The terminal is back in its normal mode: line editing, echo and signal
+  // keys on, the emulator on its main screen with the cursor visible and
+  // its cursor keys and keypad in normal (not application) mode.  why says
+  // what is not.
+  bool TerminalRestored(std::string* why = nullptr);
 
   // Called by the emulator.
   void OnTermProp(int prop, bool value);
@@ -125,6 +140,9 @@ class PtySession {
   pid_t pid_ = -1;
   int master_ = -1;
   int slave_ = -1;  // kept open, so that output written before an exit stays readable
+  int outputMaster_ = -1;  // the second terminal (stdoutToSecondTerminal)
+  int outputSlave_ = -1;
+  std::string secondOutput_;
   int rows_ = 25;
   int columns_ = 80;
   std::string workDir_;

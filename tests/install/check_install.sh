@@ -1,7 +1,7 @@
 #!/bin/sh
 # Install the build in $1 into a temporary prefix and check what arrives.
 # $3, when not empty, is the emulator that runs the built programs (a cross
-# build): "$emulator" before an installed program runs it.
+# build); it stands before each installed program that the check runs.
 set -eu
 build=$1
 cmake=$2
@@ -31,6 +31,25 @@ for key in Backspace Esc Ctrl-C Ctrl-A Ctrl-D Ctrl-F Enter; do
   printf '%s\n' "$text" | grep -q -- "$key" || fail "key $key is not described"
 done
 printf '%s\n' "$text" | grep -q "TAVO.DAT" || fail "the station file is not described"
-printf '%s\n' "$text" | grep -q "80 columns and 25 rows" || fail "the terminal size is not given"
+for size in "80 columns and 25 rows" "80 columns and 24 rows"; do
+  printf '%s\n' "$text" | grep -q "$size" || fail "the terminal size ($size) is not given"
+done
 printf '%s\n' "$text" | grep -qi "antipodal" || fail "the limits near antipodes are not given"
-echo "install ok: $prefix/bin/tavo, $page"
+
+# tavo-calc beside tavo, with its page; the page says which way longitudes go.
+[ -x "$prefix/bin/tavo-calc" ] || fail "bin/tavo-calc is missing or not executable"
+$emulator "$prefix/bin/tavo-calc" --tsv FN31pr JO01aa | grep -q "^FN31pr	JO01aa	5458.763	" || fail "the installed tavo-calc does not run"
+calc_page="$prefix/share/man/man1/tavo-calc.1"
+[ -f "$calc_page" ] || fail "share/man/man1/tavo-calc.1 is missing"
+warnings=$(MANWIDTH=80 man --warnings -l "$calc_page" 2>&1 >/dev/null || true)
+[ -z "$warnings" ] || fail "man reports on tavo-calc.1: $warnings"
+calc_text=$(MANWIDTH=80 MANPAGER=cat man -l "$calc_page" 2>/dev/null | col -b)
+for heading in NAME SYNOPSIS POINTS OPTIONS OUTPUT BATCH ADIF FILES "EXIT STATUS"; do
+  printf '%s\n' "$calc_text" | grep -q "^$heading" || fail "tavo-calc.1 has no section $heading"
+done
+for option in --home --tsv --header --exact --adif --replace --help --version; do
+  printf '%s\n' "$calc_text" | grep -q -- "$option" || fail "tavo-calc.1 does not describe $option"
+done
+printf '%s\n' "$calc_text" | tr -s ' \n' '  ' | grep -q "where west is positive" ||
+  fail "tavo-calc.1 does not say that its longitudes are east-positive, unlike tavo's"
+echo "install ok: $prefix/bin/tavo, $page, $prefix/bin/tavo-calc, $calc_page"

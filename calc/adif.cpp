@@ -1,0 +1,164 @@
+#include "calc/adif.h"
+
+#include "calc/report.h"
+#include "console/console.h"
+
+namespace {
+
+constexpr int DistanceDecimals = 3;
+
+using adif_detail::SameName;
+
+std::string_view Trimmed(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n')) s.remove_suffix(1);
+  return s;
+}
+
+bool IsLowerName(std::string_view name) {
+  for (char c : name) {
+    if (c >= 'A' && c <= 'Z') return false;
+  }
+  return true;
+}
+
+const AdifField* Find(const AdifRecord& record, std::string_view name) {
+  for (const AdifField& f : record.fields) {
+    if (SameName(f.name, name)) return &f;
+  }
+  return nullptr;
+}
+
+std::string Plural(long n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// One record's output, from the end of the previous one.
+struct Filler {
+  std::string_view log;
+  const AdifSettings& settings;
+  std::string& out;
+  AdifSummary& summary;
+
+  void operator()(const AdifRecord& record) {
+    ++summary.records;
+    const std::string_view bytes = log.substr(record.start, record.eorEnd - record.start);
+    const AdifField* distance = Find(record, "DISTANCE");
+    if (distance != nullptr && !settings.replace) {
+      ++summary.keptDistance;
+      out += bytes;
+      return;
+    }
+    std::string why;
+    CalcPoint to, from;
+    const AdifField* grid = Find(record, "GRIDSQUARE");
+    const std::string_view gridText =
+        grid == nullptr ? std::string_view() : Trimmed(log.substr(grid->dataStart, grid->dataLength));
+    if (gridText.empty()) {
+      ++summary.noGrid;
+      out += bytes;
+      return;
+    }
+    if (!ParseGridSquare(gridText, to, why)) {
+      ++summary.badGrid;
+      out += bytes;
+      return;
+    }
+    const AdifField* myGrid = Find(record, "MY_GRIDSQUARE");
+    const std::string_view myText =
+        myGrid == nullptr ? std::string_view() : Trimmed(log.substr(myGrid->dataStart, myGrid->dataLength));
+    const CalcPoint* start = &from;
+    if (myText.empty()) {
+      if (settings.home == nullptr) {
+        ++summary.noMyGrid;
+        out += bytes;
+        return;
+      }
+      start = settings.home;
+    } else if (!ParseGridSquare(myText, from, why)) {
+      ++summary.badMyGrid;
+      out += bytes;
+      return;
+    }
+    CalcLine line;
+    ComputeLine(*start, to, settings.exact, line);
+    const std::string km = FormatFixed(line.km, 0, DistanceDecimals);
+    ++summary.written;
+    if (distance != nullptr) {
+      // Rewritten in place: the name as written, the new length, the type.
+      out += log.substr(record.start, distance->tagStart - record.start);
+      out += '<';
+      out += distance->name;
+      out += ':';
+      out += std::to_string(km.size());
+      if (!distance->type.empty() || log[distance->dataStart - 2] == ':') {
+        out += ':';
+        out += distance->type;
+      }
+      out += '>';
+      out += km;
+      const std::size_t after = distance->dataStart + distance->dataLength;
+      out += log.substr(after, record.eorEnd - after);
+      return;
+    }
+    out += log.substr(record.start, record.eorStart - record.start);
+    out += IsLowerName(record.eorName) ? "<distance:" : "<DISTANCE:";
+    out += std::to_string(km.size());
+    out += '>';
+    out += km;
+    out += ' ';
+    out += log.substr(record.eorStart, record.eorEnd - record.eorStart);
+  }
+};
+
+}  // namespace
+
+bool FillDistances(std::string_view log, const AdifSettings& settings, std::string& out,
+                   AdifSummary& summary, AdifFault& fault) {
+  out.clear();
+  summary = AdifSummary();
+  std::size_t headerEnd = 0;
+  Filler filler{log, settings, out, summary};
+  // The header, and anything before the first record, goes out as it is:
+  // the first record starts where the reader says, so copy up to there
+  // lazily through the records' own starts.
+  std::size_t copied = 0;
+  auto visit = [&](const AdifRecord& record) {
+    if (record.start > copied) out += log.substr(copied, record.start - copied);
+    filler(record);
+    copied = record.eorEnd;
+  };
+  if (!ReadAdif(log, visit, headerEnd, fault)) {
+    out.clear();
+    out.shrink_to_fit();
+    summary = AdifSummary();
+    return false;
+  }
+  out += log.substr(copied);
+  return true;
+}
+
+std::string SummaryText(const AdifSummary& s) {
+  std::string text = Plural(s.records, "record", "records") + " read, " +
+                     Plural(s.written, "distance", "distances") + " written";
+  const long skipped = s.keptDistance + s.noGrid + s.badGrid + s.noMyGrid + s.badMyGrid;
+  text += ", " + std::to_string(skipped) + " skipped";
+  std::string reasons;
+  auto reason = [&](long n, const char* what) {
+    if (n == 0) return;
+    if (!reasons.empty()) reasons += ", ";
+    reasons += std::to_string(n) + " " + what;
+  };
+  reason(s.keptDistance, "with a DISTANCE already");
+  reason(s.noGrid, "without GRIDSQUARE");
+  reason(s.badGrid, "with an unusable GRIDSQUARE");
+  reason(s.noMyGrid, "without MY_GRIDSQUARE");
+  reason(s.badMyGrid, "with an unusable MY_GRIDSQUARE");
+  if (!reasons.empty()) text += " (" + reasons + ")";
+  return text;
+}
+
+std::string FaultText(const AdifFault& fault) {
+  std::string where = fault.record == 0 ? "in the header" : "record " + std::to_string(fault.record);
+  return where + ", byte offset " + std::to_string(fault.offset) + ": " + fault.what;
+}

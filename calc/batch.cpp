@@ -1,0 +1,204 @@
+#include "calc/batch.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "calc/report.h"
+
+namespace {
+
+constexpr std::size_t InputBlock = 1 << 16;
+constexpr std::size_t OutputBlock = 1 << 16;
+// A line longer than this is answered as an error without being kept.
+constexpr std::size_t LineLimit = 4096;
+
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// Up to three words of the line; count is the number found (3: three or
+// more).
+int SplitWords(std::string_view line, std::string_view words[3]) {
+  int count = 0;
+  std::size_t i = 0;
+  while (i < line.size() && count < 3) {
+    while (i < line.size() && IsBlank(line[i])) ++i;
+    if (i == line.size()) break;
+    const std::size_t start = i;
+    while (i < line.size() && !IsBlank(line[i])) ++i;
+    words[count++] = line.substr(start, i - start);
+  }
+  return count;
+}
+
+bool ErrorLine(std::string& out, std::string_view why) {
+  out += "ERROR\t";
+  out += why;
+  out += '\n';
+  return false;
+}
+
+// ERROR, then "word": what.
+bool WordError(std::string& out, std::string_view word, std::string_view what) {
+  out += "ERROR\t\"";
+  out += word;
+  out += "\": ";
+  out += what;
+  out += '\n';
+  return false;
+}
+
+// The header for the first line with words.
+std::string_view HeaderFor(std::string_view line, const BatchSettings& settings) {
+  std::string_view words[3];
+  return SplitWords(line, words) == 1 && settings.home == nullptr ? PointHeader : PairHeader;
+}
+
+}  // namespace
+
+bool WriteAll(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t n = write(fd, text.data(), text.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+bool BatchLine(std::string_view line, const BatchSettings& settings, std::string& out) {
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  std::string_view words[3];
+  const int count = SplitWords(line, words);
+  if (count == 0) {
+    out += '\n';
+    return true;
+  }
+  if (count == 3) return WordError(out, words[2], "a third point on the line");
+  if (count == 2 && settings.home != nullptr) {
+    return WordError(out, words[1], "a second point on the line, but --home takes one");
+  }
+  std::string why;
+  CalcPoint first, second;
+  if (!ParsePoint(words[0], first, why)) return ErrorLine(out, why);
+  if (count == 1 && settings.home == nullptr) {
+    AppendPointRow(out, first);
+    return true;
+  }
+  const CalcPoint* from = settings.home;
+  const CalcPoint* to = &first;
+  if (count == 2) {
+    if (!ParsePoint(words[1], second, why)) return ErrorLine(out, why);
+    from = &first;
+    to = &second;
+  }
+  CalcLine result;
+  ComputeLine(*from, *to, settings.exact, result);
+  AppendPairRow(out, *from, *to, result);
+  return true;
+}
+
+int RunBatch(int input, int output, const BatchSettings& settings, std::string& error) {
+  std::vector<char> block(InputBlock);
+  std::string out;
+  out.reserve(OutputBlock + LineLimit);
+  std::string carry;  // the start of a line that runs past the block
+  bool carryTooLong = false;
+  bool allGood = true;
+  bool headerDone = !settings.header;
+  long pendingEmpty = 0;  // empty lines before the first with words, held for the header
+
+  auto flush = [&]() -> bool {
+    if (!WriteAll(output, out)) {
+      error = std::string("cannot write the output: ") + std::strerror(errno);
+      return false;
+    }
+    out.clear();
+    return true;
+  };
+  auto startOutput = [&](std::string_view header) {
+    out += header;
+    out += '\n';
+    out.append(static_cast<std::size_t>(pendingEmpty), '\n');
+    headerDone = true;
+  };
+  bool firstLine = true;
+  auto answer = [&](std::string_view line) {
+    // A byte order mark, as some editors put before a file's first line.
+    if (firstLine && line.substr(0, ByteOrderMark.size()) == ByteOrderMark) line.remove_prefix(ByteOrderMark.size());
+    firstLine = false;
+    if (!headerDone) {
+      std::string_view words[3];
+      std::string_view trimmed = line;
+      if (!trimmed.empty() && trimmed.back() == '\r') trimmed.remove_suffix(1);
+      if (SplitWords(trimmed, words) == 0) {
+        ++pendingEmpty;
+        return;
+      }
+      startOutput(HeaderFor(trimmed, settings));
+    }
+    if (!BatchLine(line, settings, out)) allGood = false;
+  };
+  auto tooLong = [&]() {
+    firstLine = false;
+    if (!headerDone) startOutput(PairHeader);
+    allGood = ErrorLine(out, "a line longer than 4096 characters");
+  };
+
+  for (;;) {
+    const ssize_t n = read(input, block.data(), block.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      error = std::string("cannot read the input: ") + std::strerror(errno);
+      flush();
+      return 3;
+    }
+    if (n == 0) break;
+    std::string_view data(block.data(), static_cast<std::size_t>(n));
+    for (;;) {
+      const std::size_t end = data.find('\n');
+      if (end == std::string_view::npos) {
+        if (carry.size() + data.size() > LineLimit) {
+          carryTooLong = true;
+          carry.clear();
+        } else {
+          carry.append(data);
+        }
+        break;
+      }
+      if (carryTooLong) {
+        tooLong();
+        carryTooLong = false;
+      } else if (!carry.empty()) {
+        carry.append(data.substr(0, end));
+        if (carry.size() > LineLimit) {
+          tooLong();
+        } else {
+          answer(carry);
+        }
+        carry.clear();
+      } else if (end > LineLimit) {
+        tooLong();
+      } else {
+        answer(data.substr(0, end));
+      }
+      data.remove_prefix(end + 1);
+      if (out.size() >= OutputBlock && !flush()) return 3;
+    }
+    // The next read may wait for the writer: give it what it asked so far.
+    if (!out.empty() && !flush()) return 3;
+  }
+  if (carryTooLong) {
+    tooLong();
+  } else if (!carry.empty()) {
+    answer(carry);
+  }
+  if (!headerDone) startOutput(PairHeader);
+  if (!flush()) return 3;
+  return allGood ? 0 : 1;
+}

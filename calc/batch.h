@@ -1,0 +1,40 @@
+// The batch loop of tavo-calc: one request a line from a file descriptor,
+// one tab-separated answer a line, in order.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "calc/point.h"
+
+struct BatchSettings {
+  bool exact = false;            // the exact geodesic instead of Thomas's
+  bool header = false;           // a first line of column names
+  const CalcPoint* home = nullptr;  // --home: every line is one point TO
+};
+
+// The answer to one line (without its line end), appended to out with a
+// line end:
+//   * no words: an empty line;
+//   * one point: grid, lat, lon (with home: the home station to it);
+//   * two points: from_grid ... reverse_bearing;
+//   * anything else: "ERROR", a tab and what is wrong.
+// Words are separated by blanks or tabs; a carriage return before the line
+// end is dropped.  Returns false for an ERROR line.
+bool BatchLine(std::string_view line, const BatchSettings& settings, std::string& out);
+
+// Read lines from input until its end, write the answers to output.  The
+// input is read and the output written in blocks, so memory stays the same
+// however long the input is; the answers so far are written out whenever
+// the input has to be waited for, so that a program talking to tavo-calc
+// through a pipe gets each answer when it has sent its line.  A last line
+// without a line end is answered too, and a byte order mark before the
+// first line is skipped.  With header, the column names come
+// first: those of a single point when the first line with words holds one
+// word and there is no home, else those of a pair.
+// Returns 0 when every line was good, 1 when any was not; 3 when input or
+// output failed, with the reason in error.
+int RunBatch(int input, int output, const BatchSettings& settings, std::string& error);
+
+// Write all of text to the descriptor; false with errno set on failure.
+bool WriteAll(int fd, std::string_view text);

@@ -1,0 +1,40 @@
+// The exact geodesic, through GeographicLib, on the Clarke 1866 ellipsoid.
+#include <GeographicLib/Geodesic.hpp>
+#include <cmath>
+
+#include "calc/report.h"
+
+namespace {
+
+// Clarke 1866, the ellipsoid of InverseGeodesic: a = 6378206.4 m,
+// b = 6356583.8 m, so f = (a - b)/a = 21622.6 / 6378206.4, to 20 digits.
+constexpr double SemiMajorAxis = 6378206.4;
+constexpr double Flattening = 0.0033900753039287031577;
+
+// GeographicLib's azimuths lie in [-180, 180]; bearings in [0, 360).
+long double Bearing(double azimuth) {
+  double b = std::fmod(azimuth + 360.0, 360.0);
+  if (b >= 360.0) b -= 360.0;
+  return b;
+}
+
+}  // namespace
+
+void ExactGeodesic(Degrees lat1, Degrees lon1, Degrees lat2, Degrees lon2,
+                   long double& forwardAzimuth, long double& reverseAzimuth, long double& distanceKm) {
+  static const GeographicLib::Geodesic clarke(SemiMajorAxis, Flattening);
+  NormalizePoint(lat1, lon1);
+  NormalizePoint(lat2, lon2);
+  double s12 = 0, azi1 = 0, azi2 = 0;
+  clarke.Inverse(static_cast<double>(lat1), static_cast<double>(lon1), static_cast<double>(lat2),
+                 static_cast<double>(lon2), s12, azi1, azi2);
+  forwardAzimuth = Bearing(azi1);
+  // azi2 is the direction of travel at point 2; the way back is opposite.
+  reverseAzimuth = Bearing(azi2 + 180.0);
+  distanceKm = s12 / 1000;
+  if (s12 == 0) {
+    // Coincident points have no direction; the convention of InverseGeodesic.
+    forwardAzimuth = 0;
+    reverseAzimuth = 0;
+  }
+}

@@ -1,0 +1,162 @@
+// tavo-calc: tavo's distances, bearings and grid squares as a command, for
+// scripts, batch files and ADIF logs.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "calc/adif.h"
+#include "calc/batch.h"
+#include "calc/options.h"
+#include "calc/report.h"
+
+#ifndef TAVO_VERSION
+#error "TAVO_VERSION must come from the build (the project version)"
+#endif
+
+namespace {
+
+constexpr int StatusGood = 0;
+constexpr int StatusBadInput = 1;
+constexpr int StatusUsage = 2;
+constexpr int StatusIoFailure = 3;
+
+void Complain(const std::string& message) {
+  const std::string line = "tavo-calc: " + message + "\n";
+  WriteAll(STDERR_FILENO, line);
+}
+
+int Output(const std::string& text) {
+  if (!WriteAll(STDOUT_FILENO, text)) {
+    Complain(std::string("cannot write the output: ") + std::strerror(errno));
+    return StatusIoFailure;
+  }
+  return StatusGood;
+}
+
+// The whole of a file, or of standard input for "-".
+bool ReadWhole(const std::string& name, std::string& data, std::string& why) {
+  const bool standardInput = name == "-";
+  const int fd = standardInput ? STDIN_FILENO : open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    why = name + ": " + std::strerror(errno);
+    return false;
+  }
+  char block[1 << 16];
+  for (;;) {
+    const ssize_t n = read(fd, block, sizeof block);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      why = (standardInput ? std::string("standard input") : name) + ": " + std::strerror(errno);
+      if (!standardInput) close(fd);
+      return false;
+    }
+    if (n == 0) break;
+    data.append(block, static_cast<std::size_t>(n));
+  }
+  if (!standardInput) close(fd);
+  return true;
+}
+
+int RunAdif(const CalcOptions& options, const CalcPoint* home) {
+  const std::string name = options.words.empty() ? "-" : options.words[0];
+  std::string log, why;
+  if (!ReadWhole(name, log, why)) {
+    Complain(why);
+    return StatusBadInput;
+  }
+  AdifSettings settings;
+  settings.exact = options.exact;
+  settings.replace = options.replace;
+  settings.home = home;
+  std::string out;
+  AdifSummary summary;
+  AdifFault fault;
+  if (!FillDistances(log, settings, out, summary, fault)) {
+    Complain((name == "-" ? std::string("standard input") : name) + ": malformed ADIF log, " +
+             FaultText(fault) + "; nothing written");
+    return StatusBadInput;
+  }
+  const int status = Output(out);
+  if (status == StatusGood) Complain(SummaryText(summary));
+  return status;
+}
+
+int RunOne(const CalcOptions& options, const CalcPoint* home) {
+  std::string why, out;
+  CalcPoint first, second;
+  if (!ParsePoint(options.words[0], first, why)) {
+    Complain(why);
+    return StatusBadInput;
+  }
+  if (options.mode == CalcMode::Point) {
+    if (options.tsv) {
+      if (options.header) out += std::string(PointHeader) + "\n";
+      AppendPointRow(out, first);
+    } else {
+      AppendPointReport(out, first);
+    }
+    return Output(out);
+  }
+  const CalcPoint* from = home;
+  const CalcPoint* to = &first;
+  if (home == nullptr) {
+    if (!ParsePoint(options.words[1], second, why)) {
+      Complain(why);
+      return StatusBadInput;
+    }
+    from = &first;
+    to = &second;
+  }
+  CalcLine line;
+  ComputeLine(*from, *to, options.exact, line);
+  if (options.tsv) {
+    if (options.header) out += std::string(PairHeader) + "\n";
+    AppendPairRow(out, *from, *to, line);
+  } else {
+    AppendPairReport(out, *from, *to, line);
+  }
+  return Output(out);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CalcOptions options;
+  std::string error;
+  if (!ParseCommandLine(argc, argv, options, error)) {
+    Complain(error);
+    WriteAll(STDERR_FILENO, std::string(UsageText) + "Try 'tavo-calc --help' for more.\n");
+    return StatusUsage;
+  }
+  if (options.mode == CalcMode::Help) return Output(HelpText);
+  if (options.mode == CalcMode::Version) return Output(std::string("tavo-calc ") + TAVO_VERSION + "\n");
+
+  CalcPoint homePoint;
+  const CalcPoint* home = nullptr;
+  if (options.home) {
+    if (!LoadHome(homePoint, error)) {
+      Complain(error);
+      return StatusUsage;
+    }
+    home = &homePoint;
+  }
+  switch (options.mode) {
+    case CalcMode::Adif:
+      return RunAdif(options, home);
+    case CalcMode::Batch: {
+      BatchSettings settings;
+      settings.exact = options.exact;
+      settings.header = options.header;
+      settings.home = home;
+      const int status = RunBatch(STDIN_FILENO, STDOUT_FILENO, settings, error);
+      if (status == 3) Complain(error);
+      return status;
+    }
+    default:
+      return RunOne(options, home);
+  }
+}

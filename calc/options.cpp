@@ -1,0 +1,166 @@
+#include "calc/options.h"
+
+#include <string_view>
+
+#include "grid/grid.h"
+#include "station/save.h"
+#include "station/station.h"
+
+namespace {
+
+// The options without a value, and what each sets.
+struct FlagOption {
+  const char* name;
+  bool CalcOptions::*flag;
+};
+
+constexpr FlagOption FlagOptions[] = {
+    {"--home", &CalcOptions::home},     {"--tsv", &CalcOptions::tsv},
+    {"--header", &CalcOptions::header}, {"--exact", &CalcOptions::exact},
+    {"--replace", &CalcOptions::replace}, {"--adif", &CalcOptions::adif},
+};
+
+bool IsPointLike(std::string_view arg) {
+  return arg.size() >= 2 && arg[0] == '-' && ((arg[1] >= '0' && arg[1] <= '9') || arg[1] == '.');
+}
+
+bool Usage(std::string& error, std::string text) {
+  error = std::move(text);
+  return false;
+}
+
+}  // namespace
+
+const char* const UsageText =
+    "usage: tavo-calc [options] FROM TO\n"
+    "       tavo-calc [options] POINT\n"
+    "       tavo-calc [options] -\n"
+    "       tavo-calc --adif [--home] [--replace] [--exact] [FILE|-]\n";
+
+const char* const HelpText =
+    "usage: tavo-calc [options] FROM TO   distance and bearings from FROM to TO\n"
+    "       tavo-calc [options] POINT     POINT's grid square, latitude and longitude\n"
+    "       tavo-calc [options] -         one request a line from standard input\n"
+    "       tavo-calc --adif [FILE|-]     an ADIF log with each DISTANCE filled in\n"
+    "\n"
+    "Distances and bearings on the Clarke 1866 ellipsoid, the numbers tavo shows.\n"
+    "\n"
+    "A point is one word: a grid square of 4, 6 or 8 characters (FN31, FN31pr,\n"
+    "FN31pr47), or a latitude and a longitude joined by a comma, in decimal\n"
+    "degrees (42.5,-71.25) or in degrees, minutes and seconds (42:30:00N,71:15:00W,\n"
+    "42d30m0sN,71d15mW, 42\u00b030'N,71\u00b015'W).  A hemisphere letter N, S, E or W\n"
+    "after a value gives its side.  Without letters, north and EAST are positive\n"
+    "(ISO 6709, as GPS receivers show them): -71.25 is 71.25 degrees west.  This\n"
+    "is the opposite of tavo's screens and of TAVO.DAT, where west longitudes are\n"
+    "positive.\n"
+    "\n"
+    "Options:\n"
+    "  --home      FROM is the station stored in TAVO.DAT in the current directory\n"
+    "              (tavo's key 7 sets it); each request is then one point TO\n"
+    "  --tsv       tab-separated output (always on when reading -), the columns\n"
+    "                from_grid to_grid distance_km distance_mi true_bearing\n"
+    "                reverse_bearing, or for a single point: grid lat lon\n"
+    "  --header    a first line of column names (implies --tsv)\n"
+    "  --exact     the exact geodesic (GeographicLib) instead of Thomas's formulas\n"
+    "  --adif      read an ADI log (FILE, or standard input) and write it to\n"
+    "              standard output with each record's DISTANCE (km) set from its\n"
+    "              MY_GRIDSQUARE (or, with --home, the station) to its GRIDSQUARE\n"
+    "  --replace   with --adif: recompute a DISTANCE the record has already\n"
+    "  -h, --help  this text\n"
+    "  --version   the version\n"
+    "\n"
+    "Batch (-): one output line for every input line; a line that cannot be read\n"
+    "gives ERROR, a tab and the reason.  Exit status: 0 all good; 1 a point, a\n"
+    "line or a log could not be read; 2 a usage error, or no usable TAVO.DAT;\n"
+    "3 reading or writing failed.  See tavo-calc(1).\n";
+
+bool ParseCommandLine(int argc, const char* const* argv, CalcOptions& options, std::string& error) {
+  options = CalcOptions();
+  bool help = false, version = false, optionsEnded = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (optionsEnded || arg == "-" || IsPointLike(arg) || arg.empty() || arg[0] != '-') {
+      options.words.emplace_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    if (arg == "-h" || arg == "--help") {
+      help = true;
+      continue;
+    }
+    if (arg == "--version") {
+      version = true;
+      continue;
+    }
+    if (arg.substr(0, 7) == "--adif=") {
+      options.adif = true;
+      options.words.emplace_back(arg.substr(7));
+      continue;
+    }
+    bool known = false;
+    for (const FlagOption& f : FlagOptions) {
+      if (arg == f.name) {
+        options.*(f.flag) = true;
+        known = true;
+      }
+    }
+    if (!known) return Usage(error, "unknown option '" + std::string(arg) + "'");
+  }
+  if (help) {
+    options.mode = CalcMode::Help;
+    return true;
+  }
+  if (version) {
+    options.mode = CalcMode::Version;
+    return true;
+  }
+  if (options.header) options.tsv = true;
+  const std::size_t n = options.words.size();
+  if (options.adif) {
+    options.mode = CalcMode::Adif;
+    if (options.tsv) return Usage(error, "--tsv and --header do not go with --adif");
+    if (n > 1) return Usage(error, "--adif reads one log");
+    return true;
+  }
+  if (options.replace) return Usage(error, "--replace goes with --adif");
+  if (n == 0) return Usage(error, options.home ? "missing the point TO" : "missing the points");
+  if (options.words[0] == "-" || (n > 1 && options.words[1] == "-")) {
+    if (n > 1) return Usage(error, "- reads the points from standard input; give no others");
+    options.mode = CalcMode::Batch;
+    options.tsv = true;
+    return true;
+  }
+  if (options.home) {
+    if (n > 1) return Usage(error, "--home takes one point TO");
+    options.mode = CalcMode::Pair;
+    return true;
+  }
+  if (n > 2) return Usage(error, "too many points: FROM TO, or one POINT");
+  options.mode = n == 2 ? CalcMode::Pair : CalcMode::Point;
+  return true;
+}
+
+bool LoadHome(CalcPoint& home, std::string& why) {
+  const std::string hint = " (tavo's key 7 sets the station)";
+  Degrees lat = 0, westLon = 0;
+  if (!ReadStationFile(lat, westLon, why)) {
+    why += hint;
+    return false;
+  }
+  // tavo keeps what its entry form makes, a little beyond a pole or the
+  // 180th meridian; that is brought onto the globe as tavo does.
+  NormalizePoint(lat, westLon);
+  if (!(lat >= -90 && lat <= 90 && westLon >= -180 && westLon <= 180)) {
+    why = std::string(StationFileName) + " holds a point off the globe" + hint;
+    return false;
+  }
+  home.lat = lat;
+  home.lon = -westLon;
+  GridSquare square;
+  LatLonToGrid(lat, westLon, square);
+  home.grid = DisplayGrid(square).Str();
+  return true;
+}

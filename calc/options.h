@@ -1,0 +1,44 @@
+// The command line of tavo-calc.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "calc/point.h"
+
+enum class CalcMode {
+  Pair,     // FROM TO, or --home TO
+  Point,    // POINT
+  Batch,    // -
+  Adif,     // --adif [FILE|-]
+  Help,     // -h, --help
+  Version,  // --version
+};
+
+struct CalcOptions {
+  CalcMode mode = CalcMode::Pair;
+  bool home = false;
+  bool tsv = false;
+  bool header = false;
+  bool exact = false;
+  bool replace = false;
+  bool adif = false;
+  std::vector<std::string> words;  // the points, or the ADIF file
+};
+
+// Reads the arguments after the program's name.  Options may stand before,
+// between or after the points; "--" ends them.  A word that starts with "-"
+// and a digit or a point (-33.87,151.21) is a point, "-" alone is standard
+// input.  --header implies --tsv.  False with a one-line message in error
+// for an unknown option, a missing or surplus argument, or options that do
+// not go together; the caller shows the usage and exits with status 2.
+bool ParseCommandLine(int argc, const char* const* argv, CalcOptions& options, std::string& error);
+
+// The synopsis lines, and the whole --help text.
+extern const char* const UsageText;
+extern const char* const HelpText;
+
+// The station in TAVO.DAT in the current directory as a point (east-positive
+// longitude, the grid square tavo derives for it).  False with a one-line
+// message (what is wrong, and that tavo's key 7 sets the station).
+bool LoadHome(CalcPoint& home, std::string& why);

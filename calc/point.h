@@ -1,0 +1,56 @@
+// Points as tavo-calc reads them from the command line, from a batch line or
+// from an ADIF field: one word, either a grid square or a latitude and a
+// longitude joined by a comma.
+//
+// Unlike tavo's screens and TAVO.DAT, longitudes here are EAST-positive
+// (ISO 6709, GPS receivers).  The grid squares and their centres are those of
+// the project's codec (grid/grid.h), so that both programs agree.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "coords/degrees.h"
+
+struct CalcPoint {
+  Degrees lat = 0;   // north-positive
+  Degrees lon = 0;   // EAST-positive
+  std::string grid;  // display form: FN31pr, or FN31pr47 for an extended square
+};
+
+// A grid square of 4, 6 or 8 characters in any case, or "lat,lon" in
+// decimal degrees or degrees, minutes and seconds:
+//   42.5,-71.25   42:30:00N,71:15:00W   42d30m0sN,71d15mW   42°30′N,71°15′W
+//   (' and " stand for ′ and ″; a number without a unit after degrees or
+//   minutes is the next unit: 42d30 is 42°30′).
+// A hemisphere letter (N, S for the latitude, E, W for the longitude, any
+// case) after a value gives its side; without one the sign counts, north
+// and east positive.  In the seconds place "s" is the unit, so 15 seconds
+// south is 15sS.
+//   * squares: fields A to R, squares 0 to 9, subsquares A to X, extended
+//     digits 0 to 9.  A 4-character square is completed with LL (as tavo
+//     does), so FN31 is the point of FN31ll; 6 and 8 characters give the
+//     centre of that square;
+//   * degrees: |lat| <= 90, |lon| <= 180, minutes and seconds below 60; a
+//     fraction only in the last number of a value; a sign and a letter
+//     together are refused, as are a letter of the wrong axis, units out of
+//     order and a missing comma.
+// On success the point is filled and true returned.  On failure why names
+// the word and what is wrong with it (no line end), and point is unchanged.
+bool ParsePoint(std::string_view word, CalcPoint& point, std::string& why);
+
+// The same for a grid square alone (an ADIF GRIDSQUARE): false with why for
+// anything else, coordinates included.
+bool ParseGridSquare(std::string_view word, CalcPoint& point, std::string& why);
+
+// The centre of an extended square of 8 characters (upper-case stored form
+// of the first six, then two digits, each a tenth of the subsquare: the
+// longitude digit first), longitude west-positive as GridToLatLon gives it:
+//   lon = (180 - 20 f - 2 s) - (5 x + 0.5 p + 0.25) / 60,
+//   lat = (2.5 y + 0.25 q + 0.125) / 60 + (10 g - 90 + t),
+// with the grouping of GridToLatLon.  The text must have been checked.
+void ExtendedGridToLatLon(std::string_view grid, Degrees& lon, Degrees& lat);
+
+// A decimal number: digits with at most one point, at least one digit.
+// Converted to the nearest long double, as tavo's own number reading does.
+bool ParseDecimal(std::string_view text, long double& value);

@@ -1,0 +1,99 @@
+#include "calc/report.h"
+
+#include <cmath>
+
+#include "console/console.h"
+#include "geodesy/inverse.h"
+
+namespace {
+
+// Statute miles: kilometres divided by this (the international mile).
+constexpr long double KilometresPerMile = 1.609344L;
+
+constexpr int DistanceDecimals = 3;
+constexpr int BearingDecimals = 2;
+constexpr int CoordinateDecimals = 6;
+
+constexpr std::string_view DegreeSignUtf8 = "\xC2\xB0";
+
+// Degrees, minutes and seconds to a tenth of a second, carried (59.96
+// seconds become the next minute), then the hemisphere letter.
+std::string FormatDMS(Degrees value, bool isLat) {
+  const char letter = isLat ? (value < 0 ? 'S' : 'N') : (value < 0 ? 'W' : 'E');
+  const long long tenths = std::llround(std::fabs(value) * 36000.0L);
+  const long long degrees = tenths / 36000;
+  const long long minutes = tenths / 600 % 60;
+  const long long rest = tenths % 600;
+  // Two digits of minutes and of whole seconds, then the tenth.
+  auto twoDigits = [](std::string& t, long long v) {
+    t += static_cast<char>('0' + v / 10);
+    t += static_cast<char>('0' + v % 10);
+  };
+  std::string text = std::to_string(degrees);
+  text += DegreeSignUtf8;
+  twoDigits(text, minutes);
+  text += '\'';
+  twoDigits(text, rest / 10);
+  text += '.';
+  text += static_cast<char>('0' + rest % 10);
+  text += "\" ";
+  text += letter;
+  return text;
+}
+
+}  // namespace
+
+void ComputeLine(const CalcPoint& from, const CalcPoint& to, bool exact, CalcLine& line) {
+  if (exact) {
+    ExactGeodesic(from.lat, from.lon, to.lat, to.lon, line.forward, line.reverse, line.km);
+  } else {
+    InverseGeodesic(from.lat, from.lon, to.lat, to.lon, line.forward, line.reverse, line.km);
+  }
+  line.miles = line.km / KilometresPerMile;
+}
+
+std::string FormatCoordinate(Degrees value) {
+  std::string text = FormatFixed(value, 0, CoordinateDecimals);
+  if (text[0] == '-' && text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);
+  return text;
+}
+
+void AppendPairRow(std::string& out, const CalcPoint& from, const CalcPoint& to, const CalcLine& line) {
+  out += from.grid;
+  out += '\t';
+  out += to.grid;
+  out += '\t';
+  out += FormatFixed(line.km, 0, DistanceDecimals);
+  out += '\t';
+  out += FormatFixed(line.miles, 0, DistanceDecimals);
+  out += '\t';
+  out += FormatFixed(line.forward, 0, BearingDecimals);
+  out += '\t';
+  out += FormatFixed(line.reverse, 0, BearingDecimals);
+  out += '\n';
+}
+
+void AppendPointRow(std::string& out, const CalcPoint& point) {
+  out += point.grid;
+  out += '\t';
+  out += FormatCoordinate(point.lat);
+  out += '\t';
+  out += FormatCoordinate(point.lon);
+  out += '\n';
+}
+
+void AppendPairReport(std::string& out, const CalcPoint& from, const CalcPoint& to, const CalcLine& line) {
+  out += "From " + from.grid + " to " + to.grid + "\n";
+  out += "Distance:        " + FormatFixed(line.km, 9, DistanceDecimals) + " km  " +
+         FormatFixed(line.miles, 9, DistanceDecimals) + " mi\n";
+  out += "True bearing:       " + FormatFixed(line.forward, 6, BearingDecimals) + std::string(DegreeSignUtf8) + "\n";
+  out += "Reverse bearing:    " + FormatFixed(line.reverse, 6, BearingDecimals) + std::string(DegreeSignUtf8) + "\n";
+}
+
+void AppendPointReport(std::string& out, const CalcPoint& point) {
+  out += "Grid square: " + point.grid + "\n";
+  out += "Latitude:  " + FormatFixed(point.lat, 11, CoordinateDecimals) + std::string(DegreeSignUtf8) + "  " +
+         FormatDMS(point.lat, true) + "\n";
+  out += "Longitude: " + FormatFixed(point.lon, 11, CoordinateDecimals) + std::string(DegreeSignUtf8) + "  " +
+         FormatDMS(point.lon, false) + "\n";
+}

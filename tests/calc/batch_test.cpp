@@ -1,0 +1,137 @@
+// The batch loop: one answer a line, in order, bad lines in the middle,
+// the header, and input in awkward pieces.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <thread>
+
+#include "calc/batch.h"
+#include "calc/report.h"
+
+namespace {
+
+struct BatchRun {
+  int status;
+  std::string out;
+};
+
+// Feeds the input through a pipe in pieces of the given size, as a slow
+// writer would, and collects the output through another.
+BatchRun Feed(const std::string& input, const BatchSettings& settings, std::size_t piece = 1 << 20) {
+  int in[2], out[2];
+  EXPECT_EQ(pipe(in), 0);
+  EXPECT_EQ(pipe(out), 0);
+  std::thread writer([&] {
+    for (std::size_t i = 0; i < input.size(); i += piece) {
+      WriteAll(in[1], std::string_view(input).substr(i, piece));
+    }
+    close(in[1]);
+  });
+  std::string collected;
+  std::thread reader([&] {
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(out[0], buf, sizeof buf)) > 0) collected.append(buf, static_cast<std::size_t>(n));
+  });
+  std::string error;
+  const int status = RunBatch(in[0], out[1], settings, error);
+  close(out[1]);
+  writer.join();
+  reader.join();
+  close(in[0]);
+  close(out[0]);
+  EXPECT_EQ(error, "");
+  return {status, collected};
+}
+
+std::string Answer(const std::string& line, const BatchSettings& settings = {}) {
+  std::string out;
+  BatchLine(line, settings, out);
+  return out;
+}
+
+TEST(CalcBatch, EveryLineGetsItsAnswerInOrder) {
+  const std::string good1 = "FN31pr JO01aa", good2 = "42.5,-71.25", good3 = "FN31\tQF56od";
+  const std::string input = "\xEF\xBB\xBF" + good1 + "\n\nFN31p\n" + good2 + "\n  \t \nxx yy zz\n" + good3 + "\r\n" +
+                            "42.5,200 FN31\n" + good1;  // a byte order mark first, no line end last
+  const BatchRun r = Feed(input, {});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, Answer(good1) + "\n" +
+                       "ERROR\t\"FN31p\": a grid square has 4, 6 or 8 characters\n" + Answer(good2) + "\n" +
+                       "ERROR\t\"zz\": a third point on the line\n" + Answer(good3) +
+                       "ERROR\t\"42.5,200\": longitude beyond 180 degrees\n" + Answer(good1));
+  // The good answers are the rows of the single requests.
+  EXPECT_EQ(Answer(good1), "FN31pr\tJO01aa\t5458.763\t3391.918\t52.82\t289.12\n");
+  EXPECT_EQ(Answer(good2), "FN42im\t42.500000\t-71.250000\n");
+}
+
+TEST(CalcBatch, AllGoodIsStatusZeroWhateverThePieces) {
+  std::string input, expected;
+  for (int i = 0; i < 2000; ++i) {
+    const std::string line = std::to_string(i % 90) + "." + std::to_string(i) + "," + std::to_string(i % 180) +
+                             " FN31pr";
+    input += line + "\n";
+    expected += Answer(line);
+  }
+  for (std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{65536}, std::size_t{1} << 20}) {
+    const BatchRun r = Feed(input, {}, piece);
+    EXPECT_EQ(r.status, 0) << piece;
+    EXPECT_EQ(r.out, expected) << piece;
+  }
+}
+
+TEST(CalcBatch, HomeAndHeader) {
+  CalcPoint home;
+  std::string why;
+  ASSERT_TRUE(ParsePoint("FN31pr", home, why));
+  BatchSettings settings;
+  settings.home = &home;
+  settings.header = true;
+  const BatchRun r = Feed("\nJO01aa\nFN31pr JO01aa\n", settings);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, std::string(PairHeader) + "\n\nFN31pr\tJO01aa\t5458.763\t3391.918\t52.82\t289.12\n" +
+                       "ERROR\t\"JO01aa\": a second point on the line, but --home takes one\n");
+  // Without home, a first line of one point gives the point's columns; an
+  // empty input the pair's.
+  settings.home = nullptr;
+  EXPECT_EQ(Feed("FN31pr\n", settings).out, std::string(PointHeader) + "\nFN31pr\t41.729167\t-72.708333\n");
+  EXPECT_EQ(Feed("", settings).out, std::string(PairHeader) + "\n");
+}
+
+TEST(CalcBatch, AnOverlongLineIsOneErrorAndTheRestGoesOn) {
+  const std::string longLine(10000, 'x');
+  const BatchRun r = Feed("FN31pr\n" + longLine + "\nFN31pr\n", {}, 3000);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, Answer("FN31pr") + "ERROR\ta line longer than 4096 characters\n" + Answer("FN31pr"));
+}
+
+TEST(CalcBatch, AnswersComeBeforeTheNextLineIsSent) {
+  // A program talking to tavo-calc over pipes sends a line and waits for
+  // the answer before it sends the next.
+  int in[2], out[2];
+  ASSERT_EQ(pipe(in), 0);
+  ASSERT_EQ(pipe(out), 0);
+  std::string error;
+  int status = -1;
+  std::thread batch([&] { status = RunBatch(in[0], out[1], {}, error); });
+  for (const char* line : {"FN31pr JO01aa\n", "QF56od\n"}) {
+    ASSERT_TRUE(WriteAll(in[1], line));
+    std::string got;
+    char c;
+    while (got.empty() || got.back() != '\n') {
+      ASSERT_EQ(read(out[0], &c, 1), 1);
+      got += c;
+    }
+    EXPECT_EQ(got, Answer(std::string(line).substr(0, std::string(line).size() - 1)));
+  }
+  close(in[1]);
+  batch.join();
+  EXPECT_EQ(status, 0);
+  close(in[0]);
+  close(out[0]);
+  close(out[1]);
+}
+
+}  // namespace

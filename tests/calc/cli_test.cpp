@@ -1,0 +1,139 @@
+// tavo-calc as a user runs it: arguments, standard input and output, the
+// exit status, TAVO.DAT in the current directory and ADIF files.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+struct Result {
+  int status;
+  std::string out, err;
+};
+
+class CalcCommand : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(temp_.Made()); }
+
+  // Runs tavo-calc in the test's directory; arguments are shell words.
+  Result Calc(const std::string& arguments, const std::string& input = "") {
+    WriteFile(dir_ / "stdin", input);
+    const std::string command = "cd '" + dir_.string() + "' && '" TAVO_CALC_EXECUTABLE "' " + arguments +
+                                " <stdin >stdout 2>stderr";
+    const int raw = std::system(command.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(dir_ / "stdout"), ReadFile(dir_ / "stderr")};
+  }
+
+  TempDir temp_{"tavo-calc"};
+  const std::filesystem::path& dir_ = temp_.Path();
+};
+
+TEST_F(CalcCommand, UsageErrorsAreStatusTwoOnStandardError) {
+  const char* cases[] = {"",          "--frobnicate FN31pr", "-x FN31pr",        "FN31pr JO01aa QF56od",
+                         "--home",    "--home FN31pr JO01aa", "- FN31pr",        "--replace FN31pr",
+                         "--adif a b", "--adif --tsv",        "--exact",         "--header"};
+  for (const char* args : cases) {
+    const Result r = Calc(args);
+    EXPECT_EQ(r.status, 2) << args;
+    EXPECT_EQ(r.out, "") << args;
+    EXPECT_NE(r.err.find("usage: tavo-calc"), std::string::npos) << args << ": " << r.err;
+    EXPECT_EQ(r.err.rfind("tavo-calc: ", 0), 0u) << args << ": " << r.err;
+  }
+}
+
+TEST_F(CalcCommand, HelpAndVersion) {
+  for (const char* args : {"-h", "--help", "FN31pr --help"}) {
+    const Result r = Calc(args);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_NE(r.out.find("EAST are positive"), std::string::npos);
+    EXPECT_NE(r.out.find("where west longitudes are\npositive"), std::string::npos);
+    for (const char* option : {"--home", "--tsv", "--header", "--exact", "--adif", "--replace", "--version"}) {
+      EXPECT_NE(r.out.find(option), std::string::npos) << option;
+    }
+  }
+  const Result v = Calc("--version");
+  EXPECT_EQ(v.status, 0);
+  EXPECT_EQ(v.out, "tavo-calc " TAVO_VERSION "\n");
+}
+
+TEST_F(CalcCommand, SingleRequestsAndTheirStatuses) {
+  Result r = Calc("--tsv FN31pr JO01aa");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "FN31pr\tJO01aa\t5458.763\t3391.918\t52.82\t289.12\n");
+  // A negative decimal latitude is a point, not an option; options may
+  // follow the points.
+  r = Calc("-33.87,151.21 --header");
+  EXPECT_EQ(r.out, "grid\tlat\tlon\nQF56od\t-33.870000\t151.210000\n");
+  r = Calc("-- -33.87,151.21 42.5,-71.25 --tsv");
+  EXPECT_EQ(r.status, 2) << "-- ends the options: --tsv is a third point";
+  r = Calc("FN31pr FN31p");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "tavo-calc: \"FN31p\": a grid square has 4, 6 or 8 characters\n");
+}
+
+TEST_F(CalcCommand, HomeReadsTavoDatWestPositive) {
+  // 41.729 North, 72.708 West as tavo writes it; the grid as tavo derives it.
+  WriteFile(dir_ / "TAVO.DAT", "  41.729   72.708");
+  Result r = Calc("--home --tsv JO01aa");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.substr(0, 14), "FN31pr\tJO01aa\t");
+  r = Calc("--home --header -", "JO01aa\n\nQF56od\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "from_grid\tto_grid\tdistance_km\tdistance_mi\ttrue_bearing\treverse_bearing");
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 4);
+
+  for (const char* bad : {"abc def", "  41.729  x72"}) {
+    WriteFile(dir_ / "TAVO.DAT", bad);
+    r = Calc("--home JO01aa");
+    EXPECT_EQ(r.status, 2) << bad;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "tavo-calc: TAVO.DAT holds a malformed number (tavo's key 7 sets the station)\n") << bad;
+  }
+  std::filesystem::remove(dir_ / "TAVO.DAT");
+  r = Calc("--home JO01aa");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "tavo-calc: TAVO.DAT not found (tavo's key 7 sets the station)\n");
+  std::filesystem::create_directory(dir_ / "TAVO.DAT");
+  r = Calc("--adif --home log.adi");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "tavo-calc: TAVO.DAT is not a regular file (tavo's key 7 sets the station)\n");
+  // No option ever writes TAVO.DAT.
+  std::filesystem::remove(dir_ / "TAVO.DAT");
+  Calc("--home FN31pr");
+  Calc("FN31pr JO01aa");
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "TAVO.DAT"));
+}
+
+TEST_F(CalcCommand, AdifFilesAndStandardInput) {
+  const std::string log = "<EOH>\n<MY_GRIDSQUARE:6>FN31pr<GRIDSQUARE:6>JO01aa<EOR>\n<CALL:2>G3<EOR>\n";
+  WriteFile(dir_ / "log.adi", log);
+  const std::string filled =
+      "<EOH>\n<MY_GRIDSQUARE:6>FN31pr<GRIDSQUARE:6>JO01aa<DISTANCE:8>5458.763 <EOR>\n<CALL:2>G3<EOR>\n";
+  // The last two read standard input.
+  for (const char* args : {"--adif log.adi", "--adif=log.adi", "log.adi --adif", "--adif -", "--adif"}) {
+    const Result r = Calc(args, std::string(args).find(".adi") == std::string::npos ? log : "");
+    EXPECT_EQ(r.status, 0) << args << ": " << r.err;
+    EXPECT_EQ(r.out, filled) << args;
+    EXPECT_EQ(r.err, "tavo-calc: 2 records read, 1 distance written, 1 skipped (1 without GRIDSQUARE)\n");
+  }
+  WriteFile(dir_ / "bad.adi", log + "<CALL:5>W1AW");
+  Result r = Calc("--adif bad.adi");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err,
+            "tavo-calc: bad.adi: malformed ADIF log, record 3, byte offset 71: a field cut off by the end of "
+            "the file; nothing written\n");
+  r = Calc("--adif missing.adi");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "tavo-calc: missing.adi: No such file or directory\n");
+}
+
+}  // namespace

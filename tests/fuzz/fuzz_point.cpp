@@ -1,0 +1,63 @@
+// tavo-calc's point reader on arbitrary words, and a batch line made of
+// them.  Properties: no crash; an accepted point lies on the globe with a
+// grid of 6 or 8 characters that reads back as a point; a rejected one
+// leaves a reason that names the word; a decimal number reads as the C
+// library's correctly rounded value; a batch line gives exactly one line.
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "calc/batch.h"
+#include "calc/point.h"
+#include "tests/fuzz/fuzz_support.h"
+
+namespace {
+
+bool OnlyDecimalCharacters(const std::string& s) {
+  int points = 0, digits = 0;
+  for (char c : s) {
+    if (c == '.') {
+      ++points;
+    } else if (c >= '0' && c <= '9') {
+      ++digits;
+    } else {
+      return false;
+    }
+  }
+  return points <= 1 && digits > 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string word(reinterpret_cast<const char*>(data), size);
+  CalcPoint p;
+  std::string why;
+  if (ParsePoint(word, p, why)) {
+    if (!(std::fabs(p.lat) <= 90 && std::fabs(p.lon) <= 180)) FuzzFailure("an accepted point is off the globe", word);
+    if (p.grid.size() != 6 && p.grid.size() != 8) FuzzFailure("a grid of the wrong length", word + " -> " + p.grid);
+    CalcPoint again;
+    std::string whyAgain;
+    // The field letter S of a pole or of 180 East is the codec's; tavo-calc
+    // reads fields A to R only.
+    if (p.grid[0] != 'S' && p.grid[1] != 'S' && !ParsePoint(p.grid, again, whyAgain)) {
+      FuzzFailure("the grid of an accepted point does not read back", word + " -> " + p.grid + ": " + whyAgain);
+    }
+  } else if (why.rfind("\"" + word + "\": ", 0) != 0) {
+    FuzzFailure("a reason that does not name the word", word + " -> " + why);
+  }
+
+  if (OnlyDecimalCharacters(word)) {
+    long double v = 0;
+    if (!ParseDecimal(word, v)) FuzzFailure("a decimal number was refused", word);
+    if (v != std::strtold(word.c_str(), nullptr)) FuzzFailure("a decimal differs from strtold", word);
+  }
+
+  std::string out;
+  BatchLine(word, {}, out);
+  if (out.empty() || out.back() != '\n' || out.find('\n') != out.size() - 1) {
+    if (word.find('\n') == std::string::npos) FuzzFailure("a batch line gave other than one line", word);
+  }
+  return 0;
+}

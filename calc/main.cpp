@@ -10,6 +10,7 @@
 
 #include "calc/adif.h"
 #include "calc/batch.h"
+#include "calc/map.h"
 #include "calc/options.h"
 #include "calc/report.h"
 
@@ -122,6 +123,26 @@ int RunOne(const CalcOptions& options, const CalcPoint* home) {
   return Output(out);
 }
 
+// --map: every point read first (each bad one named), then the map drawn
+// and written whole, or not at all.
+int RunMap(const CalcOptions& options, const CalcPoint* home) {
+  MapRequest request;
+  std::vector<std::string> errors;
+  if (!BuildMapRequest(options.words, home, options.exact, options.miles, request, errors)) {
+    for (const std::string& why : errors) Complain(why);
+    return StatusBadInput;
+  }
+  request.size = options.mapSize;
+  request.title = options.title;
+  request.path = options.map;
+  const std::string failure = WriteMap(request);
+  if (!failure.empty()) {
+    Complain(failure);
+    return StatusBadInput;
+  }
+  return StatusGood;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -147,6 +168,8 @@ int main(int argc, char** argv) {
   switch (options.mode) {
     case CalcMode::Adif:
       return RunAdif(options, home);
+    case CalcMode::Map:
+      return RunMap(options, home);
     case CalcMode::Batch: {
       BatchSettings settings;
       settings.exact = options.exact;

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "grid/grid.h"
+#include "map/map.h"
 #include "station/save.h"
 #include "station/station.h"
 
@@ -29,19 +30,48 @@ bool Usage(std::string& error, std::string text) {
   return false;
 }
 
+// The value of an option that takes one: "--map FILE" or "--map=FILE".
+// False when arg is not that option.  A missing value gives an error.
+bool OptionValue(std::string_view name, int argc, const char* const* argv, int& i, std::string& value,
+                 bool& missing) {
+  const std::string_view arg = argv[i];
+  if (arg == name) {
+    missing = i + 1 >= argc;
+    if (!missing) value = argv[++i];
+    return true;
+  }
+  if (arg.size() > name.size() && arg.substr(0, name.size()) == name && arg[name.size()] == '=') {
+    value = std::string(arg.substr(name.size() + 1));
+    missing = false;
+    return true;
+  }
+  return false;
+}
+
+// A whole number of pixels or points within the map's limits.
+bool ParseMapSize(const std::string& text, double& size) {
+  if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+  size = std::stod(text);
+  return size >= MinimumMapSize && size <= MaximumMapSize;
+}
+
 }  // namespace
 
 const char* const UsageText =
     "usage: tavo-calc [options] FROM TO\n"
     "       tavo-calc [options] POINT\n"
     "       tavo-calc [options] -\n"
-    "       tavo-calc --adif [--home] [--replace] [--exact] [FILE|-]\n";
+    "       tavo-calc --adif [--home] [--replace] [--exact] [FILE|-]\n"
+    "       tavo-calc --map FILE [--size N] [--miles] [--title TEXT] FROM [TO ...]\n"
+    "       tavo-calc --map FILE --home [--size N] [--miles] [--title TEXT] [TO ...]\n";
 
 const char* const HelpText =
     "usage: tavo-calc [options] FROM TO   distance and bearings from FROM to TO\n"
     "       tavo-calc [options] POINT     POINT's grid square, latitude and longitude\n"
     "       tavo-calc [options] -         one request a line from standard input\n"
     "       tavo-calc --adif [FILE|-]     an ADIF log with each DISTANCE filled in\n"
+    "       tavo-calc --map FILE FROM [TO ...]\n"
+    "                                     a great-circle map centred on FROM\n"
     "\n"
     "Distances and bearings on the Clarke 1866 ellipsoid, the numbers tavo shows.\n"
     "\n"
@@ -66,6 +96,13 @@ const char* const HelpText =
     "              standard output with each record's DISTANCE (km) set from its\n"
     "              MY_GRIDSQUARE (or, with --home, the station) to its GRIDSQUARE\n"
     "  --replace   with --adif: recompute a DISTANCE the record has already\n"
+    "  --map FILE  draw an azimuthal equidistant map of the whole earth centred on\n"
+    "              FROM (or the station, with --home), with a line, a dot and a\n"
+    "              label for each TO; FILE ends in .png, .svg or .pdf\n"
+    "  --size N    with --map: the width and height, in pixels for PNG (default\n"
+    "              1200), in points for SVG and PDF (default 595, A4's width)\n"
+    "  --miles     with --map: rings every 1,500 statute miles, labels in miles\n"
+    "  --title T   with --map: the title T instead of the centre's square and place\n"
     "  -h, --help  this text\n"
     "  --version   the version\n"
     "\n"
@@ -77,6 +114,7 @@ const char* const HelpText =
 bool ParseCommandLine(int argc, const char* const* argv, CalcOptions& options, std::string& error) {
   options = CalcOptions();
   bool help = false, version = false, optionsEnded = false;
+  bool sizeGiven = false, titleGiven = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (optionsEnded || arg == "-" || IsPointLike(arg) || arg.empty() || arg[0] != '-') {
@@ -93,6 +131,32 @@ bool ParseCommandLine(int argc, const char* const* argv, CalcOptions& options, s
     }
     if (arg == "--version") {
       version = true;
+      continue;
+    }
+    std::string value;
+    bool missing = false;
+    if (OptionValue("--map", argc, argv, i, value, missing) || OptionValue("--size", argc, argv, i, value, missing) ||
+        OptionValue("--title", argc, argv, i, value, missing)) {
+      const std::string name(arg.substr(0, arg.find('=')));
+      if (missing) return Usage(error, name + " needs a value");
+      if (name == "--map") {
+        if (MapFormatOfPath(value) == MapFormat::None) {
+          return Usage(error, "the map '" + value + "' must end in .png, .svg or .pdf");
+        }
+        options.map = value;
+      } else if (name == "--size") {
+        if (!ParseMapSize(value, options.mapSize)) {
+          return Usage(error, "--size takes a whole number from 100 to 16384, not '" + value + "'");
+        }
+        sizeGiven = true;
+      } else {
+        options.title = value;
+        titleGiven = true;
+      }
+      continue;
+    }
+    if (arg == "--miles") {
+      options.miles = true;
       continue;
     }
     if (arg.substr(0, 7) == "--adif=") {
@@ -119,6 +183,20 @@ bool ParseCommandLine(int argc, const char* const* argv, CalcOptions& options, s
   }
   if (options.header) options.tsv = true;
   const std::size_t n = options.words.size();
+  if (options.map.empty() && (sizeGiven || titleGiven || options.miles)) {
+    return Usage(error, "--size, --miles and --title go with --map");
+  }
+  if (!options.map.empty()) {
+    if (options.adif || options.tsv || options.replace) {
+      return Usage(error, "--map does not go with --adif, --tsv, --header or --replace");
+    }
+    for (const std::string& word : options.words) {
+      if (word == "-") return Usage(error, "--map takes its points on the command line, not from -");
+    }
+    if (n == 0 && !options.home) return Usage(error, "missing the point FROM, the map's centre");
+    options.mode = CalcMode::Map;
+    return true;
+  }
   if (options.adif) {
     options.mode = CalcMode::Adif;
     if (options.tsv) return Usage(error, "--tsv and --header do not go with --adif");

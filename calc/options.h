@@ -11,6 +11,7 @@ enum class CalcMode {
   Point,    // POINT
   Batch,    // -
   Adif,     // --adif [FILE|-]
+  Map,      // --map FILE FROM [TO ...], or --map FILE --home [TO ...]
   Help,     // -h, --help
   Version,  // --version
 };
@@ -24,6 +25,11 @@ struct CalcOptions {
   bool replace = false;
   bool adif = false;
   std::vector<std::string> words;  // the points, or the ADIF file
+  // --map FILE and the options that go with it.
+  std::string map;       // the map's file; its extension names the format
+  double mapSize = 0;    // --size N; 0: the format's default
+  bool miles = false;    // --miles
+  std::string title;     // --title TEXT; empty: the default title
 };
 
 // Reads the arguments after the program's name.  Options may stand before,

@@ -10,5 +10,6 @@ sh scripts/deps.sh test
 cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVO_SANITIZE=ON "-DTAVO_WERROR=${TAVO_WERROR:-OFF}" >/dev/null
 cmake --build build/sanitize -j"$(nproc)"
 ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1 \
+LSAN_OPTIONS="suppressions=$(pwd)/scripts/lsan-suppressions.txt:print_suppressions=0" \
 UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1:print_stacktrace=1 \
   ctest --test-dir build/sanitize --output-on-failure -j"$(nproc)"

@@ -1,0 +1,67 @@
+#include "calc/map.h"
+
+namespace {
+
+// The fields of tavo-calc's row for the line, split at the tabs:
+// from_grid to_grid km mi bearing reverse.
+std::vector<std::string> RowFields(const CalcPoint& from, const CalcPoint& to, const CalcLine& line) {
+  std::string row;
+  AppendPairRow(row, from, to, line);
+  std::vector<std::string> fields(1);
+  for (char c : row) {
+    if (c == '\t') {
+      fields.emplace_back();
+    } else if (c != '\n') {
+      fields.back() += c;
+    }
+  }
+  return fields;
+}
+
+}  // namespace
+
+// The numbers are those of tavo-calc's own row for the line, so that the
+// map and the command never round differently.
+std::string MapLabel(const CalcPoint& from, const CalcPoint& to, const CalcLine& line, bool miles) {
+  const std::vector<std::string> fields = RowFields(from, to, line);
+  return to.grid + "  " + fields[miles ? 3 : 2] + (miles ? " mi  " : " km  ") + fields[4] + "\xc2\xb0";
+}
+
+bool BuildMapRequest(const std::vector<std::string>& words, const CalcPoint* home, bool exact, bool miles,
+                     MapRequest& request, std::vector<std::string>& errors) {
+  errors.clear();
+  CalcPoint centre;
+  std::size_t first = 0;
+  if (home != nullptr) {
+    centre = *home;
+  } else if (words.empty()) {
+    errors.push_back("missing the point FROM, the map's centre");
+  } else {
+    std::string why;
+    if (!ParsePoint(words[0], centre, why)) errors.push_back(why);
+    first = 1;
+  }
+  std::vector<CalcPoint> targets;
+  for (std::size_t i = first; i < words.size(); ++i) {
+    CalcPoint to;
+    std::string why;
+    if (ParsePoint(words[i], to, why)) {
+      targets.push_back(to);
+    } else {
+      errors.push_back(why);
+    }
+  }
+  if (!errors.empty()) return false;
+  request.centreLat = static_cast<double>(centre.lat);
+  request.centreLon = static_cast<double>(centre.lon);
+  request.centreGrid = centre.grid;
+  request.miles = miles;
+  request.targets.clear();
+  for (const CalcPoint& to : targets) {
+    CalcLine line;
+    ComputeLine(centre, to, exact, line);
+    request.targets.push_back(
+        MapTarget{static_cast<double>(to.lat), static_cast<double>(to.lon), MapLabel(centre, to, line, miles)});
+  }
+  return true;
+}

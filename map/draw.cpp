@@ -1,0 +1,433 @@
+// Drawing the map with cairo, and writing it as PNG, SVG or PDF.
+#include <cairo-pdf.h>
+#include <cairo-svg.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "map/labels.h"
+#include "map/land.h"
+#include "map/map.h"
+#include "map/projection.h"
+
+namespace {
+
+constexpr double DegToRad = 0.017453292519943295769;  // pi/180
+constexpr double TwoPi = 6.283185307179586477;
+constexpr double KilometresPerMile = 1.609344;  // the statute mile, as the report screen uses
+constexpr double A4WidthPoints = 595.27559;     // 210 mm at 72 points an inch
+constexpr double PngDefaultPixels = 1200;
+
+// Rings every RingStepKm (or RingStepMiles), those closer to the outer
+// circle than RingGapFraction of its radius left out (20,000 km would
+// otherwise lie on it); bearing spokes every SpokeStep degrees, labelled
+// every SpokeLabelStep.
+constexpr double RingStepKm = 2500;
+constexpr double RingStepMiles = 1500;
+constexpr double RingGapFraction = 0.02;
+constexpr int SpokeStep = 15;
+constexpr int SpokeLabelStep = 30;
+// The ring labels sit on this bearing, between two spokes.
+constexpr double RingLabelBearing = 7.5;
+
+// Layout, in fractions of the map's size.
+constexpr double CircleCentreY = 0.535;
+constexpr double CircleRadius = 0.41;
+constexpr double TitleBaseline = 0.043;
+constexpr double SubtitleBaseline = 0.070;
+constexpr double TitleFont = 0.030;
+constexpr double TitleWidth = 0.94;
+constexpr double SubtitleFont = 0.017;
+constexpr double SpokeLabelFont = 0.017;
+constexpr double SpokeLabelGap = 0.022;
+constexpr double RingLabelFont = 0.0135;
+constexpr double TargetLabelFont = 0.0155;
+constexpr double TargetDot = 0.0045;
+constexpr double LabelGap = 0.008;
+
+// Shades: readable in black and white.
+struct Shade {
+  double r, g, b;
+};
+constexpr Shade Paper{1, 1, 1};
+constexpr Shade Sea{0.92, 0.95, 0.98};
+constexpr Shade Land{0.76, 0.76, 0.74};
+constexpr Shade Coast{0.45, 0.45, 0.43};
+constexpr Shade Grid{0.38, 0.42, 0.48};
+constexpr Shade Ink{0.05, 0.05, 0.08};
+constexpr Shade TargetInk{0.70, 0.05, 0.05};
+
+void SetShade(cairo_t* cr, Shade s) { cairo_set_source_rgb(cr, s.r, s.g, s.b); }
+
+struct Layout {
+  double size;
+  double cx, cy, radius;
+  // Device position of a plane point (radius 1 = the outer circle).
+  double X(PlanePoint p) const { return cx + p.x * radius; }
+  double Y(PlanePoint p) const { return cy - p.y * radius; }
+};
+
+PlanePoint AtBearing(double bearing, double rho) {
+  return PlanePoint{rho * std::sin(bearing * DegToRad), rho * std::cos(bearing * DegToRad)};
+}
+
+void AddPath(cairo_t* cr, const Layout& layout, const PlanePath& path, bool close) {
+  if (path.empty()) return;
+  cairo_move_to(cr, layout.X(path[0]), layout.Y(path[0]));
+  for (std::size_t i = 1; i < path.size(); ++i) cairo_line_to(cr, layout.X(path[i]), layout.Y(path[i]));
+  if (close) cairo_close_path(cr);
+}
+
+void SelectFont(cairo_t* cr, double size, bool bold) {
+  cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL,
+                         bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(cr, size);
+}
+
+
+// Text with its left end of baseline at (x, y), over a paper-coloured halo
+// so that it stays readable on land and lines.
+void HaloText(cairo_t* cr, double x, double y, const std::string& text, double halo, Shade ink) {
+  cairo_move_to(cr, x, y);
+  cairo_text_path(cr, text.c_str());
+  SetShade(cr, Paper);
+  cairo_set_line_width(cr, halo);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  cairo_stroke_preserve(cr);
+  SetShade(cr, ink);
+  cairo_fill(cr);
+}
+
+// Text centred on (x, y), horizontally and on the height of its ink;
+// returns the box it covers.
+Box CentredText(cairo_t* cr, double x, double y, const std::string& text, double halo, Shade ink) {
+  cairo_text_extents_t e;
+  cairo_text_extents(cr, text.c_str(), &e);
+  HaloText(cr, x - e.x_bearing - e.width / 2, y - e.y_bearing - e.height / 2, text, halo, ink);
+  return Box{x - e.width / 2 - halo, y - e.height / 2 - halo, x + e.width / 2 + halo, y + e.height / 2 + halo};
+}
+
+// The text with every byte that is not part of a well-formed UTF-8
+// character replaced by "?": cairo draws nothing of a text that is not
+// UTF-8, and the title and labels come from the command line.
+std::string DrawableText(const std::string& text) {
+  std::string out;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    std::size_t length = c < 0x80 ? 1 : c >= 0xc2 && c <= 0xdf ? 2 : c >= 0xe0 && c <= 0xef ? 3 : c >= 0xf0 && c <= 0xf4 ? 4 : 0;
+    if (c == 0 || i + length > text.size()) length = 0;
+    for (std::size_t k = 1; k < length; ++k) {
+      if ((static_cast<unsigned char>(text[i + k]) & 0xc0) != 0x80) length = 0;
+    }
+    if (length >= 3) {
+      // No overlong forms, no surrogates, nothing beyond U+10FFFF.
+      const unsigned char d = static_cast<unsigned char>(text[i + 1]);
+      if ((c == 0xe0 && d < 0xa0) || (c == 0xed && d > 0x9f) || (c == 0xf0 && d < 0x90) || (c == 0xf4 && d > 0x8f)) length = 0;
+    }
+    if (length == 0) {
+      out += '?';
+      ++i;
+    } else {
+      out.append(text, i, length);
+      i += length;
+    }
+  }
+  return out;
+}
+
+std::string DegreesText(double value, char positive, char negative) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.4f\xc2\xb0%c", std::fabs(value), value < 0 ? negative : positive);
+  return text;
+}
+
+std::string DefaultTitle(const MapRequest& request) {
+  std::string title = request.centreGrid;
+  if (!title.empty()) title += "   ";
+  return title + DegreesText(request.centreLat, 'N', 'S') + "  " + DegreesText(request.centreLon, 'E', 'W');
+}
+
+void DrawLand(cairo_t* cr, const Layout& layout, GeoPoint centre) {
+  ProjectedLand land;
+  for (const LandPolygon& polygon : LandPolygons()) ProjectPolygon(centre, polygon.rings, land);
+  cairo_save(cr);
+  cairo_arc(cr, layout.cx, layout.cy, layout.radius, 0, TwoPi);
+  cairo_clip(cr);
+  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+  for (const PlanePath& path : land.fill) AddPath(cr, layout, path, true);
+  SetShade(cr, Land);
+  cairo_fill(cr);
+  for (const PlanePath& path : land.coast) AddPath(cr, layout, path, false);
+  SetShade(cr, Coast);
+  cairo_set_line_width(cr, layout.size * 0.0007);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  cairo_stroke(cr);
+  cairo_restore(cr);
+}
+
+std::string RingText(int value, bool first, bool miles) {
+  std::string digits = std::to_string(value);
+  // Thousands separated by a comma: 12,500.
+  for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(static_cast<std::size_t>(i), ",");
+  return first ? digits + (miles ? " mi" : " km") : digits;
+}
+
+// Draws the rings and spokes; the boxes of their labels go to `labels`.
+void DrawGrid(cairo_t* cr, const Layout& layout, bool miles, std::vector<Box>& labels) {
+  const double line = layout.size * 0.0006;
+  SetShade(cr, Grid);
+  cairo_set_line_width(cr, line);
+  // Spokes, from the first ring outwards so the centre stays clear.
+  const double stepKm = miles ? RingStepMiles * KilometresPerMile : RingStepKm;
+  const double antipodeKm = AntipodeDistanceKm();
+  for (int bearing = 0; bearing < 360; bearing += SpokeStep) {
+    const PlanePoint inner = AtBearing(bearing, stepKm / antipodeKm * 0.25);
+    const PlanePoint outer = AtBearing(bearing, 1);
+    cairo_move_to(cr, layout.X(inner), layout.Y(inner));
+    cairo_line_to(cr, layout.X(outer), layout.Y(outer));
+  }
+  cairo_stroke(cr);
+  std::vector<double> rings;
+  for (int k = 1; k * stepKm < antipodeKm * (1 - RingGapFraction); ++k) {
+    const double rho = k * stepKm / antipodeKm;
+    rings.push_back(rho);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, layout.cx, layout.cy, rho * layout.radius, 0, TwoPi);
+  }
+  cairo_stroke(cr);
+  // The outer circle: the antipode.
+  SetShade(cr, Ink);
+  cairo_set_line_width(cr, layout.size * 0.0016);
+  cairo_arc(cr, layout.cx, layout.cy, layout.radius, 0, TwoPi);
+  cairo_stroke(cr);
+
+  SelectFont(cr, layout.size * RingLabelFont, false);
+  const double halo = layout.size * 0.004;
+  for (std::size_t k = 0; k < rings.size(); ++k) {
+    const int value = static_cast<int>(k + 1) * static_cast<int>(miles ? RingStepMiles : RingStepKm);
+    const PlanePoint at = AtBearing(RingLabelBearing, rings[k]);
+    labels.push_back(CentredText(cr, layout.X(at), layout.Y(at), RingText(value, k == 0, miles), halo, Grid));
+  }
+  SelectFont(cr, layout.size * SpokeLabelFont, true);
+  const double labelRho = 1 + layout.size * SpokeLabelGap / layout.radius;
+  for (int bearing = 0; bearing < 360; bearing += SpokeLabelStep) {
+    std::string text = std::to_string(bearing);
+    if (bearing == 0) text = "N";
+    if (bearing == 90) text = "E";
+    if (bearing == 180) text = "S";
+    if (bearing == 270) text = "W";
+    const PlanePoint at = AtBearing(bearing, labelRho);
+    labels.push_back(CentredText(cr, layout.X(at), layout.Y(at), text, 0, Ink));
+  }
+}
+
+// Lines, dots and labels; the labels keep clear of `taken` and of each other.
+void DrawTargets(cairo_t* cr, const Layout& layout, const MapRequest& request, std::vector<Box> taken) {
+  const GeoPoint centre{request.centreLat, request.centreLon};
+  std::vector<PlanePoint> dots;
+  for (const MapTarget& target : request.targets) dots.push_back(ProjectPoint(centre, GeoPoint{target.lat, target.lon}));
+
+  SetShade(cr, TargetInk);
+  cairo_set_line_width(cr, layout.size * 0.0012);
+  for (const PlanePoint& dot : dots) {
+    cairo_move_to(cr, layout.cx, layout.cy);
+    cairo_line_to(cr, layout.X(dot), layout.Y(dot));
+  }
+  cairo_stroke(cr);
+  // The centre: a small ring.
+  SetShade(cr, Ink);
+  cairo_set_line_width(cr, layout.size * 0.0015);
+  cairo_arc(cr, layout.cx, layout.cy, layout.size * TargetDot * 1.3, 0, TwoPi);
+  cairo_stroke(cr);
+
+  const double dotRadius = layout.size * TargetDot;
+  for (const PlanePoint& dot : dots) {
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, layout.X(dot), layout.Y(dot), dotRadius, 0, TwoPi);
+  }
+  SetShade(cr, Paper);
+  cairo_set_line_width(cr, layout.size * 0.0012);
+  cairo_stroke_preserve(cr);
+  SetShade(cr, TargetInk);
+  cairo_fill(cr);
+
+  SelectFont(cr, layout.size * TargetLabelFont, true);
+  cairo_font_extents_t font;
+  cairo_font_extents(cr, &font);
+  std::vector<LabelSpec> specs;
+  std::vector<std::string> labels;
+  for (std::size_t i = 0; i < dots.size(); ++i) {
+    cairo_text_extents_t e;
+    labels.push_back(DrawableText(request.targets[i].label));
+    cairo_text_extents(cr, labels.back().c_str(), &e);
+    specs.push_back(LabelSpec{layout.X(dots[i]), layout.Y(dots[i]), e.x_advance, font.ascent + font.descent});
+  }
+  const std::vector<Box> boxes = PlaceLabels(specs, layout.size * LabelGap, dotRadius, layout.size, std::move(taken));
+  for (std::size_t i = 0; i < dots.size(); ++i) {
+    if (labels[i].empty()) continue;
+    HaloText(cr, boxes[i].x0, boxes[i].y0 + font.ascent, labels[i], layout.size * 0.004, Ink);
+  }
+}
+
+void DrawTitle(cairo_t* cr, const Layout& layout, const MapRequest& request) {
+  const std::string title = DrawableText(request.title.empty() ? DefaultTitle(request) : request.title);
+  SelectFont(cr, layout.size * TitleFont, true);
+  cairo_text_extents_t e;
+  cairo_text_extents(cr, title.c_str(), &e);
+  // A long title is set smaller, to fit the width with a margin.
+  const double room = layout.size * TitleWidth;
+  if (e.x_advance > room) {
+    SelectFont(cr, layout.size * TitleFont * room / e.x_advance, true);
+    cairo_text_extents(cr, title.c_str(), &e);
+  }
+  HaloText(cr, (layout.size - e.x_advance) / 2, layout.size * TitleBaseline, title, 0, Ink);
+  SelectFont(cr, layout.size * SubtitleFont, false);
+  const std::string subtitle = "azimuthal equidistant, Clarke 1866";
+  cairo_text_extents(cr, subtitle.c_str(), &e);
+  HaloText(cr, (layout.size - e.x_advance) / 2, layout.size * SubtitleBaseline, subtitle, 0, Ink);
+}
+
+// The writing side: cairo's stream output into a file descriptor, keeping
+// the first error.
+struct Sink {
+  int fd = -1;
+  int error = 0;
+};
+
+cairo_status_t WriteToSink(void* closure, const unsigned char* data, unsigned int length) {
+  Sink* sink = static_cast<Sink*>(closure);
+  while (length > 0 && sink->error == 0) {
+    const ssize_t n = ::write(sink->fd, data, length);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      sink->error = errno;
+      break;
+    }
+    data += n;
+    length -= static_cast<unsigned int>(n);
+  }
+  return sink->error == 0 ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+}
+
+std::string Failure(const std::string& path, const std::string& reason) {
+  return "cannot write map " + path + ": " + reason;
+}
+
+// Draw onto a surface of the format and send it to the sink; the cairo
+// status, or the sink's error.
+cairo_status_t Render(MapFormat format, const MapRequest& request, double size, Sink& sink) {
+  cairo_surface_t* surface = nullptr;
+  if (format == MapFormat::Png) {
+    const int pixels = static_cast<int>(std::lround(size));
+    surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, pixels, pixels);
+    size = pixels;
+  } else if (format == MapFormat::Svg) {
+    surface = cairo_svg_surface_create_for_stream(WriteToSink, &sink, size, size);
+  } else {
+    surface = cairo_pdf_surface_create_for_stream(WriteToSink, &sink, size, size);
+    const std::string title = DrawableText(request.title.empty() ? DefaultTitle(request) : request.title);
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, title.c_str());
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "tavo-calc");
+  }
+  cairo_t* cr = cairo_create(surface);
+  DrawMap(cr, request, size);
+  cairo_status_t status = cairo_status(cr);
+  cairo_destroy(cr);
+  if (status == CAIRO_STATUS_SUCCESS && format == MapFormat::Png) {
+    status = cairo_surface_write_to_png_stream(surface, WriteToSink, &sink);
+  }
+  cairo_surface_finish(surface);
+  if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface);
+  cairo_surface_destroy(surface);
+  return status;
+}
+
+}  // namespace
+
+MapFormat MapFormatOfPath(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot == 0) return MapFormat::None;
+  std::string extension(name.substr(dot + 1));
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (extension == "png") return MapFormat::Png;
+  if (extension == "svg") return MapFormat::Svg;
+  if (extension == "pdf") return MapFormat::Pdf;
+  return MapFormat::None;
+}
+
+double DefaultMapSize(MapFormat format) {
+  switch (format) {
+    case MapFormat::Png: return PngDefaultPixels;
+    case MapFormat::Svg:
+    case MapFormat::Pdf: return A4WidthPoints;
+    case MapFormat::None: break;
+  }
+  return 0;
+}
+
+void DrawMap(cairo_t* cr, const MapRequest& request, double size) {
+  const Layout layout{size, size / 2, size * CircleCentreY, size * CircleRadius};
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_GOOD);
+  SetShade(cr, Paper);
+  cairo_paint(cr);
+  cairo_arc(cr, layout.cx, layout.cy, layout.radius, 0, TwoPi);
+  SetShade(cr, Sea);
+  cairo_fill(cr);
+  DrawLand(cr, layout, GeoPoint{request.centreLat, request.centreLon});
+  std::vector<Box> labels;
+  DrawGrid(cr, layout, request.miles, labels);
+  // The title's band across the top.
+  labels.push_back(Box{0, 0, size, size * (SubtitleBaseline + 0.01)});
+  DrawTargets(cr, layout, request, labels);
+  DrawTitle(cr, layout, request);
+}
+
+std::string WriteMap(const MapRequest& request) {
+  const std::string& path = request.path;
+  const MapFormat format = MapFormatOfPath(path);
+  if (format == MapFormat::None) return Failure(path, "the name must end in .png, .svg or .pdf");
+  double size = request.size > 0 ? request.size : DefaultMapSize(format);
+  size = std::clamp(size, MinimumMapSize, MaximumMapSize);
+
+  // A new file beside the target: .NAME.PID.N.tmp in the same directory.
+  const std::size_t slash = path.rfind('/');
+  const std::string directory = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  std::string temporary;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    temporary = directory + "." + name + "." + std::to_string(::getpid()) + "." + std::to_string(attempt) + ".tmp";
+    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) return Failure(path, std::strerror(errno));
+
+  Sink sink{fd, 0};
+  const cairo_status_t status = Render(format, request, size, sink);
+  if (sink.error == 0 && status == CAIRO_STATUS_SUCCESS && ::fsync(fd) != 0) sink.error = errno;
+  if (::close(fd) != 0 && sink.error == 0) sink.error = errno;
+  if (sink.error == 0 && status != CAIRO_STATUS_SUCCESS) {
+    ::unlink(temporary.c_str());
+    return Failure(path, cairo_status_to_string(status));
+  }
+  if (sink.error != 0) {
+    ::unlink(temporary.c_str());
+    return Failure(path, std::strerror(sink.error));
+  }
+  if (::rename(temporary.c_str(), path.c_str()) != 0) {
+    const int error = errno;
+    ::unlink(temporary.c_str());
+    return Failure(path, std::strerror(error));
+  }
+  return "";
+}

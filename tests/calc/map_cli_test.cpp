@@ -1,0 +1,176 @@
+// tavo-calc --map: the labels as the command prints the numbers, and the
+// command as a user runs it (files, statuses, messages).
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "calc/map.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+CalcPoint Point(const char* word) {
+  CalcPoint p;
+  std::string why;
+  EXPECT_TRUE(ParsePoint(word, p, why)) << word << ": " << why;
+  return p;
+}
+
+TEST(CalcMapLabels, TheNumbersOfTheRow) {
+  const CalcPoint from = Point("FN31pr"), to = Point("JO01aa");
+  CalcLine line;
+  ComputeLine(from, to, false, line);
+  EXPECT_EQ(MapLabel(from, to, line, false), "JO01aa  5458.763 km  52.82\xc2\xb0");
+  EXPECT_EQ(MapLabel(from, to, line, true), "JO01aa  3391.918 mi  52.82\xc2\xb0");
+  // A bearing that rounds up to 360 shows as the row shows it.
+  const CalcPoint north = Point("0,0"), almost = Point("10,-0.0004");
+  ComputeLine(north, almost, false, line);
+  std::string row;
+  AppendPairRow(row, north, almost, line);
+  EXPECT_NE(row.find("\t360.00\t"), std::string::npos) << row;
+  EXPECT_NE(MapLabel(north, almost, line, false).find("  360.00\xc2\xb0"), std::string::npos);
+}
+
+TEST(CalcMapLabels, RequestFromThePoints) {
+  MapRequest request;
+  std::vector<std::string> errors;
+  ASSERT_TRUE(BuildMapRequest({"FN31pr", "JO01aa", "-33.87,151.21"}, nullptr, false, false, request, errors));
+  EXPECT_NEAR(request.centreLat, 41.729167, 1e-6);
+  EXPECT_NEAR(request.centreLon, -72.708333, 1e-6);
+  EXPECT_EQ(request.centreGrid, "FN31pr");
+  ASSERT_EQ(request.targets.size(), 2u);
+  EXPECT_EQ(request.targets[0].label.substr(0, 20), "JO01aa  5458.763 km ");
+  EXPECT_NEAR(request.targets[1].lon, 151.21, 1e-9);
+  EXPECT_EQ(request.targets[1].label.substr(0, 8), "QF56od  ");
+
+  // With a station the words are all targets, none of them is needed.
+  const CalcPoint home = Point("JO01aa");
+  ASSERT_TRUE(BuildMapRequest({}, &home, false, true, request, errors));
+  EXPECT_EQ(request.centreGrid, "JO01aa");
+  EXPECT_TRUE(request.targets.empty());
+  EXPECT_TRUE(request.miles);
+
+  EXPECT_FALSE(BuildMapRequest({}, nullptr, false, false, request, errors));
+  EXPECT_EQ(errors, std::vector<std::string>{"missing the point FROM, the map's centre"});
+
+  // Every bad word is named, with the command's own messages.
+  EXPECT_FALSE(BuildMapRequest({"FN31p", "JO01aa", "91,0"}, nullptr, false, false, request, errors));
+  ASSERT_EQ(errors.size(), 2u);
+  CalcPoint unused;
+  std::string why;
+  ParsePoint("FN31p", unused, why);
+  EXPECT_EQ(errors[0], why);
+  ParsePoint("91,0", unused, why);
+  EXPECT_EQ(errors[1], why);
+}
+
+struct Result {
+  int status;
+  std::string out, err;
+};
+
+class CalcMapCommand : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(dir_.Made()); }
+  Result Calc(const std::string& arguments) {
+    const fs::path d = dir_.Path();
+    const std::string command =
+        "cd '" + d.string() + "' && '" TAVO_CALC_EXECUTABLE "' " + arguments + " </dev/null >.out 2>.err";
+    const int raw = std::system(command.c_str());
+    Result r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(d / ".out"), ReadFile(d / ".err")};
+    fs::remove(d / ".out");
+    fs::remove(d / ".err");
+    return r;
+  }
+  std::set<std::string> Names() const { return Listing(dir_.Path()); }
+  TempDir dir_{"tavo-calc-map"};
+};
+
+TEST_F(CalcMapCommand, WritesEachFormat) {
+  Result r = Calc("--map wall.png FN31pr JO01aa QF56od 35.69,139.69");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "");
+  std::string png = ReadFile(dir_.Path() / "wall.png");
+  ASSERT_GT(png.size(), 24u);
+  EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
+  EXPECT_EQ(png.substr(16, 8), std::string("\0\0\x04\xb0\0\0\x04\xb0", 8)) << "1200 x 1200";
+
+  r = Calc("--map small.PNG --size 300 --miles --title 'My shack' FN31pr JO01aa");
+  EXPECT_EQ(r.status, 0) << r.err;
+  png = ReadFile(dir_.Path() / "small.PNG");
+  EXPECT_EQ(png.substr(16, 8), std::string("\0\0\x01\x2c\0\0\x01\x2c", 8)) << "300 x 300";
+
+  r = Calc("FN31pr --map=wall.svg --exact -- -33.87,151.21");
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::string svg = ReadFile(dir_.Path() / "wall.svg");
+  EXPECT_NE(svg.find("width=\"595.27559pt\""), std::string::npos);
+
+  WriteFile(dir_.Path() / "TAVO.DAT", "  41.729   72.708");
+  r = Calc("--map wall.pdf --home");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(ReadFile(dir_.Path() / "wall.pdf").substr(0, 5), "%PDF-");
+  EXPECT_EQ(Names(), (std::set<std::string>{"TAVO.DAT", "small.PNG", "wall.pdf", "wall.png", "wall.svg"}));
+}
+
+TEST_F(CalcMapCommand, UsageErrorsWriteNothing) {
+  struct Case {
+    const char* args;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"--map wall.jpg FN31pr", "the map 'wall.jpg' must end in .png, .svg or .pdf"},
+      {"--map wall FN31pr", "the map 'wall' must end in .png, .svg or .pdf"},
+      {"FN31pr --map", "--map needs a value"},
+      {"--size 300 FN31pr JO01aa", "--size, --miles and --title go with --map"},
+      {"--miles FN31pr JO01aa", "--size, --miles and --title go with --map"},
+      {"--map a.png --size 50 FN31pr", "--size takes a whole number from 100 to 16384, not '50'"},
+      {"--map a.png --size 1e3 FN31pr", "--size takes a whole number from 100 to 16384, not '1e3'"},
+      {"--map a.png --size 20000 FN31pr", "--size takes a whole number from 100 to 16384, not '20000'"},
+      {"--map a.png --tsv FN31pr", "--map does not go with --adif, --tsv, --header or --replace"},
+      {"--map a.png --adif", "--map does not go with --adif, --tsv, --header or --replace"},
+      {"--map a.png -", "--map takes its points on the command line, not from -"},
+      {"--map a.png", "missing the point FROM, the map's centre"},
+  };
+  for (const Case& c : cases) {
+    const Result r = Calc(c.args);
+    EXPECT_EQ(r.status, 2) << c.args;
+    EXPECT_EQ(r.out, "") << c.args;
+    EXPECT_EQ(r.err.rfind(std::string("tavo-calc: ") + c.message + "\n", 0), 0u) << c.args << ": " << r.err;
+    EXPECT_NE(r.err.find("tavo-calc --map FILE"), std::string::npos) << c.args;
+  }
+  EXPECT_TRUE(Names().empty());
+}
+
+TEST_F(CalcMapCommand, BadPointsAndUnwritableFilesAreStatusOne) {
+  Result r = Calc("--map wall.png FN31pr FN31p JO01aa 91,0");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err.substr(0, r.err.find('\n')), "tavo-calc: \"FN31p\": a grid square has 4, 6 or 8 characters");
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << r.err;
+  r = Calc("--map wall.png FN3lpr");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(Names().empty());
+
+  r = Calc("--map no/such/wall.pdf FN31pr JO01aa");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "tavo-calc: cannot write map no/such/wall.pdf: No such file or directory\n");
+  fs::create_directory(dir_.Path() / "taken.svg");
+  r = Calc("--map taken.svg FN31pr");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "tavo-calc: cannot write map taken.svg: Is a directory\n");
+  EXPECT_EQ(Names(), std::set<std::string>{"taken.svg"});
+
+  // --home without a station: tavo-calc's message and status, no map.
+  r = Calc("--map wall.png --home JO01aa");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "tavo-calc: TAVO.DAT not found (tavo's key 7 sets the station)\n");
+  EXPECT_EQ(Names(), std::set<std::string>{"taken.svg"});
+}
+
+}  // namespace

@@ -1,0 +1,299 @@
+// The map files: the format from the name, a target's dot where its exact
+// geodesic puts it, each format's kind, size and content, and the failures
+// of writing.
+#include <gtest/gtest.h>
+
+#include <GeographicLib/Geodesic.hpp>
+#include <cairo.h>
+#include <cmath>
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "map/labels.h"
+#include "map/map.h"
+#include "tests/map/fn31_request.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double DegToRad = 0.017453292519943295769;
+constexpr double HalfMeridianKm = 20003.776085966;
+
+class MapFiles : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(temp_.Made()); }
+  std::set<std::string> Names() const { return Listing(dir_); }
+  MapRequest Request(const std::string& name) const {
+    MapRequest r = Fn31Request();
+    r.path = (dir_ / name).string();
+    return r;
+  }
+  TempDir temp_{"tavo-map"};
+  fs::path dir_ = temp_.Path();
+};
+
+TEST(MapFormat, FromTheExtension) {
+  struct Case {
+    const char* path;
+    MapFormat format;
+  };
+  const Case cases[] = {
+      {"wall.png", MapFormat::Png},  {"wall.svg", MapFormat::Svg},     {"wall.pdf", MapFormat::Pdf},
+      {"WALL.PDF", MapFormat::Pdf},  {"dir.x/map.Svg", MapFormat::Svg}, {"a.b.png", MapFormat::Png},
+      {"wall", MapFormat::None},     {"wall.jpg", MapFormat::None},    {"wall.png.bak", MapFormat::None},
+      {".png", MapFormat::None},     {"dir.png/wall", MapFormat::None}, {"", MapFormat::None},
+  };
+  for (const Case& c : cases) EXPECT_EQ(MapFormatOfPath(c.path), c.format) << c.path;
+  EXPECT_EQ(DefaultMapSize(MapFormat::Png), 1200);
+  EXPECT_NEAR(DefaultMapSize(MapFormat::Pdf), 210 / 25.4 * 72, 0.01);
+  EXPECT_NEAR(DefaultMapSize(MapFormat::Svg), 210 / 25.4 * 72, 0.01);
+}
+
+TEST(MapLabels, KeptApartWhereTheyCanMove) {
+  struct Case {
+    const char* name;
+    std::vector<LabelSpec> labels;
+    std::vector<Box> taken;
+  };
+  const Case cases[] = {
+      // Four dots on a small square and one in line above them: the first
+      // place of most of them would cover a neighbour's dot or label.
+      {"crowd", {{500, 500, 60, 12}, {520, 500, 60, 12}, {500, 520, 60, 12}, {520, 520, 60, 12}, {510, 480, 60, 12}}, {}},
+      // At the right edge the label goes left; at the top, not above.
+      {"right edge", {{990, 500, 80, 12}}, {}},
+      {"top corner", {{995, 3, 80, 12}}, {}},
+      // A grid label where the first place would be.
+      {"taken", {{300, 300, 50, 12}}, {{305, 290, 360, 310}}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<Box> boxes = PlaceLabels(c.labels, 4, 3, 1000, c.taken);
+    ASSERT_EQ(boxes.size(), c.labels.size()) << c.name;
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+      const Box& b = boxes[i];
+      EXPECT_NEAR(b.x1 - b.x0, c.labels[i].width, 1e-9) << c.name;
+      EXPECT_TRUE(b.x0 >= 0 && b.y0 >= 0 && b.x1 <= 1000 && b.y1 <= 1000) << c.name << " label " << i;
+      for (std::size_t k = 0; k < i; ++k) EXPECT_EQ(b.Overlap(boxes[k]), 0) << c.name << " labels " << i << ", " << k;
+      for (const Box& t : c.taken) EXPECT_EQ(b.Overlap(t), 0) << c.name;
+      for (const LabelSpec& l : c.labels) {
+        EXPECT_EQ(b.Overlap(Box{l.x - 3, l.y - 3, l.x + 3, l.y + 3}), 0) << c.name << " label " << i << " on a dot";
+      }
+      // Beside its own dot.
+      EXPECT_LT(std::max({b.x0 - c.labels[i].x, c.labels[i].x - b.x1, 0.0}), 5) << c.name;
+    }
+  }
+  // No room at all: the label still gets the place that overlaps least.
+  const std::vector<Box> boxes = PlaceLabels({{500, 500, 40, 10}}, 4, 3, 1000, {{0, 0, 1000, 1000}});
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NEAR(boxes[0].x1 - boxes[0].x0, 40, 1e-9);
+}
+
+// The numbers of an SVG path's "d" attribute, pairs of x and y.
+std::vector<double> PathNumbers(std::string d) {
+  for (char& c : d) {
+    if (std::isalpha(static_cast<unsigned char>(c))) c = ' ';
+  }
+  std::vector<double> numbers;
+  std::istringstream in(d);
+  double v;
+  while (in >> v) numbers.push_back(v);
+  return numbers;
+}
+
+struct Extent {
+  double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+  double Cx() const { return (x0 + x1) / 2; }
+  double Cy() const { return (y0 + y1) / 2; }
+};
+Extent Bounds(const std::vector<double>& xy) {
+  Extent e;
+  for (std::size_t i = 0; i + 1 < xy.size(); i += 2) {
+    e.x0 = std::min(e.x0, xy[i]);
+    e.x1 = std::max(e.x1, xy[i]);
+    e.y0 = std::min(e.y0, xy[i + 1]);
+    e.y1 = std::max(e.y1, xy[i + 1]);
+  }
+  return e;
+}
+
+// The "d" of every path whose style contains the given fill.
+std::vector<std::string> PathsFilled(const std::string& svg, const std::string& fill) {
+  std::vector<std::string> found;
+  const std::string style = "<path style=\"", d = "\" d=\"";
+  for (std::size_t at = svg.find(style); at != std::string::npos; at = svg.find(style, at + 1)) {
+    const std::size_t styleEnd = svg.find(d, at);
+    if (styleEnd == std::string::npos) break;
+    if (svg.substr(at, styleEnd - at).find("fill:" + fill + ";") == std::string::npos) continue;
+    const std::size_t begin = styleEnd + d.size();
+    found.push_back(svg.substr(begin, svg.find('"', begin) - begin));
+  }
+  return found;
+}
+
+TEST_F(MapFiles, SvgPutsTheDotAtTheExactGeodesic) {
+  MapRequest r = Request("fn31.svg");
+  r.targets.resize(1);
+  ASSERT_EQ(WriteMap(r), "");
+  const std::string svg = ReadFile(r.path);
+  // The sea is the disk of the map: its centre and radius.
+  const std::vector<std::string> sea = PathsFilled(svg, "rgb(92%,95%,98%)");
+  ASSERT_EQ(sea.size(), 1u);
+  const Extent disk = Bounds(PathNumbers(sea[0]));
+  const double radius = (disk.x1 - disk.x0) / 2;
+  EXPECT_NEAR(disk.y1 - disk.y0, 2 * radius, 0.01);
+  // The target's dot: the one small disk in the target colour.
+  const std::vector<std::string> dots = PathsFilled(svg, "rgb(70%,5%,5%)");
+  ASSERT_EQ(dots.size(), 1u);
+  const Extent dot = Bounds(PathNumbers(dots[0]));
+  EXPECT_LT(dot.x1 - dot.x0, 10);
+
+  const GeographicLib::Geodesic clarke(6378206.4, 0.0033900753039287031577);
+  double s12, azi1, azi2;
+  clarke.Inverse(r.centreLat, r.centreLon, r.targets[0].lat, r.targets[0].lon, s12, azi1, azi2);
+  const double rho = s12 / 1000 / HalfMeridianKm * radius;
+  EXPECT_NEAR(dot.Cx(), disk.Cx() + rho * std::sin(azi1 * DegToRad), 1.0);
+  EXPECT_NEAR(dot.Cy(), disk.Cy() - rho * std::cos(azi1 * DegToRad), 1.0);
+  // And the azimuth is JO01aa's from FN31pr, not some other point's.
+  EXPECT_NEAR(azi1, 52.9, 0.2);
+}
+
+// Width and height of a PNG from its header.
+void PngSize(const std::string& bytes, int& width, int& height) {
+  auto word = [&](std::size_t at) {
+    return (static_cast<unsigned char>(bytes[at]) << 24) | (static_cast<unsigned char>(bytes[at + 1]) << 16) |
+           (static_cast<unsigned char>(bytes[at + 2]) << 8) | static_cast<unsigned char>(bytes[at + 3]);
+  };
+  width = word(16);
+  height = word(20);
+}
+
+TEST_F(MapFiles, EachFormatHasItsKindSizeAndContent) {
+  // PNG: the signature, 1200 x 1200 by default, and a picture: paper, sea
+  // and land each cover a real part of it, with antialiased shades between.
+  const MapRequest png = Request("wall.png");
+  ASSERT_EQ(WriteMap(png), "");
+  const std::string pngBytes = ReadFile(png.path);
+  ASSERT_GT(pngBytes.size(), 24u);
+  EXPECT_EQ(pngBytes.substr(0, 8), "\x89PNG\r\n\x1a\n");
+  int width = 0, height = 0;
+  PngSize(pngBytes, width, height);
+  EXPECT_EQ(width, 1200);
+  EXPECT_EQ(height, 1200);
+  cairo_surface_t* image = cairo_image_surface_create_from_png(png.path.c_str());
+  ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS);
+  const unsigned char* data = cairo_image_surface_get_data(image);
+  const int stride = cairo_image_surface_get_stride(image);
+  double paper = 0, sea = 0, land = 0, other = 0;
+  for (int y = 0; y < 1200; ++y) {
+    for (int x = 0; x < 1200; ++x) {
+      const unsigned char* px = data + y * stride + x * 4;  // B, G, R
+      const int b = px[0], g = px[1], red = px[2];
+      if (red == 255 && g == 255 && b == 255) ++paper;
+      else if (std::abs(red - 235) < 3 && std::abs(g - 242) < 3 && std::abs(b - 250) < 3) ++sea;
+      else if (std::abs(red - 194) < 3 && std::abs(g - 194) < 3 && std::abs(b - 189) < 3) ++land;
+      else ++other;
+    }
+  }
+  cairo_surface_destroy(image);
+  const double total = 1200.0 * 1200.0;
+  EXPECT_GT(paper / total, 0.3);
+  EXPECT_GT(sea / total, 0.2);
+  EXPECT_GT(land / total, 0.08);
+  EXPECT_GT(other / total, 0.01);
+
+  // SVG: its root element with the A4 width, hundreds of paths.
+  const MapRequest svg = Request("wall.svg");
+  ASSERT_EQ(WriteMap(svg), "");
+  const std::string svgText = ReadFile(svg.path);
+  EXPECT_EQ(svgText.substr(0, 5), "<?xml");
+  EXPECT_NE(svgText.find("<svg"), std::string::npos);
+  EXPECT_NE(svgText.find("width=\"595.27559pt\" height=\"595.27559pt\""), std::string::npos);
+  std::size_t paths = 0;
+  for (std::size_t at = svgText.find("<path"); at != std::string::npos; at = svgText.find("<path", at + 1)) ++paths;
+  EXPECT_GT(paths, 30u);
+  EXPECT_GT(svgText.size(), 100000u);
+
+  // PDF: one page of the size asked for, with its title.
+  MapRequest pdf = Request("wall.pdf");
+  pdf.size = 842;
+  ASSERT_EQ(WriteMap(pdf), "");
+  const std::string pdfBytes = ReadFile(pdf.path);
+  EXPECT_EQ(pdfBytes.substr(0, 5), "%PDF-");
+  EXPECT_NE(pdfBytes.find("/MediaBox [ 0 0 842 842 ]"), std::string::npos);
+  EXPECT_NE(pdfBytes.find("/Type /Page"), std::string::npos);
+  EXPECT_NE(pdfBytes.find("%%EOF"), std::string::npos);
+  EXPECT_GT(pdfBytes.size(), 30000u);
+
+  // Nothing else is left in the directory.
+  EXPECT_EQ(Names(), (std::set<std::string>{"wall.pdf", "wall.png", "wall.svg"}));
+}
+
+TEST_F(MapFiles, PngSizeAndMiles) {
+  MapRequest r = Request("small.png");
+  r.size = 300.4;
+  r.miles = true;
+  r.title = "My station";
+  ASSERT_EQ(WriteMap(r), "");
+  int width = 0, height = 0;
+  PngSize(ReadFile(r.path), width, height);
+  EXPECT_EQ(width, 300);
+  EXPECT_EQ(height, 300);
+  r.size = 10;  // raised to the smallest size
+  ASSERT_EQ(WriteMap(r), "");
+  PngSize(ReadFile(r.path), width, height);
+  EXPECT_EQ(width, static_cast<int>(MinimumMapSize));
+}
+
+// Titles and labels come from the command line: bytes that are not UTF-8
+// (which cairo refuses to draw) and a title far wider than the map still
+// give a map.
+TEST_F(MapFiles, AnyTitleOrLabelIsDrawn) {
+  const std::string titles[] = {"caf\xe9 \xff\xfe", "\xe2\x82", "\xed\xa0\x80 surrogate", "\xf4\x90\x80\x80 beyond",
+                                "\xc0\xaf overlong", std::string(400, 'W')};
+  for (const std::string& title : titles) {
+    MapRequest r = Request("odd.svg");
+    r.title = title;
+    r.targets[0].label = "JO01aa \x80\x80 " + title;
+    EXPECT_EQ(WriteMap(r), "") << title;
+    EXPECT_NE(ReadFile(r.path).rfind("</svg>"), std::string::npos) << title;
+  }
+}
+
+TEST_F(MapFiles, AFileThatCannotBeWrittenIsNamedWithTheReason) {
+  const std::string missing = (dir_ / "no-such-dir" / "wall.png").string();
+  MapRequest r = Request("x.png");
+  r.path = missing;
+  EXPECT_EQ(WriteMap(r), "cannot write map " + missing + ": No such file or directory");
+
+  // A directory of the map's name: the map is drawn, the rename refused,
+  // and the directory and its parent are as they were.
+  fs::create_directory(dir_ / "taken.pdf");
+  r.path = (dir_ / "taken.pdf").string();
+  EXPECT_EQ(WriteMap(r), "cannot write map " + r.path + ": Is a directory");
+  EXPECT_TRUE(fs::is_directory(dir_ / "taken.pdf"));
+  EXPECT_EQ(Names(), std::set<std::string>{"taken.pdf"});
+
+  r.path = (dir_ / "wall.jpg").string();
+  EXPECT_NE(WriteMap(r).find("cannot write map " + r.path + ": "), std::string::npos);
+  EXPECT_EQ(Names(), std::set<std::string>{"taken.pdf"});
+}
+
+TEST_F(MapFiles, ANewMapReplacesTheOldOneWhole) {
+  const fs::path name = dir_ / "wall.svg";
+  WriteFile(name, "old map");
+  MapRequest r = Request("wall.svg");
+  ASSERT_EQ(WriteMap(r), "");
+  const std::string svg = ReadFile(name);
+  EXPECT_EQ(svg.substr(0, 5), "<?xml");
+  EXPECT_NE(svg.rfind("</svg>"), std::string::npos);
+  EXPECT_EQ(Names(), std::set<std::string>{"wall.svg"});
+}
+
+}  // namespace

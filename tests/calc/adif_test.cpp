@@ -30,14 +30,14 @@ const std::string Header = "Exported by hand\r\n<ADIF_VER:5>3.1.4 <PROGRAMID:4>T
 TEST(CalcAdif, OnlyDistanceChangesByteForByte) {
   const std::string log =
       Header +
-      "<CALL:4>W1AW <MY_GRIDSQUARE:6>FN31pr <GRIDSQUARE:6>JO01aa <COMMENT:9:S>a<b>c\r\nd! <EOR>\r\n"
+      "<CALL:4>Q1QQ <MY_GRIDSQUARE:6>FN31pr <GRIDSQUARE:6>JO01aa <COMMENT:9:S>a<b>c\r\nd! <EOR>\r\n"
       "<call:4>DL1X <my_gridsquare:4>fn31 <gridsquare:8>jo62qm55<eor>\n"
       "<Call:2>G3<Gridsquare:7> QF56od <My_Gridsquare:6>FN31PR<Eor>\n";
   const Filled f = Fill(log);
   ASSERT_TRUE(f.ok) << FaultText(f.fault);
   EXPECT_EQ(f.out,
             Header +
-                "<CALL:4>W1AW <MY_GRIDSQUARE:6>FN31pr <GRIDSQUARE:6>JO01aa <COMMENT:9:S>a<b>c\r\nd! "
+                "<CALL:4>Q1QQ <MY_GRIDSQUARE:6>FN31pr <GRIDSQUARE:6>JO01aa <COMMENT:9:S>a<b>c\r\nd! "
                 "<DISTANCE:8>5458.763 <EOR>\r\n"
                 "<call:4>DL1X <my_gridsquare:4>fn31 <gridsquare:8>jo62qm55<distance:8>6283.550 <eor>\n"
                 "<Call:2>G3<Gridsquare:7> QF56od <My_Gridsquare:6>FN31PR<DISTANCE:9>16101.257 <Eor>\n");
@@ -51,8 +51,8 @@ TEST(CalcAdif, ALogWithNothingToDoComesBackUnchanged) {
       "",
       "just text, no records\n",
       "<EOH>",
-      "<CALL:4>W1AW<EOR>",
-      Header + "<CALL:4>W1AW <QSO_DATE:8:D>20261222 <EOR>\n\n<CALL:0><EOR>trailing text\n",
+      "<CALL:4>Q1QQ<EOR>",
+      Header + "<CALL:4>Q1QQ <QSO_DATE:8:D>20261222 <EOR>\n\n<CALL:0><EOR>trailing text\n",
   };
   for (const std::string& log : logs) {
     const Filled f = Fill(log);
@@ -112,17 +112,17 @@ TEST(CalcAdif, ReplaceRewritesInPlaceAndHomeStandsIn) {
 TEST(CalcAdif, MalformedLogsGiveNoOutputAndSayWhere) {
   struct Case { std::string log; long record; std::size_t offset; const char* what; };
   const Case cases[] = {
-      {"<CALL:4>W1AW<EOR><CALL:x>W1AW<EOR>", 2, 17, "a bad length"},
-      {"<CALL:>W1AW<EOR>", 1, 0, "a bad length: no digits"},
-      {"<CALL:4>W1AW<EOR><CALL:99>W1AW<EOR>", 2, 17, "a field cut off by the end of the file"},
-      {"<CALL:4>W1AW<EOR><CALL:99999999999999999999999>W1AW<EOR>", 2, 17, "a field cut off"},
-      {"<CALL:4>W1AW<EOR><CALL:4>W1", 2, 17, "a field cut off by the end of the file"},
-      {"<CALL:4>W1AW<EOR><CALL:4>W1AW<EOR", 2, 29, "a tag never closed"},
-      {"<CALL:4>W1AW<EOR><CALL:4<GRIDSQUARE:4>FN31<EOR>", 2, 17, "a tag never closed"},
-      {"<CALL:4>W1AW<EOR><CALL:4>W1AW", 2, 17, "a record without <EOR>"},
-      {"<CALL:4>W1AW<EOR><EOH>", 2, 17, "an <EOH> after the first record"},
-      {"<CALL:4>W1AW<XYZ><EOR>", 1, 12, "a tag without a length"},
-      {"<:4>W1AW<EOR>", 1, 0, "a tag without a name"},
+      {"<CALL:4>Q1QQ<EOR><CALL:x>Q1QQ<EOR>", 2, 17, "a bad length"},
+      {"<CALL:>Q1QQ<EOR>", 1, 0, "a bad length: no digits"},
+      {"<CALL:4>Q1QQ<EOR><CALL:99>Q1QQ<EOR>", 2, 17, "a field cut off by the end of the file"},
+      {"<CALL:4>Q1QQ<EOR><CALL:99999999999999999999999>Q1QQ<EOR>", 2, 17, "a field cut off"},
+      {"<CALL:4>Q1QQ<EOR><CALL:4>W1", 2, 17, "a field cut off by the end of the file"},
+      {"<CALL:4>Q1QQ<EOR><CALL:4>Q1QQ<EOR", 2, 29, "a tag never closed"},
+      {"<CALL:4>Q1QQ<EOR><CALL:4<GRIDSQUARE:4>FN31<EOR>", 2, 17, "a tag never closed"},
+      {"<CALL:4>Q1QQ<EOR><CALL:4>Q1QQ", 2, 17, "a record without <EOR>"},
+      {"<CALL:4>Q1QQ<EOR><EOH>", 2, 17, "an <EOH> after the first record"},
+      {"<CALL:4>Q1QQ<XYZ><EOR>", 1, 12, "a tag without a length"},
+      {"<:4>Q1QQ<EOR>", 1, 0, "a tag without a name"},
       {"header text <ADIF_VER:5>3.1<EOH>", 0, 12, "a header without <EOH>"},
       {"header text <PROGRAMID:4", 0, 12, "a tag never closed"},
   };

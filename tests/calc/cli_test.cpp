@@ -124,7 +124,7 @@ TEST_F(CalcCommand, AdifFilesAndStandardInput) {
     EXPECT_EQ(r.out, filled) << args;
     EXPECT_EQ(r.err, "tavo-calc: 2 records read, 1 distance written, 1 skipped (1 without GRIDSQUARE)\n");
   }
-  WriteFile(dir_ / "bad.adi", log + "<CALL:5>W1AW");
+  WriteFile(dir_ / "bad.adi", log + "<CALL:5>Q1QQ");
   Result r = Calc("--adif bad.adi");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");

@@ -32,8 +32,11 @@ void ExactGeodesic(Degrees lat1, Degrees lon1, Degrees lat2, Degrees lon2,
   // azi2 is the direction of travel at point 2; the way back is opposite.
   reverseAzimuth = Bearing(azi2 + 180.0);
   distanceKm = s12 / 1000;
-  if (s12 == 0) {
-    // Coincident points have no direction; the convention of InverseGeodesic.
+  // Coincident points have no direction; the convention of InverseGeodesic.
+  // They are told by the points themselves: GeographicLib's arm64 build gives
+  // such a pair some 5e-11 m (its rounding differs from x86-64's), not 0.
+  if (s12 == 0 || (lat1 == lat2 && lon1 == lon2)) {
+    distanceKm = 0;
     forwardAzimuth = 0;
     reverseAzimuth = 0;
   }

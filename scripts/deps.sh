@@ -1,14 +1,19 @@
 #!/bin/sh
 # Install the Debian packages that are missing: "run" for building and
-# starting tavo, "test" for building and running every test as well.
+# starting tavo, "test" for building and running every test as well,
+# "package" for building the Debian package and "check-deb" for checking it.
 # As root the packages are installed; any other user is told the line to run.
 set -eu
 run_pkgs="cmake make g++ pkg-config libncurses-dev libcairo2-dev libgeographiclib-dev"
 test_pkgs="$run_pkgs libgtest-dev libbenchmark-dev libvterm-dev geographiclib-tools time libhamlib-dev clang libclang-rt-14-dev valgrind man-db bsdextrautils"
+package_pkgs="$run_pkgs dpkg-dev file"
+check_deb_pkgs="$package_pkgs lintian man-db bsdextrautils"
 case "${1:-run}" in
   run) want=$run_pkgs ;;
   test) want=$test_pkgs ;;
-  *) echo "usage: $0 run|test" >&2; exit 2 ;;
+  package) want=$package_pkgs ;;
+  check-deb) want=$check_deb_pkgs ;;
+  *) echo "usage: $0 run|test|package|check-deb" >&2; exit 2 ;;
 esac
 # Only this machine's own architecture (or "all") counts: a cross build may
 # have installed another architecture's package of the same name.
@@ -23,8 +28,8 @@ done
 [ -z "$missing" ] && exit 0
 if [ "$(id -u)" -eq 0 ]; then
   echo "Installing:$missing"
-  apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing >/dev/null
+  apt-get -o DPkg::Lock::Timeout=900 update -qq
+  DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 install -y -qq $missing >/dev/null
 else
   echo "These packages are missing. Install them with:" >&2
   echo "  sudo apt-get install$missing" >&2

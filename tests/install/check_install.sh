@@ -1,8 +1,11 @@
 #!/bin/sh
 # Install the build in $1 into a temporary prefix and check what arrives.
+# $3, when not empty, is the emulator that runs the built programs (a cross
+# build); it stands before each installed program that the check runs.
 set -eu
 build=$1
 cmake=$2
+emulator=${3:-}
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 "$cmake" --install "$build" --prefix "$prefix" >/dev/null
@@ -35,7 +38,7 @@ printf '%s\n' "$text" | grep -qi "antipodal" || fail "the limits near antipodes 
 
 # tavo-calc beside tavo, with its page; the page says which way longitudes go.
 [ -x "$prefix/bin/tavo-calc" ] || fail "bin/tavo-calc is missing or not executable"
-"$prefix/bin/tavo-calc" --tsv FN31pr JO01aa | grep -q "^FN31pr	JO01aa	5458.763	" || fail "the installed tavo-calc does not run"
+$emulator "$prefix/bin/tavo-calc" --tsv FN31pr JO01aa | grep -q "^FN31pr	JO01aa	5458.763	" || fail "the installed tavo-calc does not run"
 calc_page="$prefix/share/man/man1/tavo-calc.1"
 [ -f "$calc_page" ] || fail "share/man/man1/tavo-calc.1 is missing"
 warnings=$(MANWIDTH=80 man --warnings -l "$calc_page" 2>&1 >/dev/null || true)
@@ -52,7 +55,7 @@ printf '%s\n' "$calc_text" | tr -s ' \n' '  ' | grep -q "where west is positive"
 # The installed tavo-calc draws a map from its compiled-in coastlines, and
 # its page credits their source.
 map_dir=$(mktemp -d)
-"$prefix/bin/tavo-calc" --map "$map_dir/wall.pdf" --size 200 FN31pr JO01aa || fail "the installed tavo-calc draws no map"
+$emulator "$prefix/bin/tavo-calc" --map "$map_dir/wall.pdf" --size 200 FN31pr JO01aa || fail "the installed tavo-calc draws no map"
 head -c 5 "$map_dir/wall.pdf" | grep -q "^%PDF-" || fail "the installed tavo-calc's map is not a PDF"
 rm -rf "$map_dir"
 printf '%s\n' "$calc_text" | grep -q "Natural Earth" || fail "tavo-calc.1 does not credit Natural Earth"

@@ -18,6 +18,16 @@ std::vector<std::string> RowFields(const CalcPoint& from, const CalcPoint& to, c
   return fields;
 }
 
+// Where the map draws a point: on the globe.  A square past field R or
+// subsquare X decodes beyond a pole or the 180th meridian (SS00aa); the
+// lines are computed from the point as decoded, as tavo does.
+void MapPosition(const CalcPoint& point, double& lat, double& lon) {
+  Degrees onLat = point.lat, onLon = point.lon;
+  NormalizePoint(onLat, onLon);
+  lat = static_cast<double>(onLat);
+  lon = static_cast<double>(onLon);
+}
+
 }  // namespace
 
 // The numbers are those of tavo-calc's own row for the line, so that the
@@ -52,16 +62,17 @@ bool BuildMapRequest(const std::vector<std::string>& words, const CalcPoint* hom
     }
   }
   if (!errors.empty()) return false;
-  request.centreLat = static_cast<double>(centre.lat);
-  request.centreLon = static_cast<double>(centre.lon);
+  MapPosition(centre, request.centreLat, request.centreLon);
   request.centreGrid = centre.grid;
   request.miles = miles;
   request.targets.clear();
   for (const CalcPoint& to : targets) {
     CalcLine line;
     ComputeLine(centre, to, exact, line);
-    request.targets.push_back(
-        MapTarget{static_cast<double>(to.lat), static_cast<double>(to.lon), MapLabel(centre, to, line, miles)});
+    MapTarget target;
+    MapPosition(to, target.lat, target.lon);
+    target.label = MapLabel(centre, to, line, miles);
+    request.targets.push_back(target);
   }
   return true;
 }

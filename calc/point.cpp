@@ -64,14 +64,17 @@ bool ParseGrid(std::string_view word, CalcPoint& point, std::string& why) {
     const char c = Upper(word[i]);
     upper[i] = c;
     const int position = static_cast<int>(i);
-    if (i < 2 && !(c >= 'A' && c <= 'R')) {
-      return Fail(word, Ordinal(position) + " character is not a field letter A to R", why);
+    // Any letter, as tavo takes them: field letters past R and subsquare
+    // letters Y and Z decode by the same formulas, beyond a pole or the
+    // 180th meridian (SJ00AA is 180 East on the equator).
+    if (i < 2 && !(c >= 'A' && c <= 'Z')) {
+      return Fail(word, Ordinal(position) + " character is not a field letter A to Z", why);
     }
     if ((i == 2 || i == 3 || i >= 6) && !IsDigit(c)) {
       return Fail(word, Ordinal(position) + " character is not a digit", why);
     }
-    if ((i == 4 || i == 5) && !(c >= 'A' && c <= 'X')) {
-      return Fail(word, Ordinal(position) + " character is not a subsquare letter A to X", why);
+    if ((i == 4 || i == 5) && !(c >= 'A' && c <= 'Z')) {
+      return Fail(word, Ordinal(position) + " character is not a subsquare letter A to Z", why);
     }
   }
   // The six characters through the codec, which completes 4 with LL.

@@ -27,10 +27,13 @@ struct CalcPoint {
 // case) after a value gives its side; without one the sign counts, north
 // and east positive.  In the seconds place "s" is the unit, so 15 seconds
 // south is 15sS.
-//   * squares: fields A to R, squares 0 to 9, subsquares A to X, extended
+//   * squares: fields A to Z, squares 0 to 9, subsquares A to Z, extended
 //     digits 0 to 9.  A 4-character square is completed with LL (as tavo
 //     does), so FN31 is the point of FN31ll; 6 and 8 characters give the
-//     centre of that square;
+//     centre of that square.  Field letters past R and subsquare letters Y
+//     and Z give the point tavo's GridToLatLon gives, beyond a pole or the
+//     180th meridian and not brought back (SS00AA: 90.020833 North,
+//     180.041667 East), so that the lines from it are tavo's;
 //   * degrees: |lat| <= 90, |lon| <= 180, minutes and seconds below 60; a
 //     fraction only in the last number of a value; a sign and a letter
 //     together are refused, as are a letter of the wrong axis, units out of

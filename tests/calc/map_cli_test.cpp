@@ -49,6 +49,19 @@ TEST(CalcMapLabels, RequestFromThePoints) {
   EXPECT_NEAR(request.targets[1].lon, 151.21, 1e-9);
   EXPECT_EQ(request.targets[1].label.substr(0, 8), "QF56od  ");
 
+  // Squares past field R lie beyond a pole or the 180th meridian; the map
+  // draws them where they are on the globe, the label keeps the line from
+  // the point as decoded.
+  ASSERT_TRUE(BuildMapRequest({"SS00aa", "SJ00aa", "AJ00aa"}, nullptr, false, false, request, errors));
+  EXPECT_NEAR(request.centreLat, 90 - 1.25 / 60, 1e-9);
+  EXPECT_NEAR(request.centreLon, 2.5 / 60, 1e-9);
+  ASSERT_EQ(request.targets.size(), 2u);
+  EXPECT_NEAR(request.targets[0].lat, 1.25 / 60, 1e-9);
+  EXPECT_NEAR(request.targets[0].lon, -180 + 2.5 / 60, 1e-9);
+  EXPECT_EQ(request.targets[0].lat, request.targets[1].lat);
+  EXPECT_EQ(request.targets[0].lon, request.targets[1].lon);
+  EXPECT_EQ(request.targets[0].label.substr(6), request.targets[1].label.substr(6));
+
   // With a station the words are all targets, none of them is needed.
   const CalcPoint home = Point("JO01aa");
   ASSERT_TRUE(BuildMapRequest({}, &home, false, true, request, errors));

@@ -78,6 +78,10 @@ TEST(CalcPoint, GridSquaresAreTheCodecsCentres) {
       {"FN31PR", "FN31PR", "FN31pr"}, {"fn31pr", "FN31PR", "FN31pr"}, {"Fn31Pr", "FN31PR", "FN31pr"},
       {"FN31", "FN31LL", "FN31ll"},   {"qf56od", "QF56OD", "QF56od"}, {"RR99XX", "RR99XX", "RR99xx"},
       {"AA00AA", "AA00AA", "AA00aa"},
+      // Letters past R and X, as tavo takes them: beyond the 180th meridian
+      // or a pole, the decoded point as it is (SS00aa is what 90,180 prints).
+      {"SJ00AA", "SJ00AA", "SJ00aa"}, {"SS00aa", "SS00AA", "SS00aa"}, {"zz99zz", "ZZ99ZZ", "ZZ99zz"},
+      {"TS00", "TS00LL", "TS00ll"},   {"FN31yz", "FN31YZ", "FN31yz"},
   };
   for (const Case& c : cases) {
     CalcPoint p;
@@ -100,6 +104,8 @@ TEST(CalcPoint, ExtendedSquaresAreTheCentresOfTheirTenths) {
       {"FN31PR99", 72 * 60 + 40 + 0.25L, 41 * 60 + 45 - 0.125L, "FN31pr99"},
       {"fn31pr47", 72 * 60 + 45 - 2.25L, 41 * 60 + 42.5L + 1.875L, "FN31pr47"},
       {"JJ00aa55", -(2.75L), 1.375L, "JJ00aa55"},
+      // Subsquares Z decode by the same formulas, past the square's edges.
+      {"FN31zz55", 74 * 60 - 127.75L, 41 * 60 + 62.5L + 1.375L, "FN31zz55"},
   };
   for (const Case& c : cases) {
     CalcPoint p;
@@ -108,7 +114,9 @@ TEST(CalcPoint, ExtendedSquaresAreTheCentresOfTheirTenths) {
     EXPECT_NEAR(static_cast<double>(-p.lon * 60), static_cast<double>(c.lonMinutesWest), 1e-9) << c.word;
     EXPECT_NEAR(static_cast<double>(p.lat * 60), static_cast<double>(c.latMinutes), 1e-9) << c.word;
     EXPECT_EQ(p.grid, c.display) << c.word;
-    // The extended centre lies inside its 6-character square.
+    // The extended centre lies inside its 6-character square.  A subsquare
+    // letter past X lies in the next square, which is where it comes back.
+    if (std::tolower(c.word[4]) > 'x') continue;
     GridSquare back;
     LatLonToGrid(p.lat, -p.lon, back);
     std::string square = std::string(c.word).substr(0, 6);
@@ -125,10 +133,11 @@ TEST(CalcPoint, ErrorsNameTheWordAndTheReason) {
       {"FN31p", "4, 6 or 8 characters"},
       {"FN31pr4", "4, 6 or 8 characters"},
       {"FN31pr123", "4, 6 or 8 characters"},
-      {"SN31pr", "1st character is not a field letter A to R"},
-      {"FZ31", "2nd character is not a field letter"},
+      {"@N31pr", "1st character is not a field letter A to Z"},
+      {"[N31pr", "1st character is not a field letter A to Z"},
+      {"F{31", "2nd character is not a field letter"},
       {"FNx1", "3rd character is not a digit"},
-      {"FN31yr", "5th character is not a subsquare letter A to X"},
+      {"FN31`r", "5th character is not a subsquare letter A to Z"},
       {"FN31p1", "6th character is not a subsquare letter"},
       {"FN31pr4x", "8th character is not a digit"},
       {"F\xC3\xA9" "1", "2nd character is not a field letter"},

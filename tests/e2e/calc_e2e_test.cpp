@@ -96,9 +96,12 @@ TEST_F(SameNumbers, GridToGridAndHomeToGrid) {
   PtySession& tavo = *tavo_;
   ASSERT_TRUE(WaitForMenu(*tavo_)) << tavo.ScreenText();
   // Squares of 4 and 6 characters, a line over the North Pole, one close
-  // to antipodal, one across the 180th meridian.
+  // to antipodal, one across the 180th meridian; squares with letters past
+  // R and X, which lie beyond the 180th meridian or a pole: SJ00AA is
+  // AJ00AA once round the globe.
   const char* pairs[][2] = {{"FN31PR", "JO01AA"}, {"fn31", "QF56OD"}, {"FN31PR", "ON31PR"},
-                            {"FN20AA", "OE69XX"}, {"QM11AB", "AN09XW"}};
+                            {"FN20AA", "OE69XX"}, {"QM11AB", "AN09XW"}, {"AJ00AA", "SJ00AA"},
+                            {"FN31PR", "SR09ZZ"}, {"ZA00AA", "FN31"}};
   tavo.SendKeys("3");
   for (const auto& pair : pairs) {
     SCOPED_TRACE(std::string(pair[0]) + " " + pair[1]);

@@ -1,8 +1,9 @@
 // tavo-calc's point reader on arbitrary words, and a batch line made of
-// them.  Properties: no crash; an accepted point lies on the globe with a
-// grid of 6 or 8 characters that reads back as a point; a rejected one
-// leaves a reason that names the word; a decimal number reads as the C
-// library's correctly rounded value; a batch line gives exactly one line.
+// them.  Properties: no crash; an accepted point lies on the globe (a
+// square once brought onto it) with a grid of 6 or 8 characters that reads
+// back as a point; a rejected one leaves a reason that names the word; a
+// decimal number reads as the C library's correctly rounded value; a batch
+// line gives exactly one line.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -35,13 +36,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CalcPoint p;
   std::string why;
   if (ParsePoint(word, p, why)) {
-    if (!(std::fabs(p.lat) <= 90 && std::fabs(p.lon) <= 180)) FuzzFailure("an accepted point is off the globe", word);
+    // Coordinates lie on the globe as given; a square past field R or
+    // subsquare X lies beyond a pole or the 180th meridian, once.
+    Degrees lat = p.lat, lon = p.lon;
+    if (word.find(',') == std::string::npos) NormalizePoint(lat, lon);
+    if (!(std::fabs(lat) <= 90 && std::fabs(lon) <= 180)) FuzzFailure("an accepted point is off the globe", word);
     if (p.grid.size() != 6 && p.grid.size() != 8) FuzzFailure("a grid of the wrong length", word + " -> " + p.grid);
     CalcPoint again;
     std::string whyAgain;
-    // The field letter S of a pole or of 180 East is the codec's; tavo-calc
-    // reads fields A to R only.
-    if (p.grid[0] != 'S' && p.grid[1] != 'S' && !ParsePoint(p.grid, again, whyAgain)) {
+    if (!ParsePoint(p.grid, again, whyAgain)) {
       FuzzFailure("the grid of an accepted point does not read back", word + " -> " + p.grid + ": " + whyAgain);
     }
   } else if (why.rfind("\"" + word + "\": ", 0) != 0) {

@@ -58,15 +58,24 @@ int WriteRefusal(const char* name, const struct stat& info) {
 }
 
 // The permission bits the new TAVO.DAT gets: those of the regular file it
-// replaces, or for a new file (or one replacing a symbolic link) those any
+// replaces; for a symbolic link, those of the regular file it points to, so
+// that a station the user made private stays private; otherwise (a new
+// file, a dangling link, a link to anything but a regular file) those any
 // newly created file gets, 0666 less the umask.  Returns 0, or the errno
-// when the existing file may not be written.  The link itself is looked
-// at, never what it points to.
+// when the existing regular file may not be written.  A link's target is
+// only looked at for its mode, never checked for writing nor written.
 int NewFileMode(mode_t& mode) {
   struct stat info;
-  if (::lstat(StationFileName, &info) == 0 && S_ISREG(info.st_mode)) {
-    mode = info.st_mode & PermissionBits;
-    return WriteRefusal(StationFileName, info);
+  if (::lstat(StationFileName, &info) == 0) {
+    if (S_ISREG(info.st_mode)) {
+      mode = info.st_mode & PermissionBits;
+      return WriteRefusal(StationFileName, info);
+    }
+    struct stat target;
+    if (S_ISLNK(info.st_mode) && ::stat(StationFileName, &target) == 0 && S_ISREG(target.st_mode)) {
+      mode = target.st_mode & PermissionBits;
+      return 0;
+    }
   }
   mode_t mask = umask(0);
   umask(mask);

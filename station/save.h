@@ -10,9 +10,11 @@
 // The new file gets the permission bits of the one it replaces.  An
 // existing TAVO.DAT that the user may not write is not replaced (EACCES);
 // for root, which may write anything, that is a file with no write bit at
-// all.  A TAVO.DAT that is a symbolic link is replaced by a regular file:
-// the link is never followed, and its target is neither written nor
-// looked at.  A hard link to TAVO.DAT keeps the old content.
+// all.  A TAVO.DAT that is a symbolic link is replaced by a regular file
+// with the permission bits of the regular file the link points to (a
+// dangling link, or one to anything else, gives a new file's): the link is
+// never written through, and its target is neither written nor checked
+// for writing.  A hard link to TAVO.DAT keeps the old content.
 #pragma once
 
 #include <cstddef>

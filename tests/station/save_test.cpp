@@ -211,14 +211,20 @@ TEST_F(SaveTest, AnotherUsersFileIsNotReplaced) {
 }
 
 // A symbolic link named TAVO.DAT is replaced by a regular file, with the
-// mode of a new file; what it points to is never written, even when that
-// is read-only or missing.  A hard link keeps the old content.
+// permission bits of the file it points to (a private 0600 stays private),
+// or for a dangling link the mode of a new file; what it points to is never
+// written, even when that is read-only or missing.  A hard link keeps the
+// old content.
 TEST_F(SaveTest, LinksAreReplacedAndNeverFollowed) {
   struct Case {
     const char* name;
     mode_t targetMode;  // 0: no target
+    mode_t savedMode;
   };
-  const Case cases[] = {{"link to a file", 0600}, {"link to a read-only file", 0444}, {"dangling link", 0}};
+  const Case cases[] = {{"link to a private file", 0600, 0600},
+                        {"link to a file others may write", 0666, 0666},
+                        {"link to a read-only file", 0444, 0444},
+                        {"dangling link", 0, 0644}};
   const mode_t oldMask = umask(022);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -235,7 +241,7 @@ TEST_F(SaveTest, LinksAreReplacedAndNeverFollowed) {
     struct stat st;
     ASSERT_EQ(lstat("TAVO.DAT", &st), 0);
     EXPECT_TRUE(S_ISREG(st.st_mode));
-    EXPECT_EQ(st.st_mode & 07777, 0644u);
+    EXPECT_EQ(st.st_mode & 07777, c.savedMode);
     EXPECT_EQ(ReadFile("TAVO.DAT"), NewContent);
     if (c.targetMode != 0) {
       ASSERT_EQ(stat("target", &st), 0);

@@ -423,10 +423,9 @@ bool TerminalTypeUsable() {
   bool usable = StringCapability("cup") != nullptr && StringCapability("clear") != nullptr;
   del_curterm(cur_term);
   if (!usable) {
-    std::fprintf(stderr,
-                 "tavo: cannot use this terminal: type \"%s\" cannot place the cursor or clear "
-                 "the screen\n",
-                 name);
+    // Short enough for one row of an 80-column terminal with a type name of
+    // up to 13 characters (dumb, glasstty, tty33 ...).
+    std::fprintf(stderr, "tavo: terminal type \"%s\" cannot place the cursor or clear the screen\n", name);
   }
   return usable;
 }

@@ -239,9 +239,7 @@ TEST(TerminalTypeE2eTest, UnusableTypesAreRefusedBeforeAnythingIsDrawn) {
   } cases[] = {
       {true, "", "tavo: TERM is not set; set it to the type of this terminal"},
       {false, "", "tavo: TERM is not set; set it to the type of this terminal"},
-      {false, "dumb",
-       "tavo: cannot use this terminal: type \"dumb\" cannot place the cursor or clear the "
-       "screen"},
+      {false, "dumb", "tavo: terminal type \"dumb\" cannot place the cursor or clear the screen"},
       {false, "no-such-terminal",
        "tavo: cannot use this terminal: its type \"no-such-terminal\" is unknown"},
       {false, "bad\x1b[2Jtype",
@@ -259,6 +257,8 @@ TEST(TerminalTypeE2eTest, UnusableTypesAreRefusedBeforeAnythingIsDrawn) {
     EXPECT_EQ(result.status, 1);
     // The message is all the terminal got: no screen set-up, no menu.
     EXPECT_EQ(tavo.Output(), std::string(c.message) + "\r\n");
+    // One row of an 80-column terminal, the cursor still on it.
+    EXPECT_LE(std::string(c.message).size(), 79u);
   }
 }
 

@@ -34,21 +34,19 @@ int SplitWords(std::string_view line, std::string_view words[3]) {
   return count;
 }
 
+// The reason quotes the line, so its control characters are shown as
+// escapes: they would act on a terminal, and a tab or a carriage return
+// would break the row.
 bool ErrorLine(std::string& out, std::string_view why) {
   out += "ERROR\t";
-  out += why;
+  out += VisibleText(why);
   out += '\n';
   return false;
 }
 
 // ERROR, then "word": what.
 bool WordError(std::string& out, std::string_view word, std::string_view what) {
-  out += "ERROR\t\"";
-  out += word;
-  out += "\": ";
-  out += what;
-  out += '\n';
-  return false;
+  return ErrorLine(out, "\"" + std::string(word) + "\": " + std::string(what));
 }
 
 // The header for the first line with words.

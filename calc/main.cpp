@@ -25,8 +25,10 @@ constexpr int StatusBadInput = 1;
 constexpr int StatusUsage = 2;
 constexpr int StatusIoFailure = 3;
 
+// Messages quote the command line and the input, so their control
+// characters are shown as escapes rather than sent to the terminal.
 void Complain(const std::string& message) {
-  const std::string line = "tavo-calc: " + message + "\n";
+  const std::string line = "tavo-calc: " + VisibleText(message) + "\n";
   WriteAll(STDERR_FILENO, line);
 }
 

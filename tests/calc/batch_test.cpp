@@ -67,6 +67,13 @@ TEST(CalcBatch, EveryLineGetsItsAnswerInOrder) {
   EXPECT_EQ(Answer(good2), "FN42im\t42.500000\t-71.250000\n");
 }
 
+TEST(CalcBatch, ErrorsShowControlCharactersAsEscapes) {
+  // An Esc sequence and a carriage return in the middle of a word: the
+  // answer is one row that carries neither to the terminal.
+  EXPECT_EQ(Answer("FN\x1b[2J1 JO01aa"), "ERROR\t\"FN\\x1b[2J1\": a grid square has 4, 6 or 8 characters\n");
+  EXPECT_EQ(Answer("FN31pr JO01aa x\ry"), "ERROR\t\"x\\x0dy\": a third point on the line\n");
+}
+
 TEST(CalcBatch, AllGoodIsStatusZeroWhateverThePieces) {
   std::string input, expected;
   for (int i = 0; i < 2000; ++i) {

@@ -12,6 +12,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <clocale>
@@ -91,6 +92,7 @@ void OnEndingSignal(int sig) {
   if (EmergencyArmed != 0) {
     EmergencyArmed = 0;
     int current = ExitBytesCurrent;
+    std::atomic_signal_fence(std::memory_order_acquire);
     WriteAll(STDOUT_FILENO, ExitBytes[current], static_cast<std::size_t>(ExitBytesLength[current]));
     tcsetattr(STDOUT_FILENO, TCSANOW, &ShellModes);
   }
@@ -129,6 +131,9 @@ void PrepareExitBytes() {
   AppendBytes(out, length, StringCapability("rmkx"));
   AppendBytes(out, length, StringCapability("rmcup"));
   ExitBytesLength[next] = length;
+  // The bytes are plain stores: they must be in place before a handler can
+  // see the new index, which volatile alone does not order.
+  std::atomic_signal_fence(std::memory_order_release);
   ExitBytesCurrent = next;
 }
 
@@ -283,8 +288,11 @@ void Restore() {
   if (!Active) return;
   SendPendingUpdate();
   Active = false;
-  EmergencyArmed = 0;
   endwin();
+  // Disarmed only now: a signal that ends the program in the middle of
+  // endwin still gives the terminal back, where one just after it would at
+  // worst send the exit bytes once more.
+  EmergencyArmed = 0;
 }
 
 // A terminating signal restores the terminal and then ends the process by

@@ -397,10 +397,6 @@ void WaitForEvent() {
   DrainWakePipe();
 }
 
-}  // namespace
-
-namespace {
-
 // The terminal type for a message: printable ASCII only, and not too long,
 // so that a hostile TERM cannot send control codes to the terminal.
 void Printable(const char* text, char (&out)[64]) {

@@ -315,11 +315,29 @@ void NoLine(Real& forwardAzimuth, Real& reverseAzimuth, Real& distanceKm) {
 // No shortest line is longer than the meridian from pole to pole.
 Real AtMostHalfMeridian(Real km) { return km < HalfMeridianKm ? km : HalfMeridianKm; }
 
+// Thomas's line from the series: its distance in km (not yet held to the
+// half meridian) and its azimuths, over a pole for a longitude difference of
+// a half turn.
+Real SeriesLine(const Pair& p, Real f, bool halfTurn, Degrees lat1, Real& forwardAzimuth,
+                Real& reverseAzimuth) {
+  Real sinD, series, F, G;
+  SeriesTerms(p.K1, p.K2, p.L, f, sinD, series, F, G);
+  if (halfTurn) {
+    // Along a meridian and over a pole.
+    forwardAzimuth = OverThePole(p, lat1);
+    reverseAzimuth = forwardAzimuth;
+  } else {
+    ThomasAzimuths(p, F, G, f, forwardAzimuth, reverseAzimuth);
+  }
+  return ((SemiMajorAxis * sinD) * series) / 1000;
+}
+
 // A pair within AntipodalComplementTest of antipodal: the path over a pole
 // blended with Thomas's series by PolePathWeight, the distances linearly and
-// the azimuths along the shorter way round.
-[[gnu::noinline]] void NearlyAntipodal(const Pair& p, Real f, bool halfTurn, Degrees lat1, Real& forwardAzimuth,
-                     Real& reverseAzimuth, Real& distanceKm) {
+// the azimuths along the shorter way round (over a half turn both already
+// follow the pole path, and the blend leaves them).
+[[gnu::noinline]] void NearlyAntipodal(const Pair& p, Real f, bool halfTurn, Degrees lat1,
+                                       Real& forwardAzimuth, Real& reverseAzimuth, Real& distanceKm) {
   const Real gap = AntipodalGap(p);
   const Real weight = PolePathWeight(gap, p.H);
   const Real pole = OverThePole(p, lat1);
@@ -330,16 +348,8 @@ Real AtMostHalfMeridian(Real km) { return km < HalfMeridianKm ? km : HalfMeridia
     reverseAzimuth = pole;
     return;
   }
-  Real sinD, series, F, G;
-  SeriesTerms(p.K1, p.K2, p.L, f, sinD, series, F, G);
-  const Real seriesKm = ((SemiMajorAxis * sinD) * series) / 1000;
+  const Real seriesKm = SeriesLine(p, f, halfTurn, lat1, forwardAzimuth, reverseAzimuth);
   distanceKm = AtMostHalfMeridian(weight == 0 ? seriesKm : poleKm + (1 - weight) * (seriesKm - poleKm));
-  if (halfTurn) {
-    forwardAzimuth = pole;
-    reverseAzimuth = pole;
-    return;
-  }
-  ThomasAzimuths(p, F, G, f, forwardAzimuth, reverseAzimuth);
   if (weight > 0) {
     forwardAzimuth = BlendAzimuth(forwardAzimuth, pole, weight);
     reverseAzimuth = BlendAzimuth(reverseAzimuth, pole, weight);
@@ -374,15 +384,6 @@ void InverseGeodesic(Degrees lat1, Degrees lon1, Degrees lat2, Degrees lon2,
   } else if ((1 - p.L) < AntipodalComplementTest) {
     NearlyAntipodal(p, f, halfTurn, lat1, forwardAzimuth, reverseAzimuth, distanceKm);
   } else {
-    Real sinD, series, F, G;
-    SeriesTerms(p.K1, p.K2, p.L, f, sinD, series, F, G);
-    distanceKm = AtMostHalfMeridian(((SemiMajorAxis * sinD) * series) / 1000);
-    if (halfTurn) {
-      // Along a meridian and over a pole.
-      forwardAzimuth = OverThePole(p, lat1);
-      reverseAzimuth = forwardAzimuth;
-    } else {
-      ThomasAzimuths(p, F, G, f, forwardAzimuth, reverseAzimuth);
-    }
+    distanceKm = AtMostHalfMeridian(SeriesLine(p, f, halfTurn, lat1, forwardAzimuth, reverseAzimuth));
   }
 }

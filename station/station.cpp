@@ -104,13 +104,9 @@ bool ReadStationFile(Degrees& lat, Degrees& lon, std::string& why) {
     why = OpenFailure();
     return false;
   }
-  if (result.readError != 0) {
-    why = std::string(StationFileName) + (result.readError == IoInvalidNumber ? " holds a malformed number"
-                                                                              : " cannot be read");
-    return false;
-  }
-  if (result.closeError != 0) {
-    why = std::string(StationFileName) + " cannot be read";
+  if (result.readError != 0 || result.closeError != 0) {
+    why = std::string(StationFileName) +
+          (result.readError == IoInvalidNumber ? " holds a malformed number" : " cannot be read");
     return false;
   }
   lat = readLat;

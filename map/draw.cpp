@@ -155,6 +155,11 @@ std::string DefaultTitle(const MapRequest& request) {
   return title + DegreesText(request.centreLat, 'N', 'S') + "  " + DegreesText(request.centreLon, 'E', 'W');
 }
 
+// The title as drawn, and as the PDF's metadata gives it.
+std::string MapTitle(const MapRequest& request) {
+  return DrawableText(request.title.empty() ? DefaultTitle(request) : request.title);
+}
+
 void DrawLand(cairo_t* cr, const Layout& layout, GeoPoint centre) {
   ProjectedLand land;
   for (const LandPolygon& polygon : LandPolygons()) ProjectPolygon(centre, polygon.rings, land);
@@ -278,7 +283,7 @@ void DrawTargets(cairo_t* cr, const Layout& layout, const MapRequest& request, s
 }
 
 void DrawTitle(cairo_t* cr, const Layout& layout, const MapRequest& request) {
-  const std::string title = DrawableText(request.title.empty() ? DefaultTitle(request) : request.title);
+  const std::string title = MapTitle(request);
   SelectFont(cr, layout.size * TitleFont, true);
   cairo_text_extents_t e;
   cairo_text_extents(cr, title.c_str(), &e);
@@ -333,8 +338,7 @@ cairo_status_t Render(MapFormat format, const MapRequest& request, double size, 
     surface = cairo_svg_surface_create_for_stream(WriteToSink, &sink, size, size);
   } else {
     surface = cairo_pdf_surface_create_for_stream(WriteToSink, &sink, size, size);
-    const std::string title = DrawableText(request.title.empty() ? DefaultTitle(request) : request.title);
-    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, title.c_str());
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, MapTitle(request).c_str());
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "tavo-calc");
   }
   cairo_t* cr = cairo_create(surface);

@@ -403,14 +403,15 @@ std::string WriteMap(const MapRequest& request) {
   double size = request.size > 0 ? request.size : DefaultMapSize(format);
   size = std::clamp(size, MinimumMapSize, MaximumMapSize);
 
-  // A new file beside the target: .NAME.PID.N.tmp in the same directory.
+  // A new file beside the target: .tavo-map.PID.N.tmp in the same
+  // directory.  The name is short whatever the map's own name, so that a
+  // map named up to the longest name the directory takes can be written.
   const std::size_t slash = path.rfind('/');
   const std::string directory = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
   std::string temporary;
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temporary = directory + "." + name + "." + std::to_string(::getpid()) + "." + std::to_string(attempt) + ".tmp";
+    temporary = directory + ".tavo-map." + std::to_string(::getpid()) + "." + std::to_string(attempt) + ".tmp";
     fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) break;
   }

@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr double DegToRad = 0.017453292519943295769;  // pi/180
 constexpr double TwoPi = 6.283185307179586477;
 constexpr double KilometresPerMile = 1.609344;  // the statute mile, as the report screen uses
 constexpr double A4WidthPoints = 595.27559;     // 210 mm at 72 points an inch
@@ -73,10 +72,6 @@ struct Layout {
   double X(PlanePoint p) const { return cx + p.x * radius; }
   double Y(PlanePoint p) const { return cy - p.y * radius; }
 };
-
-PlanePoint AtBearing(double bearing, double rho) {
-  return PlanePoint{rho * std::sin(bearing * DegToRad), rho * std::cos(bearing * DegToRad)};
-}
 
 void AddPath(cairo_t* cr, const Layout& layout, const PlanePath& path, bool close) {
   if (path.empty()) return;
@@ -194,8 +189,8 @@ void DrawGrid(cairo_t* cr, const Layout& layout, bool miles, std::vector<Box>& l
   const double stepKm = miles ? RingStepMiles * KilometresPerMile : RingStepKm;
   const double antipodeKm = AntipodeDistanceKm();
   for (int bearing = 0; bearing < 360; bearing += SpokeStep) {
-    const PlanePoint inner = AtBearing(bearing, stepKm / antipodeKm * 0.25);
-    const PlanePoint outer = AtBearing(bearing, 1);
+    const PlanePoint inner = PlaneAtAzimuth(bearing, stepKm / antipodeKm * 0.25);
+    const PlanePoint outer = PlaneAtAzimuth(bearing, 1);
     cairo_move_to(cr, layout.X(inner), layout.Y(inner));
     cairo_line_to(cr, layout.X(outer), layout.Y(outer));
   }
@@ -218,7 +213,7 @@ void DrawGrid(cairo_t* cr, const Layout& layout, bool miles, std::vector<Box>& l
   const double halo = layout.size * 0.004;
   for (std::size_t k = 0; k < rings.size(); ++k) {
     const int value = static_cast<int>(k + 1) * static_cast<int>(miles ? RingStepMiles : RingStepKm);
-    const PlanePoint at = AtBearing(RingLabelBearing, rings[k]);
+    const PlanePoint at = PlaneAtAzimuth(RingLabelBearing, rings[k]);
     labels.push_back(CentredText(cr, layout.X(at), layout.Y(at), RingText(value, k == 0, miles), halo, Grid));
   }
   SelectFont(cr, layout.size * SpokeLabelFont, true);
@@ -229,7 +224,7 @@ void DrawGrid(cairo_t* cr, const Layout& layout, bool miles, std::vector<Box>& l
     if (bearing == 90) text = "E";
     if (bearing == 180) text = "S";
     if (bearing == 270) text = "W";
-    const PlanePoint at = AtBearing(bearing, labelRho);
+    const PlanePoint at = PlaneAtAzimuth(bearing, labelRho);
     labels.push_back(CentredText(cr, layout.X(at), layout.Y(at), text, 0, Ink));
   }
 }

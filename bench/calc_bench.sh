@@ -6,8 +6,12 @@
 # lines (GNU time), and the time for an ADIF log of 100,000 records.
 #   bench/calc_bench.sh [TAVO-CALC]      (default: builds build/bench)
 set -eu
-cd "$(dirname "$0")/.."
 calc=${1:-}
+# A path given from the caller's folder still names the program after the cd.
+case "$calc" in
+  */*) [ "${calc#/}" != "$calc" ] || calc="$(pwd)/$calc" ;;
+esac
+cd "$(dirname "$0")/.."
 if [ -z "$calc" ]; then
   sh scripts/deps.sh test
   mkdir -p build
@@ -24,11 +28,11 @@ rounds=3
 
 # The same pairs twice: "lat,lon lat,lon" for tavo-calc, "lat1 lon1 lat2
 # lon2" for GeodSolve.  A fixed seed, so every run measures the same input.
-awk -v n=1000000 'BEGIN { srand(2026)
+awk -v n=1000000 -v calc_out="$work/calc.txt" -v geod_out="$work/geod.txt" 'BEGIN { srand(2026)
   for (i = 0; i < n; i++) {
     a = 180 * rand() - 90; b = 360 * rand() - 180; c = 180 * rand() - 90; d = 360 * rand() - 180
-    printf "%.6f,%.6f %.6f,%.6f\n", a, b, c, d > "'"$work"'/calc.txt"
-    printf "%.6f %.6f %.6f %.6f\n", a, b, c, d > "'"$work"'/geod.txt"
+    printf "%.6f,%.6f %.6f,%.6f\n", a, b, c, d > calc_out
+    printf "%.6f %.6f %.6f %.6f\n", a, b, c, d > geod_out
   } }'
 head -n 100000 "$work/calc.txt" >"$work/calc_1e5.txt"
 
@@ -44,8 +48,9 @@ best() { printf '%s\n' "$@" | sort -n | head -n 1; }
 calc_times="" geod_times=""
 i=0
 while [ $i -lt $rounds ]; do
-  calc_times="$calc_times $(seconds sh -c "'$calc' - <'$work/calc.txt'")"
-  geod_times="$geod_times $(seconds sh -c "GeodSolve -i -e 6378206.4 0.0033900753039287031577 <'$work/geod.txt'")"
+  # The paths go to sh -c as arguments, never into its script.
+  calc_times="$calc_times $(seconds sh -c '"$1" - <"$2"' sh "$calc" "$work/calc.txt")"
+  geod_times="$geod_times $(seconds sh -c 'GeodSolve -i -e 6378206.4 0.0033900753039287031577 <"$1"' sh "$work/geod.txt")"
   i=$((i + 1))
 done
 # shellcheck disable=SC2086
@@ -70,7 +75,7 @@ awk -v n=100000 'BEGIN { srand(7); split("A B C D E F G H I J K L M N O P Q R", 
 adif_times=""
 i=0
 while [ $i -lt $rounds ]; do
-  adif_times="$adif_times $(seconds sh -c "'$calc' --adif '$work/log.adi' 2>/dev/null")"
+  adif_times="$adif_times $(seconds sh -c '"$1" --adif "$2" 2>/dev/null' sh "$calc" "$work/log.adi")"
   i=$((i + 1))
 done
 # shellcheck disable=SC2086

@@ -1,11 +1,8 @@
 #include "calc/adif.h"
 
 #include "calc/report.h"
-#include "console/console.h"
 
 namespace {
-
-constexpr int DistanceDecimals = 3;
 
 using adif_detail::SameName;
 
@@ -82,7 +79,7 @@ struct Filler {
     }
     CalcLine line;
     ComputeLine(*start, to, settings.exact, line);
-    const std::string km = FormatFixed(line.km, 0, DistanceDecimals);
+    const std::string km = FormatDistance(line.km);
     ++summary.written;
     if (distance != nullptr) {
       // Rewritten in place: the name as written, the new length, the type.

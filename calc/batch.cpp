@@ -49,12 +49,6 @@ bool WordError(std::string& out, std::string_view word, std::string_view what) {
   return ErrorLine(out, "\"" + std::string(word) + "\": " + std::string(what));
 }
 
-// The header for the first line with words.
-std::string_view HeaderFor(std::string_view line, const BatchSettings& settings) {
-  std::string_view words[3];
-  return SplitWords(line, words) == 1 && settings.home == nullptr ? PointHeader : PairHeader;
-}
-
 }  // namespace
 
 bool WriteAll(int fd, std::string_view text) {
@@ -134,18 +128,22 @@ int RunBatch(int input, int output, const BatchSettings& settings, std::string& 
       std::string_view words[3];
       std::string_view trimmed = line;
       if (!trimmed.empty() && trimmed.back() == '\r') trimmed.remove_suffix(1);
-      if (SplitWords(trimmed, words) == 0) {
+      const int count = SplitWords(trimmed, words);
+      if (count == 0) {
         ++pendingEmpty;
         return;
       }
-      startOutput(HeaderFor(trimmed, settings));
+      // The columns of a single point when the first line with words holds
+      // one word and there is no home.
+      startOutput(count == 1 && settings.home == nullptr ? PointHeader : PairHeader);
     }
     if (!BatchLine(line, settings, out)) allGood = false;
   };
   auto tooLong = [&]() {
     firstLine = false;
     if (!headerDone) startOutput(PairHeader);
-    allGood = ErrorLine(out, "a line longer than 4096 characters");
+    ErrorLine(out, "a line longer than 4096 characters");
+    allGood = false;
   };
 
   for (;;) {

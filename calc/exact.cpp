@@ -11,12 +11,10 @@ namespace {
 constexpr double SemiMajorAxis = 6378206.4;
 constexpr double Flattening = 0.0033900753039287031577;
 
-// GeographicLib's azimuths lie in [-180, 180]; bearings in [0, 360).
-long double Bearing(double azimuth) {
-  double b = std::fmod(azimuth + 360.0, 360.0);
-  if (b >= 360.0) b -= 360.0;
-  return b;
-}
+// GeographicLib's azimuths lie in [-180, 180]; bearings in [0, 360): fmod
+// of a finite value by 360 is always below 360, a sum that rounds up to 360
+// included.
+long double Bearing(double azimuth) { return std::fmod(azimuth + 360.0, 360.0); }
 
 }  // namespace
 

@@ -178,7 +178,7 @@ int main(int argc, char** argv) {
       settings.header = options.header;
       settings.home = home;
       const int status = RunBatch(STDIN_FILENO, STDOUT_FILENO, settings, error);
-      if (status == 3) Complain(error);
+      if (status == StatusIoFailure) Complain(error);
       return status;
     }
     default:

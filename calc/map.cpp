@@ -2,22 +2,6 @@
 
 namespace {
 
-// The fields of tavo-calc's row for the line, split at the tabs:
-// from_grid to_grid km mi bearing reverse.
-std::vector<std::string> RowFields(const CalcPoint& from, const CalcPoint& to, const CalcLine& line) {
-  std::string row;
-  AppendPairRow(row, from, to, line);
-  std::vector<std::string> fields(1);
-  for (char c : row) {
-    if (c == '\t') {
-      fields.emplace_back();
-    } else if (c != '\n') {
-      fields.back() += c;
-    }
-  }
-  return fields;
-}
-
 // Where the map draws a point: on the globe.  A square past field R or
 // subsquare X decodes beyond a pole or the 180th meridian (SS00aa); the
 // lines are computed from the point as decoded, as tavo does.
@@ -30,11 +14,11 @@ void MapPosition(const CalcPoint& point, double& lat, double& lon) {
 
 }  // namespace
 
-// The numbers are those of tavo-calc's own row for the line, so that the
-// map and the command never round differently.
-std::string MapLabel(const CalcPoint& from, const CalcPoint& to, const CalcLine& line, bool miles) {
-  const std::vector<std::string> fields = RowFields(from, to, line);
-  return to.grid + "  " + fields[miles ? 3 : 2] + (miles ? " mi  " : " km  ") + fields[4] + "\xc2\xb0";
+// The numbers are rounded as tavo-calc's own rows round them, so that the
+// map and the command never differ.
+std::string MapLabel(const CalcPoint&, const CalcPoint& to, const CalcLine& line, bool miles) {
+  return to.grid + "  " + FormatDistance(miles ? line.miles : line.km) + (miles ? " mi  " : " km  ") +
+         FormatBearing(line.forward) + "\xc2\xb0";
 }
 
 bool BuildMapRequest(const std::vector<std::string>& words, const CalcPoint* home, bool exact, bool miles,

@@ -66,18 +66,22 @@ std::string FormatCoordinate(Degrees value) {
   return text;
 }
 
+std::string FormatDistance(long double value) { return FormatFixed(value, 0, DistanceDecimals); }
+
+std::string FormatBearing(long double bearing) { return FormatFixed(bearing, 0, BearingDecimals); }
+
 void AppendPairRow(std::string& out, const CalcPoint& from, const CalcPoint& to, const CalcLine& line) {
   out += from.grid;
   out += '\t';
   out += to.grid;
   out += '\t';
-  out += FormatFixed(line.km, 0, DistanceDecimals);
+  out += FormatDistance(line.km);
   out += '\t';
-  out += FormatFixed(line.miles, 0, DistanceDecimals);
+  out += FormatDistance(line.miles);
   out += '\t';
-  out += FormatFixed(line.forward, 0, BearingDecimals);
+  out += FormatBearing(line.forward);
   out += '\t';
-  out += FormatFixed(line.reverse, 0, BearingDecimals);
+  out += FormatBearing(line.reverse);
   out += '\n';
 }
 

@@ -38,6 +38,12 @@ inline constexpr std::string_view PairHeader =
     "from_grid\tto_grid\tdistance_km\tdistance_mi\ttrue_bearing\treverse_bearing";
 inline constexpr std::string_view PointHeader = "grid\tlat\tlon";
 
+// A distance (kilometres or miles) with 3 decimals and a bearing with 2, as
+// every output of tavo-calc shows them: a bearing of 359.995 or more shows
+// as 360.00, as on tavo's screens.
+std::string FormatDistance(long double value);
+std::string FormatBearing(long double bearing);
+
 // One row, with its line end:
 //   from_grid to_grid km(3 decimals) mi(3) bearing(2) bearing(2)
 //   grid lat(6) lon(6)

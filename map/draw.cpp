@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr double DegToRad = 0.017453292519943295769;  // pi/180
 constexpr double TwoPi = 6.283185307179586477;
 constexpr double KilometresPerMile = 1.609344;  // the statute mile, as the report screen uses
 constexpr double A4WidthPoints = 595.27559;     // 210 mm at 72 points an inch
@@ -73,10 +72,6 @@ struct Layout {
   double X(PlanePoint p) const { return cx + p.x * radius; }
   double Y(PlanePoint p) const { return cy - p.y * radius; }
 };
-
-PlanePoint AtBearing(double bearing, double rho) {
-  return PlanePoint{rho * std::sin(bearing * DegToRad), rho * std::cos(bearing * DegToRad)};
-}
 
 void AddPath(cairo_t* cr, const Layout& layout, const PlanePath& path, bool close) {
   if (path.empty()) return;
@@ -155,6 +150,11 @@ std::string DefaultTitle(const MapRequest& request) {
   return title + DegreesText(request.centreLat, 'N', 'S') + "  " + DegreesText(request.centreLon, 'E', 'W');
 }
 
+// The title as drawn, and as the PDF's metadata gives it.
+std::string MapTitle(const MapRequest& request) {
+  return DrawableText(request.title.empty() ? DefaultTitle(request) : request.title);
+}
+
 void DrawLand(cairo_t* cr, const Layout& layout, GeoPoint centre) {
   ProjectedLand land;
   for (const LandPolygon& polygon : LandPolygons()) ProjectPolygon(centre, polygon.rings, land);
@@ -189,8 +189,8 @@ void DrawGrid(cairo_t* cr, const Layout& layout, bool miles, std::vector<Box>& l
   const double stepKm = miles ? RingStepMiles * KilometresPerMile : RingStepKm;
   const double antipodeKm = AntipodeDistanceKm();
   for (int bearing = 0; bearing < 360; bearing += SpokeStep) {
-    const PlanePoint inner = AtBearing(bearing, stepKm / antipodeKm * 0.25);
-    const PlanePoint outer = AtBearing(bearing, 1);
+    const PlanePoint inner = PlaneAtAzimuth(bearing, stepKm / antipodeKm * 0.25);
+    const PlanePoint outer = PlaneAtAzimuth(bearing, 1);
     cairo_move_to(cr, layout.X(inner), layout.Y(inner));
     cairo_line_to(cr, layout.X(outer), layout.Y(outer));
   }
@@ -213,7 +213,7 @@ void DrawGrid(cairo_t* cr, const Layout& layout, bool miles, std::vector<Box>& l
   const double halo = layout.size * 0.004;
   for (std::size_t k = 0; k < rings.size(); ++k) {
     const int value = static_cast<int>(k + 1) * static_cast<int>(miles ? RingStepMiles : RingStepKm);
-    const PlanePoint at = AtBearing(RingLabelBearing, rings[k]);
+    const PlanePoint at = PlaneAtAzimuth(RingLabelBearing, rings[k]);
     labels.push_back(CentredText(cr, layout.X(at), layout.Y(at), RingText(value, k == 0, miles), halo, Grid));
   }
   SelectFont(cr, layout.size * SpokeLabelFont, true);
@@ -224,7 +224,7 @@ void DrawGrid(cairo_t* cr, const Layout& layout, bool miles, std::vector<Box>& l
     if (bearing == 90) text = "E";
     if (bearing == 180) text = "S";
     if (bearing == 270) text = "W";
-    const PlanePoint at = AtBearing(bearing, labelRho);
+    const PlanePoint at = PlaneAtAzimuth(bearing, labelRho);
     labels.push_back(CentredText(cr, layout.X(at), layout.Y(at), text, 0, Ink));
   }
 }
@@ -278,7 +278,7 @@ void DrawTargets(cairo_t* cr, const Layout& layout, const MapRequest& request, s
 }
 
 void DrawTitle(cairo_t* cr, const Layout& layout, const MapRequest& request) {
-  const std::string title = DrawableText(request.title.empty() ? DefaultTitle(request) : request.title);
+  const std::string title = MapTitle(request);
   SelectFont(cr, layout.size * TitleFont, true);
   cairo_text_extents_t e;
   cairo_text_extents(cr, title.c_str(), &e);
@@ -333,8 +333,7 @@ cairo_status_t Render(MapFormat format, const MapRequest& request, double size, 
     surface = cairo_svg_surface_create_for_stream(WriteToSink, &sink, size, size);
   } else {
     surface = cairo_pdf_surface_create_for_stream(WriteToSink, &sink, size, size);
-    const std::string title = DrawableText(request.title.empty() ? DefaultTitle(request) : request.title);
-    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, title.c_str());
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, MapTitle(request).c_str());
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "tavo-calc");
   }
   cairo_t* cr = cairo_create(surface);
@@ -399,14 +398,15 @@ std::string WriteMap(const MapRequest& request) {
   double size = request.size > 0 ? request.size : DefaultMapSize(format);
   size = std::clamp(size, MinimumMapSize, MaximumMapSize);
 
-  // A new file beside the target: .NAME.PID.N.tmp in the same directory.
+  // A new file beside the target: .tavo-map.PID.N.tmp in the same
+  // directory.  The name is short whatever the map's own name, so that a
+  // map named up to the longest name the directory takes can be written.
   const std::size_t slash = path.rfind('/');
   const std::string directory = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
   std::string temporary;
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temporary = directory + "." + name + "." + std::to_string(::getpid()) + "." + std::to_string(attempt) + ".tmp";
+    temporary = directory + ".tavo-map." + std::to_string(::getpid()) + "." + std::to_string(attempt) + ".tmp";
     fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) break;
   }

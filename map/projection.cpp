@@ -77,8 +77,7 @@ class Projector {
   void Finish(Sample& s, GeoPoint p) const {
     double azimuth = 0;
     GeodesicFromCentre(centre_, p, s.distanceKm, azimuth);
-    const double rho = s.distanceKm / antipodeKm_, alpha = azimuth * DegToRad;
-    s.plane = PlanePoint{rho * std::sin(alpha), rho * std::cos(alpha)};
+    s.plane = PlaneAtAzimuth(azimuth, s.distanceKm / antipodeKm_);
     s.onMap = s.distanceKm < capEdgeKm_;
   }
 
@@ -252,7 +251,11 @@ void GeodesicFromCentre(GeoPoint centre, GeoPoint point, double& distanceKm, dou
 PlanePoint ProjectPoint(GeoPoint centre, GeoPoint point) {
   double distanceKm = 0, azimuth = 0;
   GeodesicFromCentre(centre, point, distanceKm, azimuth);
-  const double rho = distanceKm / AntipodeDistanceKm(), alpha = azimuth * DegToRad;
+  return PlaneAtAzimuth(azimuth, distanceKm / AntipodeDistanceKm());
+}
+
+PlanePoint PlaneAtAzimuth(double azimuth, double rho) {
+  const double alpha = azimuth * DegToRad;
   return PlanePoint{rho * std::sin(alpha), rho * std::cos(alpha)};
 }
 

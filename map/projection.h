@@ -23,6 +23,9 @@
 //
 // ProjectPoint(centre, point): GeodesicFromCentre in plane coordinates.
 //
+// PlaneAtAzimuth(azimuth, rho): the plane point at rho from the centre on
+//   the azimuth (degrees clockwise from north): (rho sin, rho cos).
+//
 // ProjectPolygon(centre, rings, out)
 //   rings: the rings of one land polygon, its outline then its holes, each a
 //   closed list of vertices (the last repeats the first) with the land on
@@ -69,6 +72,7 @@ double AntipodeDistanceKm();
 
 void GeodesicFromCentre(GeoPoint centre, GeoPoint point, double& distanceKm, double& azimuth);
 PlanePoint ProjectPoint(GeoPoint centre, GeoPoint point);
+PlanePoint PlaneAtAzimuth(double azimuth, double rho);
 
 void ProjectPolygon(GeoPoint centre, const std::vector<std::vector<GeoPoint>>& rings,
                     ProjectedLand& out);

@@ -52,9 +52,13 @@ TEST(CalcMapLabels, RequestFromThePoints) {
   // Squares past field R lie beyond a pole or the 180th meridian; the map
   // draws them where they are on the globe, the label keeps the line from
   // the point as decoded.
-  ASSERT_TRUE(BuildMapRequest({"SS00aa", "SJ00aa", "AJ00aa"}, nullptr, false, false, request, errors));
+  ASSERT_TRUE(BuildMapRequest({"SS00aa", "JO01aa"}, nullptr, false, false, request, errors));
   EXPECT_NEAR(request.centreLat, 90 - 1.25 / 60, 1e-9);
   EXPECT_NEAR(request.centreLon, 2.5 / 60, 1e-9);
+  // Two names of one point: the same place and the same label.  (Seen from
+  // beyond the pole both bearings would lie at the 0/360 wrap, where the
+  // last bit decides between 0.00 and 360.00.)
+  ASSERT_TRUE(BuildMapRequest({"FN31pr", "SJ00aa", "AJ00aa"}, nullptr, false, false, request, errors));
   ASSERT_EQ(request.targets.size(), 2u);
   EXPECT_NEAR(request.targets[0].lat, 1.25 / 60, 1e-9);
   EXPECT_NEAR(request.targets[0].lon, -180 + 2.5 / 60, 1e-9);

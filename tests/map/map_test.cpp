@@ -285,6 +285,16 @@ TEST_F(MapFiles, AFileThatCannotBeWrittenIsNamedWithTheReason) {
   EXPECT_EQ(Names(), std::set<std::string>{"taken.pdf"});
 }
 
+TEST_F(MapFiles, ANameOfTheLongestLengthIsWritten) {
+  // 255 bytes, the longest name a directory takes: the temporary file
+  // beside it must not need a longer one.
+  const std::string name = std::string(251, 'w') + ".png";
+  MapRequest r = Request(name);
+  r.size = MinimumMapSize;
+  ASSERT_EQ(WriteMap(r), "");
+  EXPECT_EQ(Names(), std::set<std::string>{name});
+}
+
 TEST_F(MapFiles, ANewMapReplacesTheOldOneWhole) {
   const fs::path name = dir_ / "wall.svg";
   WriteFile(name, "old map");

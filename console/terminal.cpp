@@ -354,6 +354,9 @@ void PushKeys(ConsoleModel& m, const KeyEntry* keys, int n) {
 // waited that long after an Esc that begins some of its keys, so a lone Esc
 // then counts at once.
 void ReadKeys(ConsoleModel& m) {
+  // A full batch may end inside a sequence whose rest is still on its way:
+  // the next pass, which may find nothing yet, waits for it all the same.
+  bool afterFullBatch = false;
   for (;;) {
     TerminalInput input[InputBatch];
     int count = 0;
@@ -373,10 +376,15 @@ void ReadKeys(ConsoleModel& m) {
     int n = DecodeTerminalInput(Decoder, input, count, keys, InputBatch + 1, breakSeen);
     if (breakSeen) BreakFlag = 1;
     PushKeys(m, keys, n);
-    if (count == InputBatch) continue;
+    if (count == InputBatch) {
+      afterFullBatch = true;
+      continue;
+    }
     if (!DecoderHoldsInput(Decoder)) return;
     bool waited = DecoderHoldsLoneEsc(Decoder) && NcursesWaitsAfterEsc;
-    if (count > 0 && !waited && MoreInputSoon()) continue;
+    bool mayWait = count > 0 || afterFullBatch;
+    afterFullBatch = false;
+    if (mayWait && !waited && MoreInputSoon()) continue;
     n = FinishTerminalInput(Decoder, keys, InputBatch + 1);
     PushKeys(m, keys, n);
     return;

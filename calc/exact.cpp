@@ -3,13 +3,11 @@
 #include <cmath>
 
 #include "calc/report.h"
+#include "geodesy/ellipsoid.h"
 
 namespace {
 
-// Clarke 1866, the ellipsoid of InverseGeodesic: a = 6378206.4 m,
-// b = 6356583.8 m, so f = (a - b)/a = 21622.6 / 6378206.4, to 20 digits.
-constexpr double SemiMajorAxis = 6378206.4;
-constexpr double Flattening = 0.0033900753039287031577;
+constexpr double SemiMajorAxis = static_cast<double>(ClarkeSemiMajorAxisM);
 
 // GeographicLib's azimuths lie in [-180, 180]; bearings in [0, 360): fmod
 // of a finite value by 360 is always below 360, a sum that rounds up to 360
@@ -20,7 +18,7 @@ long double Bearing(double azimuth) { return std::fmod(azimuth + 360.0, 360.0); 
 
 void ExactGeodesic(Degrees lat1, Degrees lon1, Degrees lat2, Degrees lon2,
                    long double& forwardAzimuth, long double& reverseAzimuth, long double& distanceKm) {
-  static const GeographicLib::Geodesic clarke(SemiMajorAxis, Flattening);
+  static const GeographicLib::Geodesic clarke(SemiMajorAxis, ClarkeFlattening);
   NormalizePoint(lat1, lon1);
   NormalizePoint(lat2, lon2);
   double s12 = 0, azi1 = 0, azi2 = 0;

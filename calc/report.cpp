@@ -3,12 +3,12 @@
 #include <cmath>
 
 #include "console/console.h"
+#include "geodesy/ellipsoid.h"
 #include "geodesy/inverse.h"
 
 namespace {
 
 // Statute miles: kilometres divided by this (the international mile).
-constexpr long double KilometresPerMile = 1.609344L;
 
 constexpr int DistanceDecimals = 3;
 constexpr int BearingDecimals = 2;

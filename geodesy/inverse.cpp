@@ -4,14 +4,14 @@
 #include <limits>
 
 #include "coords/precision.h"
+#include "geodesy/ellipsoid.h"
 
 namespace {
 
 using Real = long double;
 
-// Clarke 1866 ellipsoid.
-constexpr Real SemiMajorAxis = 6378206.4L;            // a, metres
-constexpr Real AxisRatio = 0.99660992469607129684L;   // b/a, b = 6356583.8 m
+constexpr Real SemiMajorAxis = ClarkeSemiMajorAxisM;  // a, metres
+constexpr Real AxisRatio = ClarkeAxisRatio;           // b/a
 
 constexpr Real DegToRad = 0.0174532925199432957692L;  // pi/180
 constexpr Real TwoPi = 6.28318530717958647703L;

@@ -1,12 +1,12 @@
 #include "geodesy/report.h"
 
 #include "console/console.h"
+#include "geodesy/ellipsoid.h"
 #include "geodesy/inverse.h"
 
 namespace {
 
 // Statute miles: kilometres divided by this.
-constexpr long double KilometresPerMile = 1.609344L;
 
 // Checkpoints of the report, one location each.
 constexpr CodeLocation AfterGridsLine = 0x0004'0010;

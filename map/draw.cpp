@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "geodesy/ellipsoid.h"
 #include "map/labels.h"
 #include "map/land.h"
 #include "map/map.h"
@@ -20,7 +21,6 @@
 namespace {
 
 constexpr double TwoPi = 6.283185307179586477;
-constexpr double KilometresPerMile = 1.609344;  // the statute mile, as the report screen uses
 constexpr double A4WidthPoints = 595.27559;     // 210 mm at 72 points an inch
 constexpr double PngDefaultPixels = 1200;
 
@@ -186,7 +186,7 @@ void DrawGrid(cairo_t* cr, const Layout& layout, bool miles, std::vector<Box>& l
   SetShade(cr, Grid);
   cairo_set_line_width(cr, line);
   // Spokes, from the first ring outwards so the centre stays clear.
-  const double stepKm = miles ? RingStepMiles * KilometresPerMile : RingStepKm;
+  const double stepKm = miles ? RingStepMiles * static_cast<double>(KilometresPerMile) : RingStepKm;
   const double antipodeKm = AntipodeDistanceKm();
   for (int bearing = 0; bearing < 360; bearing += SpokeStep) {
     const PlanePoint inner = PlaneAtAzimuth(bearing, stepKm / antipodeKm * 0.25);

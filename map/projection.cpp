@@ -5,12 +5,11 @@
 #include <cmath>
 #include <cstddef>
 
+#include "geodesy/ellipsoid.h"
+
 namespace {
 
-// Clarke 1866: a = 6378206.4 m, b = 6356583.8 m, f = 1 - b/a, the figure
-// the rest of the program computes on (geodesy/inverse.cpp).
-constexpr double SemiMajorAxisM = 6378206.4;
-constexpr double Flattening = 0.0033900753039287031577;
+constexpr double SemiMajorAxisM = static_cast<double>(ClarkeSemiMajorAxisM);
 
 constexpr double DegToRad = 0.017453292519943295769;  // pi/180
 constexpr double RadToDeg = 57.295779513082320877;    // 180/pi
@@ -25,7 +24,7 @@ constexpr int CutIterations = 40;
 constexpr double CirclePointsPerRadian = 57.3;
 
 const GeographicLib::Geodesic& Clarke1866() {
-  static const GeographicLib::Geodesic geodesic(SemiMajorAxisM, Flattening);
+  static const GeographicLib::Geodesic geodesic(SemiMajorAxisM, ClarkeFlattening);
   return geodesic;
 }
 

@@ -20,9 +20,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* GridPrompt = " 4 or 6 digit grid square: [0 to quit]";
-constexpr const char* Pause = "Press any key to continue";
-
 // tavo-calc's tab-separated columns for the arguments, run in dir.
 std::vector<std::string> CalcColumns(const fs::path& dir, const std::string& arguments) {
   const std::string command = "cd '" + dir.string() + "' && '" TAVO_CALC_EXECUTABLE "' --tsv " + arguments;

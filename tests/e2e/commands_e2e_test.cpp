@@ -15,11 +15,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* Prompt = "Your choice:";
-// The grid square prompt, as a row shows it (its two trailing blanks unseen).
-constexpr const char* GridPrompt = " 4 or 6 digit grid square: [0 to quit]";
-constexpr const char* Pause = "Press any key to continue";
-
 // A fresh working directory, removed afterwards, optionally with a station
 // file in it.
 class Workplace {

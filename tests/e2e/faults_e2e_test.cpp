@@ -21,7 +21,6 @@ namespace {
 // tavo with a save that stops itself at a given step, from the build system.
 constexpr const char* TavoHoldSavePath = TAVO_HOLD_SAVE_EXECUTABLE;
 
-constexpr const char* Pause = "Press any key to continue";
 constexpr const char* OldStation = "  10.000   20.000";
 constexpr const char* NewStation = "  42.500   71.250";
 constexpr const char* LatitudeHint =

@@ -21,8 +21,6 @@ const char* const MenuRows[] = {
     "     <Esc> to quit the program",
 };
 
-constexpr const char* Prompt = "Your choice:";
-
 // A session with the menu drawn.
 class MenuTest : public ::testing::Test {
  protected:

@@ -381,11 +381,11 @@ PtyOptions WithStation(const char* station) { return WithStation(PtyOptions{}, s
 
 bool WaitForMenu(PtySession& tavo) {
   return tavo.WaitUntil([&] {
-    return tavo.RowText(22) == "Your choice:" && tavo.CursorRow() == 23 && tavo.CursorColumn() == 1;
+    return tavo.RowText(22) == Prompt && tavo.CursorRow() == 23 && tavo.CursorColumn() == 1;
   });
 }
 
 bool WaitForMenuPrompt(PtySession& tavo) {
   return tavo.WaitUntil(
-      [&] { return tavo.ScreenText().find("Your choice:") != std::string::npos; });
+      [&] { return tavo.ScreenText().find(Prompt) != std::string::npos; });
 }

@@ -157,6 +157,12 @@ class PtySession {
 
 // ---------------------------------------------------------------- tavo's menu
 
+// Texts of tavo's screens that the tests wait for.
+inline constexpr const char* Prompt = "Your choice:";
+// The grid square prompt as a row shows it (its two trailing blanks unseen).
+inline constexpr const char* GridPrompt = " 4 or 6 digit grid square: [0 to quit]";
+inline constexpr const char* Pause = "Press any key to continue";
+
 // The station 42.5 North, 71.25 West, as TAVO.DAT holds it.
 inline constexpr const char* StoredStation = "  42.500   71.250";
 

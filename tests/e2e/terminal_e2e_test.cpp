@@ -19,10 +19,6 @@ namespace {
 // The console test program that moves a 24-row view, from the build system.
 constexpr const char* ViewRowsPath = VIEW_ROWS_EXECUTABLE;
 
-constexpr const char* Prompt = "Your choice:";
-constexpr const char* GridPrompt = " 4 or 6 digit grid square: [0 to quit]";
-constexpr const char* Pause = "Press any key to continue";
-
 // One screen the program waits on: the keys that lead to it, a text the
 // 25-row screen shows then (row 0: any row), and which of its rows the
 // 24-row window shows from: 1 (rows 1-24) or 2 (rows 2-25).  The row left

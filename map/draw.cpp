@@ -180,6 +180,17 @@ std::string RingText(int value, bool first, bool miles) {
   return first ? digits + (miles ? " mi" : " km") : digits;
 }
 
+// A spoke's label: the compass point at the four quarters, else the bearing.
+std::string SpokeText(int bearing) {
+  switch (bearing) {
+    case 0: return "N";
+    case 90: return "E";
+    case 180: return "S";
+    case 270: return "W";
+    default: return std::to_string(bearing);
+  }
+}
+
 // Draws the rings and spokes; the boxes of their labels go to `labels`.
 void DrawGrid(cairo_t* cr, const Layout& layout, bool miles, std::vector<Box>& labels) {
   const double line = layout.size * 0.0006;
@@ -219,13 +230,8 @@ void DrawGrid(cairo_t* cr, const Layout& layout, bool miles, std::vector<Box>& l
   SelectFont(cr, layout.size * SpokeLabelFont, true);
   const double labelRho = 1 + layout.size * SpokeLabelGap / layout.radius;
   for (int bearing = 0; bearing < 360; bearing += SpokeLabelStep) {
-    std::string text = std::to_string(bearing);
-    if (bearing == 0) text = "N";
-    if (bearing == 90) text = "E";
-    if (bearing == 180) text = "S";
-    if (bearing == 270) text = "W";
     const PlanePoint at = PlaneAtAzimuth(bearing, labelRho);
-    labels.push_back(CentredText(cr, layout.X(at), layout.Y(at), text, 0, Ink));
+    labels.push_back(CentredText(cr, layout.X(at), layout.Y(at), SpokeText(bearing), 0, Ink));
   }
 }
 

@@ -25,8 +25,8 @@ constexpr CodeLocation AfterEmptyRow = 0x0001'0018;
 constexpr CodeLocation AfterPrompt = 0x0001'0019;
 
 void (*const Commands[])() = {
-    OptionHomeToGrid,  OptionHomeToPoint,  OptionGridToGrid, OptionPointToPoint,
-    OptionPointToGrid, OptionGridToPoint,  SetupStation,
+    OptionHomeToGrid,  OptionHomeToPoint, OptionGridToGrid, OptionPointToPoint,
+    OptionPointToGrid, OptionGridToPoint, SetupStation,
 };
 
 const char* const MenuLines[] = {

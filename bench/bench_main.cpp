@@ -11,7 +11,7 @@
 namespace {
 
 struct Figures {
-  double nsPerCall = 0;                      // real time per iteration
+  double nsPerCall = 0;  // real time per iteration
   std::map<std::string, double> counters;
 };
 
@@ -22,10 +22,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
     for (const Run& run : runs) {
       if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
       Figures& figures = results[run.benchmark_name()];
-      figures.nsPerCall = run.GetAdjustedRealTime() *
-                          (run.time_unit == benchmark::kMillisecond   ? 1e6
-                           : run.time_unit == benchmark::kMicrosecond ? 1e3
-                                                                      : 1.0);
+      figures.nsPerCall = run.GetAdjustedRealTime() * (run.time_unit == benchmark::kMillisecond   ? 1e6
+                                                       : run.time_unit == benchmark::kMicrosecond ? 1e3
+                                                                                                  : 1.0);
       for (const auto& [name, counter] : run.counters) figures.counters[name] = counter.value;
     }
     ConsoleReporter::ReportRuns(runs);
@@ -39,8 +38,7 @@ const Figures* Find(const RatioReporter& reporter, const std::string& name) {
   return it == reporter.results.end() ? nullptr : &it->second;
 }
 
-void TimeRatio(const RatioReporter& reporter, const char* label, const char* ours,
-               const char* theirs) {
+void TimeRatio(const RatioReporter& reporter, const char* label, const char* ours, const char* theirs) {
   const Figures* a = Find(reporter, ours);
   const Figures* b = Find(reporter, theirs);
   if (a == nullptr || b == nullptr) return;
@@ -60,10 +58,8 @@ int main(int argc, char** argv) {
   std::printf("\n%-44s %13s %13s %8s\n", "ratio (lower is better)", "tavo", "reference", "ratio");
   TimeRatio(reporter, "InverseGeodesic / GeographicLib Inverse", "BM_InverseGeodesic",
             "BM_GeographicLibInverse");
-  TimeRatio(reporter, "LatLonToGrid / Hamlib longlat2locator", "BM_LatLonToGrid",
-            "BM_HamlibLongLat2Locator");
-  TimeRatio(reporter, "GridToLatLon / Hamlib locator2longlat", "BM_GridToLatLon",
-            "BM_HamlibLocator2LongLat");
+  TimeRatio(reporter, "LatLonToGrid / Hamlib longlat2locator", "BM_LatLonToGrid", "BM_HamlibLongLat2Locator");
+  TimeRatio(reporter, "GridToLatLon / Hamlib locator2longlat", "BM_GridToLatLon", "BM_HamlibLocator2LongLat");
   if (const Figures* start = Find(reporter, "BM_StartUpAndBytesVersusMinimal/iterations:40")) {
     const auto& c = start->counters;
     std::printf("%-44s %10.2f ms %10.2f ms %8.3f\n", "start-up to the drawn menu / minimal ncurses",
@@ -73,8 +69,8 @@ int main(int argc, char** argv) {
   }
   if (const Figures* small = Find(reporter, "BM_MenuAt80x24VersusAt80x25/iterations:40")) {
     const auto& c = small->counters;
-    std::printf("%-44s %10.2f ms %10.2f ms %8.3f\n", "start-up to the menu, 80x24 / 80x25",
-                c.at("80x24_ms"), c.at("80x25_ms"), c.at("time_ratio"));
+    std::printf("%-44s %10.2f ms %10.2f ms %8.3f\n", "start-up to the menu, 80x24 / 80x25", c.at("80x24_ms"),
+                c.at("80x25_ms"), c.at("time_ratio"));
     std::printf("%-44s %10.0f B  %10.0f B  %8.3f\n", "bytes sent for the menu, 80x24 / 80x25",
                 c.at("80x24_bytes"), c.at("80x25_bytes"), c.at("80x24_bytes") / c.at("80x25_bytes"));
   }

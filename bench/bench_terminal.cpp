@@ -59,8 +59,7 @@ bool ProcessCpu(pid_t pid, double& nanoseconds, double& ticks) {
   const char* p = std::strrchr(line, ')');
   unsigned long long utime = 0, stime = 0;
   if (p == nullptr ||
-      std::sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &utime,
-                  &stime) != 2) {
+      std::sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &utime, &stime) != 2) {
     return false;
   }
   nanoseconds = static_cast<double>(runNs);
@@ -102,8 +101,8 @@ bool RunPairs(benchmark::State& state, const std::function<StartRun()>& first,
 // tavo and the minimal program.
 void BM_StartUpAndBytesVersusMinimal(benchmark::State& state) {
   PairMeans m;
-  if (!RunPairs(state, [] { return StartToMenu(TavoPath); },
-                [] { return StartToMenu(MinimalMenuPath); }, m)) {
+  if (!RunPairs(
+          state, [] { return StartToMenu(TavoPath); }, [] { return StartToMenu(MinimalMenuPath); }, m)) {
     return;
   }
   state.counters["tavo_ms"] = 1000 * m.seconds[0];
@@ -119,8 +118,8 @@ BENCHMARK(BM_StartUpAndBytesVersusMinimal)->Iterations(40)->Unit(benchmark::kMil
 // at the menu.
 void BM_MenuAt80x24VersusAt80x25(benchmark::State& state) {
   PairMeans m;
-  if (!RunPairs(state, [] { return StartToMenu(TavoPath, 24); },
-                [] { return StartToMenu(TavoPath, 25); }, m)) {
+  if (!RunPairs(
+          state, [] { return StartToMenu(TavoPath, 24); }, [] { return StartToMenu(TavoPath, 25); }, m)) {
     return;
   }
   state.counters["80x24_ms"] = 1000 * m.seconds[0];

@@ -8,7 +8,8 @@ using adif_detail::SameName;
 
 std::string_view Trimmed(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n')) s.remove_suffix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
+    s.remove_suffix(1);
   return s;
 }
 
@@ -110,8 +111,8 @@ struct Filler {
 
 }  // namespace
 
-bool FillDistances(std::string_view log, const AdifSettings& settings, std::string& out,
-                   AdifSummary& summary, AdifFault& fault) {
+bool FillDistances(std::string_view log, const AdifSettings& settings, std::string& out, AdifSummary& summary,
+                   AdifFault& fault) {
   out.clear();
   summary = AdifSummary();
   std::size_t headerEnd = 0;

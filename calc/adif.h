@@ -17,8 +17,8 @@ struct AdifField {
   std::size_t tagStart = 0;   // the "<"
   std::size_t dataStart = 0;  // just after the ">"
   std::size_t dataLength = 0;
-  std::string_view name;      // as written
-  std::string_view type;      // the type indicator, empty when none
+  std::string_view name;  // as written
+  std::string_view type;  // the type indicator, empty when none
 };
 
 // One record: its bytes run from start (just after the previous <EOR> or
@@ -27,7 +27,7 @@ struct AdifRecord {
   std::size_t start = 0;
   std::size_t eorStart = 0;
   std::size_t eorEnd = 0;
-  std::string_view eorName;   // "EOR" as written (its case)
+  std::string_view eorName;  // "EOR" as written (its case)
   std::vector<AdifField> fields;
 };
 
@@ -62,12 +62,12 @@ struct AdifSettings {
 
 struct AdifSummary {
   long records = 0;
-  long written = 0;          // distances set
-  long keptDistance = 0;     // had a DISTANCE, no --replace
-  long noGrid = 0;           // no GRIDSQUARE, or an empty one
-  long badGrid = 0;          // a GRIDSQUARE that is not a 4, 6 or 8-character square
-  long noMyGrid = 0;         // no MY_GRIDSQUARE, and no --home
-  long badMyGrid = 0;        // a MY_GRIDSQUARE that is not a square
+  long written = 0;       // distances set
+  long keptDistance = 0;  // had a DISTANCE, no --replace
+  long noGrid = 0;        // no GRIDSQUARE, or an empty one
+  long badGrid = 0;       // a GRIDSQUARE that is not a 4, 6 or 8-character square
+  long noMyGrid = 0;      // no MY_GRIDSQUARE, and no --home
+  long badMyGrid = 0;     // a MY_GRIDSQUARE that is not a square
 };
 
 // The log with each record's DISTANCE (kilometres, 3 decimals) set from its
@@ -77,8 +77,8 @@ struct AdifSummary {
 // already there is rewritten in place, its name and type kept.  The grids
 // are read with surrounding blanks trimmed.
 // False for a malformed log: fault is filled and out is left empty.
-bool FillDistances(std::string_view log, const AdifSettings& settings, std::string& out,
-                   AdifSummary& summary, AdifFault& fault);
+bool FillDistances(std::string_view log, const AdifSettings& settings, std::string& out, AdifSummary& summary,
+                   AdifFault& fault);
 
 // "12 records read, 10 distances written, 2 skipped (1 without GRIDSQUARE,
 // 1 with a DISTANCE already)".

@@ -122,7 +122,8 @@ int RunBatch(int input, int output, const BatchSettings& settings, std::string& 
   bool firstLine = true;
   auto answer = [&](std::string_view line) {
     // A byte order mark, as some editors put before a file's first line.
-    if (firstLine && line.substr(0, ByteOrderMark.size()) == ByteOrderMark) line.remove_prefix(ByteOrderMark.size());
+    if (firstLine && line.substr(0, ByteOrderMark.size()) == ByteOrderMark)
+      line.remove_prefix(ByteOrderMark.size());
     firstLine = false;
     if (!headerDone) {
       std::string_view words[3];

@@ -8,8 +8,8 @@
 #include "calc/point.h"
 
 struct BatchSettings {
-  bool exact = false;            // the exact geodesic instead of Thomas's
-  bool header = false;           // a first line of column names
+  bool exact = false;               // the exact geodesic instead of Thomas's
+  bool header = false;              // a first line of column names
   const CalcPoint* home = nullptr;  // --home: every line is one point TO
 };
 

@@ -16,8 +16,8 @@ long double Bearing(double azimuth) { return std::fmod(azimuth + 360.0, 360.0); 
 
 }  // namespace
 
-void ExactGeodesic(Degrees lat1, Degrees lon1, Degrees lat2, Degrees lon2,
-                   long double& forwardAzimuth, long double& reverseAzimuth, long double& distanceKm) {
+void ExactGeodesic(Degrees lat1, Degrees lon1, Degrees lat2, Degrees lon2, long double& forwardAzimuth,
+                   long double& reverseAzimuth, long double& distanceKm) {
   static const GeographicLib::Geodesic clarke(SemiMajorAxis, ClarkeFlattening);
   NormalizePoint(lat1, lon1);
   NormalizePoint(lat2, lon2);

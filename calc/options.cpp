@@ -16,8 +16,8 @@ struct FlagOption {
 };
 
 constexpr FlagOption FlagOptions[] = {
-    {"--home", &CalcOptions::home},     {"--tsv", &CalcOptions::tsv},
-    {"--header", &CalcOptions::header}, {"--exact", &CalcOptions::exact},
+    {"--home", &CalcOptions::home},       {"--tsv", &CalcOptions::tsv},
+    {"--header", &CalcOptions::header},   {"--exact", &CalcOptions::exact},
     {"--replace", &CalcOptions::replace}, {"--adif", &CalcOptions::adif},
 };
 
@@ -50,7 +50,8 @@ bool OptionValue(std::string_view name, int argc, const char* const* argv, int& 
 
 // A whole number of pixels or points within the map's limits.
 bool ParseMapSize(const std::string& text, double& size) {
-  if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+  if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != std::string::npos)
+    return false;
   size = std::stod(text);
   return size >= MinimumMapSize && size <= MaximumMapSize;
 }
@@ -135,7 +136,8 @@ bool ParseCommandLine(int argc, const char* const* argv, CalcOptions& options, s
     }
     std::string value;
     bool missing = false;
-    if (OptionValue("--map", argc, argv, i, value, missing) || OptionValue("--size", argc, argv, i, value, missing) ||
+    if (OptionValue("--map", argc, argv, i, value, missing) ||
+        OptionValue("--size", argc, argv, i, value, missing) ||
         OptionValue("--title", argc, argv, i, value, missing)) {
       const std::string name(arg.substr(0, arg.find('=')));
       if (missing) return Usage(error, name + " needs a value");

@@ -26,10 +26,10 @@ struct CalcOptions {
   bool adif = false;
   std::vector<std::string> words;  // the points, or the ADIF file
   // --map FILE and the options that go with it.
-  std::string map;       // the map's file; its extension names the format
-  double mapSize = 0;    // --size N; 0: the format's default
-  bool miles = false;    // --miles
-  std::string title;     // --title TEXT; empty: the default title
+  std::string map;     // the map's file; its extension names the format
+  double mapSize = 0;  // --size N; 0: the format's default
+  bool miles = false;  // --miles
+  std::string title;   // --title TEXT; empty: the default title
 };
 
 // Reads the arguments after the program's name.  Options may stand before,

@@ -31,8 +31,8 @@ constexpr auto PowersOfTen = [] {
 constexpr int MaxExactDigits = 19;
 
 // The degree, minute and second signs beside the plain letters and quotes.
-constexpr std::string_view DegreeSignUtf8 = "\xC2\xB0";   // °
-constexpr std::string_view PrimeUtf8 = "\xE2\x80\xB2";    // ′
+constexpr std::string_view DegreeSignUtf8 = "\xC2\xB0";       // °
+constexpr std::string_view PrimeUtf8 = "\xE2\x80\xB2";        // ′
 constexpr std::string_view DoublePrimeUtf8 = "\xE2\x80\xB3";  // ″
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -101,8 +101,8 @@ bool ParseGrid(std::string_view word, CalcPoint& point, std::string& why) {
 bool ScanDecimal(std::string_view text, std::size_t& i, long double& value) {
   const std::size_t start = i;
   std::uint64_t significand = 0;
-  int digits = 0;       // significant digits kept in significand
-  int decimals = 0;     // digits after the point
+  int digits = 0;    // significant digits kept in significand
+  int decimals = 0;  // digits after the point
   bool any = false, point = false, exact = true;
   for (; i < text.size(); ++i) {
     const char c = text[i];
@@ -169,7 +169,10 @@ bool UnitSign(std::string_view text, std::size_t i, Unit expected, bool minutesB
     unit = UnitSeconds;
     return true;
   }
-  struct Sign { std::string_view text; Unit unit; };
+  struct Sign {
+    std::string_view text;
+    Unit unit;
+  };
   for (const Sign& s : {Sign{DegreeSignUtf8, UnitDegrees}, Sign{PrimeUtf8, UnitMinutes},
                         Sign{DoublePrimeUtf8, UnitSeconds}}) {
     if (rest.substr(0, s.text.size()) == s.text) {
@@ -201,11 +204,13 @@ bool ParseCoordinate(std::string_view word, std::string_view text, bool isLat, D
   while (i < text.size()) {
     const char c = text[i];
     if (IsDigit(c) || c == '.') {
-      if (next > UnitSeconds) return Fail(word, std::string("a number after the seconds of the ") + axis, why);
+      if (next > UnitSeconds)
+        return Fail(word, std::string("a number after the seconds of the ") + axis, why);
       if (fraction) return Fail(word, "a fraction is allowed only in the last number", why);
       const std::size_t start = i;
       long double v = 0;
-      if (!ScanDecimal(text, i, v)) return Fail(word, std::string("a point without digits in the ") + axis, why);
+      if (!ScanDecimal(text, i, v))
+        return Fail(word, std::string("a point without digits in the ") + axis, why);
       fraction = text.substr(start, i - start).find('.') != std::string_view::npos;
       Unit unit = next;
       std::size_t length = 0;
@@ -224,32 +229,40 @@ bool ParseCoordinate(std::string_view word, std::string_view text, bool isLat, D
       const char h = Upper(c);
       const bool latLetter = h == 'N' || h == 'S';
       const bool lonLetter = h == 'E' || h == 'W';
-      if (!latLetter && !lonLetter) return Fail(word, std::string("'") + c + "' is not a hemisphere letter", why);
+      if (!latLetter && !lonLetter)
+        return Fail(word, std::string("'") + c + "' is not a hemisphere letter", why);
       if (latLetter != isLat) {
-        return Fail(word, std::string("'") + c + "' is a " + (isLat ? "longitude" : "latitude") +
-                              " letter, in the " + axis, why);
+        return Fail(
+            word,
+            std::string("'") + c + "' is a " + (isLat ? "longitude" : "latitude") + " letter, in the " + axis,
+            why);
       }
-      if (sign) return Fail(word, std::string("a sign together with a hemisphere letter in the ") + axis, why);
+      if (sign)
+        return Fail(word, std::string("a sign together with a hemisphere letter in the ") + axis, why);
       if (next == UnitDegrees) break;  // a letter with no number: reported below
       negative = h == 'S' || h == 'W';
       ++i;
       break;
     }
     if (IsLetter(c) && std::string_view("NSEWnsew").find(c) != std::string_view::npos) {
-      return Fail(word, std::string("the hemisphere letter '") + c + "' goes after its value, in the " + axis, why);
+      return Fail(word, std::string("the hemisphere letter '") + c + "' goes after its value, in the " + axis,
+                  why);
     }
     return Fail(word, std::string("unexpected '") + c + "' in the " + axis, why);
   }
   if (next == UnitDegrees || !given[UnitDegrees]) {
     return Fail(word, std::string("no degrees in the ") + axis, why);
   }
-  if (parts[UnitMinutes] >= Sixty) return Fail(word, std::string("minutes of 60 or more in the ") + axis, why);
-  if (parts[UnitSeconds] >= Sixty) return Fail(word, std::string("seconds of 60 or more in the ") + axis, why);
+  if (parts[UnitMinutes] >= Sixty)
+    return Fail(word, std::string("minutes of 60 or more in the ") + axis, why);
+  if (parts[UnitSeconds] >= Sixty)
+    return Fail(word, std::string("seconds of 60 or more in the ") + axis, why);
   // The grouping of tavo's entry form, so that the same typed values give
   // the same point.
   Degrees magnitude = parts[UnitDegrees];
   if (given[UnitMinutes] || given[UnitSeconds]) {
-    magnitude = (parts[UnitMinutes] / MinutesPerDegree + parts[UnitDegrees]) + parts[UnitSeconds] / SecondsPerDegree;
+    magnitude =
+        (parts[UnitMinutes] / MinutesPerDegree + parts[UnitDegrees]) + parts[UnitSeconds] / SecondsPerDegree;
   }
   if (magnitude > (isLat ? MaxLatitude : MaxLongitude)) {
     return Fail(word, std::string(axis) + (isLat ? " beyond 90 degrees" : " beyond 180 degrees"), why);

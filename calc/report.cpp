@@ -98,8 +98,10 @@ void AppendPairReport(std::string& out, const CalcPoint& from, const CalcPoint& 
   out += "From " + from.grid + " to " + to.grid + "\n";
   out += "Distance:        " + FormatFixed(line.km, 9, DistanceDecimals) + " km  " +
          FormatFixed(line.miles, 9, DistanceDecimals) + " mi\n";
-  out += "True bearing:       " + FormatFixed(line.forward, 6, BearingDecimals) + std::string(DegreeSignUtf8) + "\n";
-  out += "Reverse bearing:    " + FormatFixed(line.reverse, 6, BearingDecimals) + std::string(DegreeSignUtf8) + "\n";
+  out += "True bearing:       " + FormatFixed(line.forward, 6, BearingDecimals) +
+         std::string(DegreeSignUtf8) + "\n";
+  out += "Reverse bearing:    " + FormatFixed(line.reverse, 6, BearingDecimals) +
+         std::string(DegreeSignUtf8) + "\n";
 }
 
 void AppendPointReport(std::string& out, const CalcPoint& point) {

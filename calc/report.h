@@ -31,8 +31,8 @@ void ComputeLine(const CalcPoint& from, const CalcPoint& to, bool exact, CalcLin
 //   * exact antipodes: 20003.776 km, and the meridian over the North Pole,
 //     0 and 0, for points off the equator (GeographicLib's choice);
 //   * everything else: GeographicLib's answer, good to about 15 nanometres.
-void ExactGeodesic(Degrees lat1, Degrees lon1, Degrees lat2, Degrees lon2,
-                   long double& forwardAzimuth, long double& reverseAzimuth, long double& distanceKm);
+void ExactGeodesic(Degrees lat1, Degrees lon1, Degrees lat2, Degrees lon2, long double& forwardAzimuth,
+                   long double& reverseAzimuth, long double& distanceKm);
 
 inline constexpr std::string_view PairHeader =
     "from_grid\tto_grid\tdistance_km\tdistance_mi\ttrue_bearing\treverse_bearing";

@@ -85,10 +85,10 @@ extern ConsoleModel Console;
 void ModelPutChar(ConsoleModel& m, std::uint8_t ch, bool typed = false);
 // Blank a row from a column to column 80 in the current attribute.
 void ModelBlankRow(ConsoleModel& m, int row, int fromColumn);
-void ModelScrollUp(ConsoleModel& m);                  // blank row 25 in the current attribute
-bool ModelPushKey(ConsoleModel& m, KeyEntry key);     // false when the queue is full
+void ModelScrollUp(ConsoleModel& m);               // blank row 25 in the current attribute
+bool ModelPushKey(ConsoleModel& m, KeyEntry key);  // false when the queue is full
 bool ModelKeyQueued(const ConsoleModel& m);
-KeyEntry ModelPopKey(ConsoleModel& m);                // only when ModelKeyQueued
+KeyEntry ModelPopKey(ConsoleModel& m);  // only when ModelKeyQueued
 
 // ---------------------------------------------------------------- backends
 
@@ -128,11 +128,11 @@ void BrightText();
 void DimText();
 void NormalText();
 
-bool KeyWaiting();        // never waits
-int ReadKeyCode();        // waits; 0 then the scan code for extended keys
-void AwaitKey();          // block until KeyWaiting() is true ("poll KeyWaiting until true")
-void FlushKeyboard();     // empties the type-ahead queue; a pending second code stays
-void WaitForKey();        // the pause at the end of a result screen
+bool KeyWaiting();     // never waits
+int ReadKeyCode();     // waits; 0 then the scan code for extended keys
+void AwaitKey();       // block until KeyWaiting() is true ("poll KeyWaiting until true")
+void FlushKeyboard();  // empties the type-ahead queue; a pending second code stays
+void WaitForKey();     // the pause at the end of a result screen
 
 void WriteText(std::string_view text);
 void WriteLineEnd();

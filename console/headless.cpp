@@ -43,7 +43,9 @@ std::string HeadlessBackend::ScreenText() const {
   return text;
 }
 
-std::uint8_t HeadlessBackend::Attr(int column, int row) const { return shown_.cells[row - 1][column - 1].attr; }
+std::uint8_t HeadlessBackend::Attr(int column, int row) const {
+  return shown_.cells[row - 1][column - 1].attr;
+}
 
 bool HeadlessBackend::Bright(int column, int row) const { return (Attr(column, row) & IntensityBit) != 0; }
 
@@ -66,7 +68,9 @@ void HeadlessBackend::DiscardInput() { ++discards; }
 
 void HeadlessBackend::Bell() { ++bells; }
 
-void HeadlessBackend::Exit(int status, std::string_view message) { throw HeadlessExit{status, std::string(message)}; }
+void HeadlessBackend::Exit(int status, std::string_view message) {
+  throw HeadlessExit{status, std::string(message)};
+}
 
 HeadlessBackend& StartHeadlessConsole() {
   static HeadlessBackend backend;

@@ -56,9 +56,9 @@ class HeadlessBackend : public ConsoleBackend {
   std::uint8_t Attr(int column, int row) const;
   bool Bright(int column, int row) const;
 
-  int presents = 0;   // how many times Present was called
+  int presents = 0;  // how many times Present was called
   int bells = 0;
-  int discards = 0;   // how many times DiscardInput was called
+  int discards = 0;  // how many times DiscardInput was called
 
   std::uint8_t StartupAttribute() override { return startupAttribute; }
   void Present(const ConsoleModel& m) override;

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr std::size_t LineLimit = 126;  // characters the line editor stores
+constexpr std::size_t LineLimit = 126;   // characters the line editor stores
 constexpr std::size_t NumberLimit = 64;  // characters of one number
 constexpr int EndOfFileChar = 26;
 constexpr int NoChar = -1;  // end of the file, or a failed read
@@ -202,7 +202,8 @@ std::string LineEditor() {
     } else if (code == CtrlD) {
       if (line.size() < PreviousLine.size()) AddChar(line, PreviousLine[line.size()]);
     } else if (code == CtrlF) {
-      while (line.size() < PreviousLine.size() && line.size() < LineLimit) AddChar(line, PreviousLine[line.size()]);
+      while (line.size() < PreviousLine.size() && line.size() < LineLimit)
+        AddChar(line, PreviousLine[line.size()]);
     } else if (code == CarriageReturn) {
       EchoText("\r\n");
       PreviousLine = line;

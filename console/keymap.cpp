@@ -31,10 +31,10 @@ struct EditingKey {
 };
 
 constexpr EditingKey EditingKeys[] = {
-    {PcKey::Home, "KEY_HOME", "kHOM", 'H'},   {PcKey::Up, "KEY_UP", "kUP", 'A'},
-    {PcKey::PageUp, "KEY_PPAGE", "kPRV", 0},  {PcKey::Left, "KEY_LEFT", "kLFT", 'D'},
-    {PcKey::Centre, "KEY_B2", "", 0},         {PcKey::Right, "KEY_RIGHT", "kRIT", 'C'},
-    {PcKey::End, "KEY_END", "kEND", 'F'},     {PcKey::Down, "KEY_DOWN", "kDN", 'B'},
+    {PcKey::Home, "KEY_HOME", "kHOM", 'H'},    {PcKey::Up, "KEY_UP", "kUP", 'A'},
+    {PcKey::PageUp, "KEY_PPAGE", "kPRV", 0},   {PcKey::Left, "KEY_LEFT", "kLFT", 'D'},
+    {PcKey::Centre, "KEY_B2", "", 0},          {PcKey::Right, "KEY_RIGHT", "kRIT", 'C'},
+    {PcKey::End, "KEY_END", "kEND", 'F'},      {PcKey::Down, "KEY_DOWN", "kDN", 'B'},
     {PcKey::PageDown, "KEY_NPAGE", "kNXT", 0}, {PcKey::Insert, "KEY_IC", "kIC", 0},
     {PcKey::Delete, "KEY_DC", "kDC", 0},
 };
@@ -47,9 +47,9 @@ struct NamedKey {
 };
 
 constexpr NamedKey OtherNamedKeys[] = {
-    {"KEY_A1", Extended(PcKey::Home)},       {"KEY_A3", Extended(PcKey::PageUp)},
-    {"KEY_C1", Extended(PcKey::End)},        {"KEY_C3", Extended(PcKey::PageDown)},
-    {"KEY_BTAB", Extended(ShiftTabScan)},    {"KEY_BACKSPACE", Character(Backspace)},
+    {"KEY_A1", Extended(PcKey::Home)},        {"KEY_A3", Extended(PcKey::PageUp)},
+    {"KEY_C1", Extended(PcKey::End)},         {"KEY_C3", Extended(PcKey::PageDown)},
+    {"KEY_BTAB", Extended(ShiftTabScan)},     {"KEY_BACKSPACE", Character(Backspace)},
     {"KEY_ENTER", Character(CarriageReturn)},
 };
 
@@ -60,18 +60,17 @@ struct TildeKey {
 };
 
 constexpr TildeKey TildeKeys[] = {
-    {1, PcKey::Home},  {2, PcKey::Insert}, {3, PcKey::Delete}, {4, PcKey::End},
-    {5, PcKey::PageUp}, {6, PcKey::PageDown}, {7, PcKey::Home}, {8, PcKey::End},
-    {11, PcKey::F1},   {12, PcKey::F2},    {13, PcKey::F3},    {14, PcKey::F4},
-    {15, PcKey::F5},   {17, PcKey::F6},    {18, PcKey::F7},    {19, PcKey::F8},
-    {20, PcKey::F9},   {21, PcKey::F10},   {23, PcKey::F11},   {24, PcKey::F12},
+    {1, PcKey::Home},     {2, PcKey::Insert}, {3, PcKey::Delete}, {4, PcKey::End},  {5, PcKey::PageUp},
+    {6, PcKey::PageDown}, {7, PcKey::Home},   {8, PcKey::End},    {11, PcKey::F1},  {12, PcKey::F2},
+    {13, PcKey::F3},      {14, PcKey::F4},    {15, PcKey::F5},    {17, PcKey::F6},  {18, PcKey::F7},
+    {19, PcKey::F8},      {20, PcKey::F9},    {21, PcKey::F10},   {23, PcKey::F11}, {24, PcKey::F12},
 };
 
 // ncurses numbers the function keys with their modifiers in blocks of 12:
 // F13 to F24 are Shift with F1 to F12, F25 to F36 Ctrl, F49 to F60 Alt.
 bool KeyOfFunctionNumber(int number, KeyEntry& key) {
-  constexpr Modifier Blocks[] = {Modifier::None, Modifier::Shift, Modifier::Ctrl,
-                                 Modifier::None, Modifier::Alt};
+  constexpr Modifier Blocks[] = {Modifier::None, Modifier::Shift, Modifier::Ctrl, Modifier::None,
+                                 Modifier::Alt};
   constexpr bool BlockUsed[] = {true, true, true, false, true};
   if (number < 1 || number > 60) return false;
   const int block = (number - 1) / 12;
@@ -83,8 +82,7 @@ bool KeyOfFunctionNumber(int number, KeyEntry& key) {
 // "KEY_F(n)": its number, or 0.
 int FunctionNumber(std::string_view name) {
   constexpr std::string_view Prefix = "KEY_F(";
-  if (name.substr(0, Prefix.size()) != Prefix || name.size() < Prefix.size() + 2 ||
-      name.back() != ')') {
+  if (name.substr(0, Prefix.size()) != Prefix || name.size() < Prefix.size() + 2 || name.back() != ')') {
     return 0;
   }
   int number = 0;
@@ -104,8 +102,7 @@ bool IsSequenceParameter(char32_t c) { return c >= 0x20 && c <= 0x3F; }
 // between "Esc [" (or "Esc O") and the final character.  With a modifier
 // (";5" Ctrl, ";3" Alt; after "Esc O" the number alone) the cursor keys
 // give their Ctrl and Alt codes; other modifiers are not told apart.
-bool KeyOfSequence(const char32_t* params, int count, char32_t final, bool singleShift,
-                   KeyEntry& key) {
+bool KeyOfSequence(const char32_t* params, int count, char32_t final, bool singleShift, KeyEntry& key) {
   int number[2] = {0, 0};
   int n = 0;
   for (int i = 0; i < count; ++i) {
@@ -295,8 +292,8 @@ bool AltScanCode(char32_t character, std::uint8_t& scan) {
   return true;
 }
 
-int DecodeTerminalInput(KeyDecoder& decoder, const TerminalInput* input, int count,
-                        KeyEntry* keys, int capacity, bool& breakSeen) {
+int DecodeTerminalInput(KeyDecoder& decoder, const TerminalInput* input, int count, KeyEntry* keys,
+                        int capacity, bool& breakSeen) {
   KeySink out{keys, capacity};
   for (int i = 0; i < count; ++i) {
     const TerminalInput& in = input[i];
@@ -311,13 +308,9 @@ int DecodeTerminalInput(KeyDecoder& decoder, const TerminalInput* input, int cou
   return out.stored;
 }
 
-bool DecoderHoldsInput(const KeyDecoder& decoder) {
-  return decoder.state != KeyDecoder::State::Ground;
-}
+bool DecoderHoldsInput(const KeyDecoder& decoder) { return decoder.state != KeyDecoder::State::Ground; }
 
-bool DecoderHoldsLoneEsc(const KeyDecoder& decoder) {
-  return decoder.state == KeyDecoder::State::Escape;
-}
+bool DecoderHoldsLoneEsc(const KeyDecoder& decoder) { return decoder.state == KeyDecoder::State::Escape; }
 
 int FinishTerminalInput(KeyDecoder& decoder, KeyEntry* keys, int capacity) {
   KeySink out{keys, capacity};

@@ -72,8 +72,8 @@ bool AltScanCode(char32_t character, std::uint8_t& scan);
 //     control bytes, are dropped.
 // Returns the number of keys stored: at most count + 1 (a sequence held
 // from before may end), and at most capacity (the rest are dropped).
-int DecodeTerminalInput(KeyDecoder& decoder, const TerminalInput* input, int count,
-                        KeyEntry* keys, int capacity, bool& breakSeen);
+int DecodeTerminalInput(KeyDecoder& decoder, const TerminalInput* input, int count, KeyEntry* keys,
+                        int capacity, bool& breakSeen);
 
 // True when the decoder holds an unfinished sequence, and when what it
 // holds is an Esc alone.
@@ -87,5 +87,4 @@ int FinishTerminalInput(KeyDecoder& decoder, KeyEntry* keys, int capacity);
 
 // Decode input that arrived together and stands alone: a fresh decoder,
 // finished at the end.
-int DecodeTerminalInput(const TerminalInput* input, int count, KeyEntry* keys, int capacity,
-                        bool& breakSeen);
+int DecodeTerminalInput(const TerminalInput* input, int count, KeyEntry* keys, int capacity, bool& breakSeen);

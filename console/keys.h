@@ -12,16 +12,16 @@
 // ------------------------------------------------ control characters
 
 // As keys (what the control keys type) and as screen output alike.
-inline constexpr std::uint8_t CtrlA = 1;           // the line editor erases the line
-inline constexpr std::uint8_t CtrlC = 3;           // the break, never a key
-inline constexpr std::uint8_t CtrlD = 4;           // the line editor recalls a character
-inline constexpr std::uint8_t CtrlF = 6;           // the line editor recalls the rest
-inline constexpr std::uint8_t Bell = 7;            // sounds the bell, moves nothing
+inline constexpr std::uint8_t CtrlA = 1;  // the line editor erases the line
+inline constexpr std::uint8_t CtrlC = 3;  // the break, never a key
+inline constexpr std::uint8_t CtrlD = 4;  // the line editor recalls a character
+inline constexpr std::uint8_t CtrlF = 6;  // the line editor recalls the rest
+inline constexpr std::uint8_t Bell = 7;   // sounds the bell, moves nothing
 inline constexpr std::uint8_t Backspace = 8;
 inline constexpr std::uint8_t Tab = 9;
 inline constexpr std::uint8_t LineFeed = 10;
 inline constexpr std::uint8_t CarriageReturn = 13;  // the Enter key
-inline constexpr std::uint8_t CtrlS = 19;          // the line editor erases a character
+inline constexpr std::uint8_t CtrlS = 19;           // the line editor erases a character
 inline constexpr std::uint8_t Esc = 27;
 // DEL, which many terminals send for Backspace; read as Backspace.
 inline constexpr std::uint8_t Del = 127;
@@ -29,8 +29,29 @@ inline constexpr std::uint8_t Del = 127;
 // ------------------------------------------------ extended keys
 
 enum class PcKey : std::uint8_t {
-  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
-  Home, Up, PageUp, Left, Centre, Right, End, Down, PageDown, Insert, Delete,
+  F1,
+  F2,
+  F3,
+  F4,
+  F5,
+  F6,
+  F7,
+  F8,
+  F9,
+  F10,
+  F11,
+  F12,
+  Home,
+  Up,
+  PageUp,
+  Left,
+  Centre,
+  Right,
+  End,
+  Down,
+  PageDown,
+  Insert,
+  Delete,
 };
 
 // At most one modifier is told apart.
@@ -76,7 +97,7 @@ constexpr std::uint8_t ScanCode(PcKey key, Modifier modifier = Modifier::None) {
 }
 
 // Extended keys outside the table.
-inline constexpr std::uint8_t CtrlAtScan = 3;     // Ctrl-@, character 0 as a key
+inline constexpr std::uint8_t CtrlAtScan = 3;  // Ctrl-@, character 0 as a key
 inline constexpr std::uint8_t ShiftTabScan = 15;
 
 // Alt with a letter gives the scan code of the letter's key, A to Z.

@@ -157,8 +157,8 @@ void CheckIo(CodeLocation where) {
 
 std::string RunErrorMessage(int code, CodeLocation where) {
   char text[64];
-  std::snprintf(text, sizeof text, "Runtime error %03d at %04X:%04X.", code, static_cast<unsigned>(where >> 16),
-                static_cast<unsigned>(where & 0xFFFF));
+  std::snprintf(text, sizeof text, "Runtime error %03d at %04X:%04X.", code,
+                static_cast<unsigned>(where >> 16), static_cast<unsigned>(where & 0xFFFF));
   return text;
 }
 

@@ -34,12 +34,12 @@ namespace {
 constexpr int EscDelayMs = 25;
 constexpr int InputBatch = 64;
 
-bool Active = false;                 // between set-up and restore
-wchar_t Glyph[256];                  // what each code page 437 byte shows as
+bool Active = false;  // between set-up and restore
+wchar_t Glyph[256];   // what each code page 437 byte shows as
 // The cells as last drawn, by terminal row: on a window of 24 rows, row 0
 // shows model row 1 or 2 (ViewFirstRow).
 Cell Shown[ScreenRows][ScreenColumns];
-bool ShownValid = false;             // false: the next draw writes every cell
+bool ShownValid = false;  // false: the next draw writes every cell
 bool TooSmall = false;
 bool UpdatePending = false;  // the screen changed, the terminal not yet told
 KeyDecoder Decoder;          // an escape sequence begun in input read so far

@@ -63,8 +63,8 @@ Degrees ReadAngle(std::string_view degreesPrompt, std::string_view minutesPrompt
 
 // The hint on the bottom row from its column, then the angle, its fields
 // asked from the start of its row ("Latitude degrees: " ...).
-Degrees AskAngle(int hintColumn, std::string_view hint, int row, std::string_view name,
-                 long double lo, long double hi) {
+Degrees AskAngle(int hintColumn, std::string_view hint, int row, std::string_view name, long double lo,
+                 long double hi) {
   MoveCursor(hintColumn, HintRow);
   WriteText(hint);
   MoveCursor(1, row);
@@ -74,9 +74,7 @@ Degrees AskAngle(int hintColumn, std::string_view hint, int row, std::string_vie
 
 }  // namespace
 
-bool InRange(long double x, long double lo, long double hi) {
-  return lo <= x && x <= hi;
-}
+bool InRange(long double x, long double lo, long double hi) { return lo <= x && x <= hi; }
 
 void ReadLatLon(std::string_view title, Degrees& lat, Degrees& lon, bool& keepGoing) {
   ClearScreen();
@@ -87,8 +85,8 @@ void ReadLatLon(std::string_view title, Degrees& lat, Degrees& lon, bool& keepGo
   WriteLineEnd();
   NormalText();
 
-  lat = AskAngle(5, "North latitude is positive, South is negative.  [enter zeros to quit]",
-                 LatitudeRow, "Latitude", LatitudeLow, LatitudeHigh);
+  lat = AskAngle(5, "North latitude is positive, South is negative.  [enter zeros to quit]", LatitudeRow,
+                 "Latitude", LatitudeLow, LatitudeHigh);
   keepGoing = fabsl(lat) > QuitThreshold;
   WriteLineEnd();
 

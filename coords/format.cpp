@@ -14,8 +14,7 @@ std::string FormatDMS(Degrees x) {
   const std::int16_t minutes = static_cast<std::int16_t>(truncl(minutesExact));
   // Round to nearest, a tie to the even integer.  The minutes were truncated
   // and are not carried, so the seconds can read 60.
-  const std::int16_t seconds =
-      static_cast<std::int16_t>(nearbyintl((minutesExact - minutes) * 60));
+  const std::int16_t seconds = static_cast<std::int16_t>(nearbyintl((minutesExact - minutes) * 60));
 
   std::string text = FormatInteger(degrees, 2);
   text += DegreeSign;

@@ -43,10 +43,8 @@
 
 // Bits of the long double significand: 64 (x87) or 113 (quadruple).
 constexpr int SignificandBits = std::numeric_limits<long double>::digits;
-static_assert(SignificandBits >= 64,
-              "tavo needs long double with a significand of at least 64 bits");
-static_assert(SignificandBits <= 120,
-              "the grid codec counts significands times 120 in 128 bits");
+static_assert(SignificandBits >= 64, "tavo needs long double with a significand of at least 64 bits");
+static_assert(SignificandBits <= 120, "the grid codec counts significands times 120 in 128 bits");
 
 // An unsigned integer of 128 bits: holds any significand, times a small
 // scale.
@@ -162,9 +160,7 @@ inline void SmallSinCos(long double x, long double& s, long double& c) {
   chosen_precision::SmallSinCos(x, s, c);
 }
 inline long double ArcTangent(long double z) { return chosen_precision::ArcTangent(z); }
-inline long double ArcTangent2(long double y, long double x) {
-  return chosen_precision::ArcTangent2(y, x);
-}
+inline long double ArcTangent2(long double y, long double x) { return chosen_precision::ArcTangent2(y, x); }
 inline void NearestInteger(long double x, long double& n, unsigned& lowBits) {
   chosen_precision::NearestInteger(x, n, lowBits);
 }

@@ -364,9 +364,8 @@ long double Tangent(long double x) {
   return s / c;
 }
 
-void InverseGeodesic(Degrees lat1, Degrees lon1, Degrees lat2, Degrees lon2,
-                     long double& forwardAzimuth, long double& reverseAzimuth,
-                     long double& distanceKm) {
+void InverseGeodesic(Degrees lat1, Degrees lon1, Degrees lat2, Degrees lon2, long double& forwardAzimuth,
+                     long double& reverseAzimuth, long double& distanceKm) {
   // A latitude beyond a pole continues over it; points within +-90 stay as
   // they are, bit for bit.
   if (fabsl(lat1) > 90) NormalizePoint(lat1, lon1);

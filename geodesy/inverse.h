@@ -93,8 +93,7 @@
 #include "coords/degrees.h"
 
 // Distance and azimuths between two points.  Longitudes EAST-positive.
-void InverseGeodesic(Degrees lat1, Degrees lon1, Degrees lat2, Degrees lon2,
-                     long double& forwardAzimuth, long double& reverseAzimuth,
-                     long double& distanceKm);
+void InverseGeodesic(Degrees lat1, Degrees lon1, Degrees lat2, Degrees lon2, long double& forwardAzimuth,
+                     long double& reverseAzimuth, long double& distanceKm);
 
 long double Tangent(long double x);

@@ -33,8 +33,8 @@ void WriteResultRow(const char* label, const std::string& brightPart, CodeLocati
 
 }  // namespace
 
-void ShowBearingDistance(GridSquare fromGrid, GridSquare toGrid, Degrees fromLat,
-                         Degrees toLat, Degrees fromLon, Degrees toLon) {
+void ShowBearingDistance(GridSquare fromGrid, GridSquare toGrid, Degrees fromLat, Degrees toLat,
+                         Degrees fromLon, Degrees toLon) {
   ClearScreen();
   MoveCursor(1, FormRow);
 
@@ -52,13 +52,13 @@ void ShowBearingDistance(GridSquare fromGrid, GridSquare toGrid, Degrees fromLat
   WriteLineEnd();
   CheckIo(AfterEmptyRow);
 
-  WriteResultRow("       Distance = ",
-                 FormatFixed(miles, 9, 3) + " mi, " + FormatFixed(distanceKm, 9, 3) + " km",
-                 AfterDistanceLabel, AfterDistanceLine);
-  WriteResultRow("   True bearing = ", FormatFixed(forwardAzimuth, 6, 2) + DegreeSign,
-                 AfterTrueLabel, AfterTrueLine);
-  WriteResultRow("Reverse bearing = ", FormatFixed(reverseAzimuth, 6, 2) + DegreeSign,
-                 AfterReverseLabel, AfterReverseLine);
+  WriteResultRow(
+      "       Distance = ", FormatFixed(miles, 9, 3) + " mi, " + FormatFixed(distanceKm, 9, 3) + " km",
+      AfterDistanceLabel, AfterDistanceLine);
+  WriteResultRow("   True bearing = ", FormatFixed(forwardAzimuth, 6, 2) + DegreeSign, AfterTrueLabel,
+                 AfterTrueLine);
+  WriteResultRow("Reverse bearing = ", FormatFixed(reverseAzimuth, 6, 2) + DegreeSign, AfterReverseLabel,
+                 AfterReverseLine);
 
   WaitForKey();
   FlushKeyboard();

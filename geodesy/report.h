@@ -5,5 +5,5 @@
 #include "grid/grid.h"
 
 // Longitudes west-positive; latitudes before longitudes.
-void ShowBearingDistance(GridSquare fromGrid, GridSquare toGrid, Degrees fromLat,
-                         Degrees toLat, Degrees fromLon, Degrees toLon);
+void ShowBearingDistance(GridSquare fromGrid, GridSquare toGrid, Degrees fromLat, Degrees toLat,
+                         Degrees fromLon, Degrees toLon);

@@ -9,27 +9,27 @@
 namespace {
 
 // Characters of a square.
-constexpr char kLetterBase = 'A';     // value 0 of a letter position
-constexpr char kDigitBase = '0';      // value 0 of a digit position
-constexpr int kCaseOffset = 32;       // code distance of "a" from "A"
-constexpr char kCompletion = 'L';     // subsquare letters of a 4-character square
+constexpr char kLetterBase = 'A';  // value 0 of a letter position
+constexpr char kDigitBase = '0';   // value 0 of a digit position
+constexpr int kCaseOffset = 32;    // code distance of "a" from "A"
+constexpr char kCompletion = 'L';  // subsquare letters of a 4-character square
 
 // The grid: fields of 20 by 10 degrees, squares of 2 by 1 degrees,
 // subsquares of 5 by 2.5 minutes.  Longitudes are counted in minutes,
 // latitudes in units of 2.5 minutes (1/24 degree).
 constexpr int kMinutesPerDegree = 60;
-constexpr int kLonFieldMinutes = 20 * kMinutesPerDegree;   // 1200
-constexpr int kLonSquareMinutes = 2 * kMinutesPerDegree;   // 120
+constexpr int kLonFieldMinutes = 20 * kMinutesPerDegree;  // 1200
+constexpr int kLonSquareMinutes = 2 * kMinutesPerDegree;  // 120
 constexpr int kLonSubsquareMinutes = 5;
-constexpr int kLatUnitsPerDegree = 24;                     // 2.5 minutes each
+constexpr int kLatUnitsPerDegree = 24;  // 2.5 minutes each
 constexpr int kLatFieldDegrees = 10;
-constexpr int kSquaresPerField = 10;                        // digits 0 to 9
-constexpr int kSubsquaresPerSquare = 24;                    // letters A to X
+constexpr int kSquaresPerField = 10;      // digits 0 to 9
+constexpr int kSubsquaresPerSquare = 24;  // letters A to X
 // Fields counted from the prime meridian (the equator): field J (value 9)
 // starts at 0 degrees and runs east (north); the 9 fields A to I lie west
 // (south) of it.
-constexpr int kFieldAtZero = 9;      // "J": 0 to 20 degrees East, 0 to 10 North
-constexpr int kFieldsEachSide = 9;   // A..I west of the meridian, south of the equator
+constexpr int kFieldAtZero = 9;     // "J": 0 to 20 degrees East, 0 to 10 North
+constexpr int kFieldsEachSide = 9;  // A..I west of the meridian, south of the equator
 
 // 0.001 minute of longitude: a longitude less than this short of a whole
 // minute, counted outward within its square, is taken as that minute.  The
@@ -39,8 +39,7 @@ constexpr int kFieldsEachSide = 9;   // A..I west of the meridian, south of the 
 constexpr long double kAllowance = 0.001L;
 constexpr int kAllowanceShift = SignificandBits - 1 + 10;
 constexpr Wide kAllowanceSignificand = static_cast<Wide>(kAllowance * PowerOfTwo(kAllowanceShift));
-static_assert(kAllowanceSignificand >> (SignificandBits - 1) == 1,
-              "the allowance must fill the significand");
+static_assert(kAllowanceSignificand >> (SignificandBits - 1) == 1, "the allowance must fill the significand");
 static_assert(static_cast<long double>(kAllowanceSignificand) / PowerOfTwo(kAllowanceShift) == kAllowance,
               "the allowance must be held exactly");
 

@@ -15,7 +15,7 @@ struct GridSquare {
   std::uint8_t length = 0;
 
   GridSquare() = default;
-  GridSquare(std::string_view s) { Assign(s); }  // NOLINT: implicit by design
+  GridSquare(std::string_view s) { Assign(s); }                   // NOLINT: implicit by design
   GridSquare(const char* s) : GridSquare(std::string_view(s)) {}  // NOLINT
 
   void Assign(std::string_view s) {

@@ -21,7 +21,7 @@
 namespace {
 
 constexpr double TwoPi = 6.283185307179586477;
-constexpr double A4WidthPoints = 595.27559;     // 210 mm at 72 points an inch
+constexpr double A4WidthPoints = 595.27559;  // 210 mm at 72 points an inch
 constexpr double PngDefaultPixels = 1200;
 
 // Rings every RingStepKm (or RingStepMiles), those closer to the outer
@@ -86,7 +86,6 @@ void SelectFont(cairo_t* cr, double size, bool bold) {
   cairo_set_font_size(cr, size);
 }
 
-
 // Text with its left end of baseline at (x, y), over a paper-coloured halo
 // so that it stays readable on land and lines.
 void HaloText(cairo_t* cr, double x, double y, const std::string& text, double halo, Shade ink) {
@@ -106,7 +105,8 @@ Box CentredText(cairo_t* cr, double x, double y, const std::string& text, double
   cairo_text_extents_t e;
   cairo_text_extents(cr, text.c_str(), &e);
   HaloText(cr, x - e.x_bearing - e.width / 2, y - e.y_bearing - e.height / 2, text, halo, ink);
-  return Box{x - e.width / 2 - halo, y - e.height / 2 - halo, x + e.width / 2 + halo, y + e.height / 2 + halo};
+  return Box{x - e.width / 2 - halo, y - e.height / 2 - halo, x + e.width / 2 + halo,
+             y + e.height / 2 + halo};
 }
 
 // The text with every byte that is not part of a well-formed UTF-8
@@ -117,7 +117,11 @@ std::string DrawableText(const std::string& text) {
   std::size_t i = 0;
   while (i < text.size()) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
-    std::size_t length = c < 0x80 ? 1 : c >= 0xc2 && c <= 0xdf ? 2 : c >= 0xe0 && c <= 0xef ? 3 : c >= 0xf0 && c <= 0xf4 ? 4 : 0;
+    std::size_t length = c < 0x80                 ? 1
+                         : c >= 0xc2 && c <= 0xdf ? 2
+                         : c >= 0xe0 && c <= 0xef ? 3
+                         : c >= 0xf0 && c <= 0xf4 ? 4
+                                                  : 0;
     if (c == 0 || i + length > text.size()) length = 0;
     for (std::size_t k = 1; k < length; ++k) {
       if ((static_cast<unsigned char>(text[i + k]) & 0xc0) != 0x80) length = 0;
@@ -125,7 +129,9 @@ std::string DrawableText(const std::string& text) {
     if (length >= 3) {
       // No overlong forms, no surrogates, nothing beyond U+10FFFF.
       const unsigned char d = static_cast<unsigned char>(text[i + 1]);
-      if ((c == 0xe0 && d < 0xa0) || (c == 0xed && d > 0x9f) || (c == 0xf0 && d < 0x90) || (c == 0xf4 && d > 0x8f)) length = 0;
+      if ((c == 0xe0 && d < 0xa0) || (c == 0xed && d > 0x9f) || (c == 0xf0 && d < 0x90) ||
+          (c == 0xf4 && d > 0x8f))
+        length = 0;
     }
     if (length == 0) {
       out += '?';
@@ -176,18 +182,24 @@ void DrawLand(cairo_t* cr, const Layout& layout, GeoPoint centre) {
 std::string RingText(int value, bool first, bool miles) {
   std::string digits = std::to_string(value);
   // Thousands separated by a comma: 12,500.
-  for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(static_cast<std::size_t>(i), ",");
+  for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3)
+    digits.insert(static_cast<std::size_t>(i), ",");
   return first ? digits + (miles ? " mi" : " km") : digits;
 }
 
 // A spoke's label: the compass point at the four quarters, else the bearing.
 std::string SpokeText(int bearing) {
   switch (bearing) {
-    case 0: return "N";
-    case 90: return "E";
-    case 180: return "S";
-    case 270: return "W";
-    default: return std::to_string(bearing);
+    case 0:
+      return "N";
+    case 90:
+      return "E";
+    case 180:
+      return "S";
+    case 270:
+      return "W";
+    default:
+      return std::to_string(bearing);
   }
 }
 
@@ -239,7 +251,8 @@ void DrawGrid(cairo_t* cr, const Layout& layout, bool miles, std::vector<Box>& l
 void DrawTargets(cairo_t* cr, const Layout& layout, const MapRequest& request, std::vector<Box> taken) {
   const GeoPoint centre{request.centreLat, request.centreLon};
   std::vector<PlanePoint> dots;
-  for (const MapTarget& target : request.targets) dots.push_back(ProjectPoint(centre, GeoPoint{target.lat, target.lon}));
+  for (const MapTarget& target : request.targets)
+    dots.push_back(ProjectPoint(centre, GeoPoint{target.lat, target.lon}));
 
   SetShade(cr, TargetInk);
   cairo_set_line_width(cr, layout.size * 0.0012);
@@ -276,7 +289,8 @@ void DrawTargets(cairo_t* cr, const Layout& layout, const MapRequest& request, s
     cairo_text_extents(cr, labels.back().c_str(), &e);
     specs.push_back(LabelSpec{layout.X(dots[i]), layout.Y(dots[i]), e.x_advance, font.ascent + font.descent});
   }
-  const std::vector<Box> boxes = PlaceLabels(specs, layout.size * LabelGap, dotRadius, layout.size, std::move(taken));
+  const std::vector<Box> boxes =
+      PlaceLabels(specs, layout.size * LabelGap, dotRadius, layout.size, std::move(taken));
   for (std::size_t i = 0; i < dots.size(); ++i) {
     if (labels[i].empty()) continue;
     HaloText(cr, boxes[i].x0, boxes[i].y0 + font.ascent, labels[i], layout.size * 0.004, Ink);
@@ -372,10 +386,13 @@ MapFormat MapFormatOfPath(std::string_view path) {
 
 double DefaultMapSize(MapFormat format) {
   switch (format) {
-    case MapFormat::Png: return PngDefaultPixels;
+    case MapFormat::Png:
+      return PngDefaultPixels;
     case MapFormat::Svg:
-    case MapFormat::Pdf: return A4WidthPoints;
-    case MapFormat::None: break;
+    case MapFormat::Pdf:
+      return A4WidthPoints;
+    case MapFormat::None:
+      break;
   }
   return 0;
 }
@@ -412,7 +429,8 @@ std::string WriteMap(const MapRequest& request) {
   std::string temporary;
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temporary = directory + ".tavo-map." + std::to_string(::getpid()) + "." + std::to_string(attempt) + ".tmp";
+    temporary =
+        directory + ".tavo-map." + std::to_string(::getpid()) + "." + std::to_string(attempt) + ".tmp";
     fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) break;
   }

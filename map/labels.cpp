@@ -10,7 +10,8 @@ double Box::Overlap(const Box& o) const {
 std::vector<Box> PlaceLabels(const std::vector<LabelSpec>& labels, double gap, double dotRadius, double page,
                              std::vector<Box> taken) {
   std::vector<Box> dots;
-  for (const LabelSpec& l : labels) dots.push_back(Box{l.x - dotRadius, l.y - dotRadius, l.x + dotRadius, l.y + dotRadius});
+  for (const LabelSpec& l : labels)
+    dots.push_back(Box{l.x - dotRadius, l.y - dotRadius, l.x + dotRadius, l.y + dotRadius});
   std::vector<Box> placed;
   for (const LabelSpec& l : labels) {
     const double x = l.x, y = l.y, w = l.width, h = l.height;
@@ -28,7 +29,8 @@ std::vector<Box> PlaceLabels(const std::vector<LabelSpec>& labels, double gap, d
     double bestOverlap = -1;
     for (const Box& c : candidates) {
       double overlap = (std::max(0.0, -c.x0) + std::max(0.0, c.x1 - page) + std::max(0.0, -c.y0) +
-                        std::max(0.0, c.y1 - page)) * h;
+                        std::max(0.0, c.y1 - page)) *
+                       h;
       for (const Box& t : taken) overlap += c.Overlap(t);
       for (const Box& d : dots) overlap += c.Overlap(d);
       if (bestOverlap < 0 || overlap < bestOverlap) {

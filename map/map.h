@@ -45,8 +45,8 @@ struct MapTarget {
 };
 
 struct MapRequest {
-  double centreLat = 0;  // degrees, north positive
-  double centreLon = 0;  // degrees, EAST positive
+  double centreLat = 0;    // degrees, north positive
+  double centreLon = 0;    // degrees, EAST positive
   std::string centreGrid;  // the centre's grid square as shown, for the title
   std::vector<MapTarget> targets;
   double size = 0;

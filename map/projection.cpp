@@ -68,7 +68,8 @@ class Projector {
     s.vx = x / norm;
     s.vy = y / norm;
     s.vz = z / norm;
-    Finish(s, GeoPoint{std::atan2(s.vz, std::hypot(s.vx, s.vy)) * RadToDeg, std::atan2(s.vy, s.vx) * RadToDeg});
+    Finish(s,
+           GeoPoint{std::atan2(s.vz, std::hypot(s.vx, s.vy)) * RadToDeg, std::atan2(s.vy, s.vx) * RadToDeg});
     return s;
   }
 
@@ -129,9 +130,7 @@ class RingTracer {
 
   void Add(PlanePoint p) { runs_.back().points.push_back(p); }
 
-  void End() {
-    runs_.back().left = true;
-  }
+  void End() { runs_.back().left = true; }
 
   // The last point on the map between a (on it) and b (in the cap).
   Sample CapEdge(const Sample& a, const Sample& b) const {
@@ -258,8 +257,7 @@ PlanePoint PlaneAtAzimuth(double azimuth, double rho) {
   return PlanePoint{rho * std::sin(alpha), rho * std::cos(alpha)};
 }
 
-void ProjectPolygon(GeoPoint centre, const std::vector<std::vector<GeoPoint>>& rings,
-                    ProjectedLand& out) {
+void ProjectPolygon(GeoPoint centre, const std::vector<std::vector<GeoPoint>>& rings, ProjectedLand& out) {
   const Projector projector(centre);
   RingTracer tracer(projector);
   std::vector<Run> cut;

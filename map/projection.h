@@ -74,8 +74,7 @@ void GeodesicFromCentre(GeoPoint centre, GeoPoint point, double& distanceKm, dou
 PlanePoint ProjectPoint(GeoPoint centre, GeoPoint point);
 PlanePoint PlaneAtAzimuth(double azimuth, double rho);
 
-void ProjectPolygon(GeoPoint centre, const std::vector<std::vector<GeoPoint>>& rings,
-                    ProjectedLand& out);
+void ProjectPolygon(GeoPoint centre, const std::vector<std::vector<GeoPoint>>& rings, ProjectedLand& out);
 
 // The divisions of ProjectPolygon, in plane units (radius 1), and the cap
 // about the antipode that it leaves out, in km of geodesic distance.

@@ -26,11 +26,11 @@ inline constexpr const char* StationFileName = "TAVO.DAT";
 
 // The points between the steps of a save, in order.
 enum class SaveStep {
-  Created,   // the temporary file exists, nothing written yet
-  Written,   // the whole content is written
-  Synced,    // the content is on disk
-  Closed,    // the temporary file is closed; the rename comes next
-  Renamed,   // TAVO.DAT is the new file
+  Created,  // the temporary file exists, nothing written yet
+  Written,  // the whole content is written
+  Synced,   // the content is on disk
+  Closed,   // the temporary file is closed; the rename comes next
+  Renamed,  // TAVO.DAT is the new file
 };
 
 // The file calls of a save.  Each behaves like the POSIX call of its name:

@@ -6,11 +6,11 @@
 #include "coords/degrees.h"
 #include "grid/grid.h"
 
-extern Degrees HomeLat;        // north-positive
-extern Degrees HomeLon;        // west-positive
-extern GridSquare HomeGrid;    // "None" until a station is known
-extern bool StationMissing;    // true until a load succeeds
-extern bool KeepGoing;         // set by every entry form
+extern Degrees HomeLat;      // north-positive
+extern Degrees HomeLon;      // west-positive
+extern GridSquare HomeGrid;  // "None" until a station is known
+extern bool StationMissing;  // true until a load succeeds
+extern bool KeepGoing;       // set by every entry form
 
 // Read TAVO.DAT in the current directory as LoadStation reads it, without
 // touching the screen: the latitude and the west-positive longitude, the

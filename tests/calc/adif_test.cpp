@@ -64,13 +64,13 @@ TEST(CalcAdif, ALogWithNothingToDoComesBackUnchanged) {
 
 TEST(CalcAdif, SkippedRecordsAreCountedByReason) {
   const std::string log =
-      "<MY_GRIDSQUARE:6>FN31pr<GRIDSQUARE:6>JO01aa<DISTANCE:4>5000<EOR>\n"   // has one
-      "<MY_GRIDSQUARE:6>FN31pr<EOR>\n"                                       // no GRIDSQUARE
-      "<MY_GRIDSQUARE:6>FN31pr<GRIDSQUARE:0><EOR>\n"                          // an empty one
-      "<MY_GRIDSQUARE:6>FN31pr<GRIDSQUARE:2>JO<EOR>\n"                        // unusable
-      "<GRIDSQUARE:6>JO01aa<EOR>\n"                                           // no MY_GRIDSQUARE
-      "<MY_GRIDSQUARE:5>FN31p<GRIDSQUARE:6>JO01aa<EOR>\n"                     // unusable mine
-      "<MY_GRIDSQUARE:6>FN31pr<GRIDSQUARE:6>JO01aa<EOR>\n";                   // written
+      "<MY_GRIDSQUARE:6>FN31pr<GRIDSQUARE:6>JO01aa<DISTANCE:4>5000<EOR>\n"  // has one
+      "<MY_GRIDSQUARE:6>FN31pr<EOR>\n"                                      // no GRIDSQUARE
+      "<MY_GRIDSQUARE:6>FN31pr<GRIDSQUARE:0><EOR>\n"                        // an empty one
+      "<MY_GRIDSQUARE:6>FN31pr<GRIDSQUARE:2>JO<EOR>\n"                      // unusable
+      "<GRIDSQUARE:6>JO01aa<EOR>\n"                                         // no MY_GRIDSQUARE
+      "<MY_GRIDSQUARE:5>FN31p<GRIDSQUARE:6>JO01aa<EOR>\n"                   // unusable mine
+      "<MY_GRIDSQUARE:6>FN31pr<GRIDSQUARE:6>JO01aa<EOR>\n";                 // written
   const Filled f = Fill(log);
   ASSERT_TRUE(f.ok);
   EXPECT_EQ(f.summary.records, 7);
@@ -110,7 +110,12 @@ TEST(CalcAdif, ReplaceRewritesInPlaceAndHomeStandsIn) {
 }
 
 TEST(CalcAdif, MalformedLogsGiveNoOutputAndSayWhere) {
-  struct Case { std::string log; long record; std::size_t offset; const char* what; };
+  struct Case {
+    std::string log;
+    long record;
+    std::size_t offset;
+    const char* what;
+  };
   const Case cases[] = {
       {"<CALL:4>Q1QQ<EOR><CALL:x>Q1QQ<EOR>", 2, 17, "a bad length"},
       {"<CALL:>Q1QQ<EOR>", 1, 0, "a bad length: no digits"},

@@ -54,13 +54,12 @@ std::string Answer(const std::string& line, const BatchSettings& settings = {}) 
 
 TEST(CalcBatch, EveryLineGetsItsAnswerInOrder) {
   const std::string good1 = "FN31pr JO01aa", good2 = "42.5,-71.25", good3 = "FN31\tQF56od";
-  const std::string input = "\xEF\xBB\xBF" + good1 + "\n\nFN31p\n" + good2 + "\n  \t \nxx yy zz\n" + good3 + "\r\n" +
-                            "42.5,200 FN31\n" + good1;  // a byte order mark first, no line end last
+  const std::string input = "\xEF\xBB\xBF" + good1 + "\n\nFN31p\n" + good2 + "\n  \t \nxx yy zz\n" + good3 +
+                            "\r\n" + "42.5,200 FN31\n" + good1;  // a byte order mark first, no line end last
   const BatchRun r = Feed(input, {});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, Answer(good1) + "\n" +
-                       "ERROR\t\"FN31p\": a grid square has 4, 6 or 8 characters\n" + Answer(good2) + "\n" +
-                       "ERROR\t\"zz\": a third point on the line\n" + Answer(good3) +
+  EXPECT_EQ(r.out, Answer(good1) + "\n" + "ERROR\t\"FN31p\": a grid square has 4, 6 or 8 characters\n" +
+                       Answer(good2) + "\n" + "ERROR\t\"zz\": a third point on the line\n" + Answer(good3) +
                        "ERROR\t\"42.5,200\": longitude beyond 180 degrees\n" + Answer(good1));
   // The good answers are the rows of the single requests.
   EXPECT_EQ(Answer(good1), "FN31pr\tJO01aa\t5458.763\t3391.918\t52.82\t289.12\n");
@@ -77,8 +76,8 @@ TEST(CalcBatch, ErrorsShowControlCharactersAsEscapes) {
 TEST(CalcBatch, AllGoodIsStatusZeroWhateverThePieces) {
   std::string input, expected;
   for (int i = 0; i < 2000; ++i) {
-    const std::string line = std::to_string(i % 90) + "." + std::to_string(i) + "," + std::to_string(i % 180) +
-                             " FN31pr";
+    const std::string line =
+        std::to_string(i % 90) + "." + std::to_string(i) + "," + std::to_string(i % 180) + " FN31pr";
     input += line + "\n";
     expected += Answer(line);
   }

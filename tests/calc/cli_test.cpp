@@ -24,8 +24,8 @@ class CalcCommand : public ::testing::Test {
   // Runs tavo-calc in the test's directory; arguments are shell words.
   Result Calc(const std::string& arguments, const std::string& input = "") {
     WriteFile(dir_ / "stdin", input);
-    const std::string command = "cd '" + dir_.string() + "' && '" TAVO_CALC_EXECUTABLE "' " + arguments +
-                                " <stdin >stdout 2>stderr";
+    const std::string command =
+        "cd '" + dir_.string() + "' && '" TAVO_CALC_EXECUTABLE "' " + arguments + " <stdin >stdout 2>stderr";
     const int raw = std::system(command.c_str());
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(dir_ / "stdout"), ReadFile(dir_ / "stderr")};
   }
@@ -35,9 +35,9 @@ class CalcCommand : public ::testing::Test {
 };
 
 TEST_F(CalcCommand, UsageErrorsAreStatusTwoOnStandardError) {
-  const char* cases[] = {"",          "--frobnicate FN31pr", "-x FN31pr",        "FN31pr JO01aa QF56od",
-                         "--home",    "--home FN31pr JO01aa", "- FN31pr",        "--replace FN31pr",
-                         "--adif a b", "--adif --tsv",        "--exact",         "--header"};
+  const char* cases[] = {"",           "--frobnicate FN31pr",  "-x FN31pr", "FN31pr JO01aa QF56od",
+                         "--home",     "--home FN31pr JO01aa", "- FN31pr",  "--replace FN31pr",
+                         "--adif a b", "--adif --tsv",         "--exact",   "--header"};
   for (const char* args : cases) {
     const Result r = Calc(args);
     EXPECT_EQ(r.status, 2) << args;
@@ -54,7 +54,8 @@ TEST_F(CalcCommand, HelpAndVersion) {
     EXPECT_EQ(r.err, "");
     EXPECT_NE(r.out.find("EAST are positive"), std::string::npos);
     EXPECT_NE(r.out.find("where west longitudes are\npositive"), std::string::npos);
-    for (const char* option : {"--home", "--tsv", "--header", "--exact", "--adif", "--replace", "--version"}) {
+    for (const char* option :
+         {"--home", "--tsv", "--header", "--exact", "--adif", "--replace", "--version"}) {
       EXPECT_NE(r.out.find(option), std::string::npos) << option;
     }
   }
@@ -95,7 +96,8 @@ TEST_F(CalcCommand, HomeReadsTavoDatWestPositive) {
   EXPECT_EQ(r.out.substr(0, 14), "FN31pr\tJO01aa\t");
   r = Calc("--home --header -", "JO01aa\n\nQF56od\n");
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "from_grid\tto_grid\tdistance_km\tdistance_mi\ttrue_bearing\treverse_bearing");
+  EXPECT_EQ(r.out.substr(0, r.out.find('\n')),
+            "from_grid\tto_grid\tdistance_km\tdistance_mi\ttrue_bearing\treverse_bearing");
   EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 4);
 
   for (const char* bad : {"abc def", "  41.729  x72"}) {

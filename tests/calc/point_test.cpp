@@ -32,9 +32,19 @@ TEST(CalcPoint, AcceptedFormsGiveTheEntryFormsValues) {
       {"42:30N,71:15W", Dms(42, 30, 0), -Dms(71, 15, 0), "FN42im"},
       {"42d30m0sN,71d15mW", Dms(42, 30, 0), -Dms(71, 15, 0), "FN42im"},
       {"42D30M0SN,71D15MW", Dms(42, 30, 0), -Dms(71, 15, 0), "FN42im"},
-      {"42\xC2\xB0" "30\xE2\x80\xB2N,71\xC2\xB0" "15\xE2\x80\xB2W", Dms(42, 30, 0), -Dms(71, 15, 0), "FN42im"},
-      {"42\xC2\xB0" "30'15\"N,71\xC2\xB0" "15'W", Dms(42, 30, 15), -Dms(71, 15, 0), "FN42im"},
-      {"41\xC2\xB0" "43\xE2\x80\xB2" "45\xE2\x80\xB3N,72\xC2\xB0" "42\xE2\x80\xB2" "30\xE2\x80\xB3W",
+      {"42\xC2\xB0"
+       "30\xE2\x80\xB2N,71\xC2\xB0"
+       "15\xE2\x80\xB2W",
+       Dms(42, 30, 0), -Dms(71, 15, 0), "FN42im"},
+      {"42\xC2\xB0"
+       "30'15\"N,71\xC2\xB0"
+       "15'W",
+       Dms(42, 30, 15), -Dms(71, 15, 0), "FN42im"},
+      {"41\xC2\xB0"
+       "43\xE2\x80\xB2"
+       "45\xE2\x80\xB3N,72\xC2\xB0"
+       "42\xE2\x80\xB2"
+       "30\xE2\x80\xB3W",
        Dms(41, 43, 45), -Dms(72, 42, 30), "FN31pr"},
       {"42d30,71d15", Dms(42, 30, 0), Dms(71, 15, 0), "MN52pm"},
       {"42d30.5m,71d15m7.25s", Dms(42, 30.5L, 0), Dms(71, 15, 7.25L), "MN52pm"},
@@ -58,8 +68,14 @@ TEST(CalcPoint, AcceptedFormsGiveTheEntryFormsValues) {
 TEST(CalcPoint, DecimalsAreTheNearestLongDouble) {
   // The quick conversion against the C library's correctly rounded one,
   // for short and long digit strings (past 19 digits the library converts).
-  const char* texts[] = {"0.1", "42.123456789", "179.99999999999999999", "0.000000000000000000001",
-                         "12345678901234567890.5", "89.9999999999999999999999999", "7", "007.50"};
+  const char* texts[] = {"0.1",
+                         "42.123456789",
+                         "179.99999999999999999",
+                         "0.000000000000000000001",
+                         "12345678901234567890.5",
+                         "89.9999999999999999999999999",
+                         "7",
+                         "007.50"};
   for (const char* t : texts) {
     long double v = 0;
     ASSERT_TRUE(ParseDecimal(t, v)) << t;
@@ -73,15 +89,26 @@ TEST(CalcPoint, DecimalsAreTheNearestLongDouble) {
 
 TEST(CalcPoint, GridSquaresAreTheCodecsCentres) {
   // 4 characters: completed with LL as tavo does; 6: the codec's centre.
-  struct Case { const char* word; const char* stored; const char* display; };
+  struct Case {
+    const char* word;
+    const char* stored;
+    const char* display;
+  };
   const Case cases[] = {
-      {"FN31PR", "FN31PR", "FN31pr"}, {"fn31pr", "FN31PR", "FN31pr"}, {"Fn31Pr", "FN31PR", "FN31pr"},
-      {"FN31", "FN31LL", "FN31ll"},   {"qf56od", "QF56OD", "QF56od"}, {"RR99XX", "RR99XX", "RR99xx"},
+      {"FN31PR", "FN31PR", "FN31pr"},
+      {"fn31pr", "FN31PR", "FN31pr"},
+      {"Fn31Pr", "FN31PR", "FN31pr"},
+      {"FN31", "FN31LL", "FN31ll"},
+      {"qf56od", "QF56OD", "QF56od"},
+      {"RR99XX", "RR99XX", "RR99xx"},
       {"AA00AA", "AA00AA", "AA00aa"},
       // Letters past R and X, as tavo takes them: beyond the 180th meridian
       // or a pole, the decoded point as it is (SS00aa is what 90,180 prints).
-      {"SJ00AA", "SJ00AA", "SJ00aa"}, {"SS00aa", "SS00AA", "SS00aa"}, {"zz99zz", "ZZ99ZZ", "ZZ99zz"},
-      {"TS00", "TS00LL", "TS00ll"},   {"FN31yz", "FN31YZ", "FN31yz"},
+      {"SJ00AA", "SJ00AA", "SJ00aa"},
+      {"SS00aa", "SS00AA", "SS00aa"},
+      {"zz99zz", "ZZ99ZZ", "ZZ99zz"},
+      {"TS00", "TS00LL", "TS00ll"},
+      {"FN31yz", "FN31YZ", "FN31yz"},
   };
   for (const Case& c : cases) {
     CalcPoint p;
@@ -98,7 +125,11 @@ TEST(CalcPoint, GridSquaresAreTheCodecsCentres) {
 TEST(CalcPoint, ExtendedSquaresAreTheCentresOfTheirTenths) {
   // FN31pr spans 72d45m to 72d40m West and 41d42.5m to 41d45m North; each
   // extended digit is a tenth: 0.5 minute of longitude, 0.25 of latitude.
-  struct Case { const char* word; long double lonMinutesWest, latMinutes; const char* display; };
+  struct Case {
+    const char* word;
+    long double lonMinutesWest, latMinutes;
+    const char* display;
+  };
   const Case cases[] = {
       {"FN31pr00", 72 * 60 + 45 - 0.25L, 41 * 60 + 42.5L + 0.125L, "FN31pr00"},
       {"FN31PR99", 72 * 60 + 40 + 0.25L, 41 * 60 + 45 - 0.125L, "FN31pr99"},
@@ -126,7 +157,10 @@ TEST(CalcPoint, ExtendedSquaresAreTheCentresOfTheirTenths) {
 }
 
 TEST(CalcPoint, ErrorsNameTheWordAndTheReason) {
-  struct Case { const char* word; const char* reason; };
+  struct Case {
+    const char* word;
+    const char* reason;
+  };
   const Case cases[] = {
       // lengths and characters of squares
       {"FN3", "4, 6 or 8 characters"},
@@ -140,7 +174,9 @@ TEST(CalcPoint, ErrorsNameTheWordAndTheReason) {
       {"FN31`r", "5th character is not a subsquare letter A to Z"},
       {"FN31p1", "6th character is not a subsquare letter"},
       {"FN31pr4x", "8th character is not a digit"},
-      {"F\xC3\xA9" "1", "2nd character is not a field letter"},
+      {"F\xC3\xA9"
+       "1",
+       "2nd character is not a field letter"},
       // coordinates
       {"42.5", "need a comma between them"},
       {"-71.25", "need a comma between them"},
@@ -175,7 +211,8 @@ TEST(CalcPoint, ErrorsNameTheWordAndTheReason) {
     std::string why;
     EXPECT_FALSE(ParsePoint(c.word, p, why)) << c.word;
     EXPECT_EQ(why.rfind("\"" + std::string(c.word) + "\": ", 0), 0u) << c.word << " -> " << why;
-    EXPECT_NE(why.find(c.reason), std::string::npos) << c.word << " -> " << why << " (wanted " << c.reason << ")";
+    EXPECT_NE(why.find(c.reason), std::string::npos)
+        << c.word << " -> " << why << " (wanted " << c.reason << ")";
     EXPECT_EQ(p.grid, "untouched") << c.word;
   }
 }

@@ -43,9 +43,14 @@ TEST(CalcRow, PairsShowTheNumbersOfTavosReport) {
   // rounds up to 360.00, one across the 180th meridian, one near the
   // antipode and one over a pole.
   const char* pairs[][2] = {
-      {"FN31PR", "JO01AA"},        {"FN31", "jo62"},           {"42.5,-71.25", "-33.87,151.21"},
-      {"40:00:00N,75:00:00W", "41d0m0sN,75d0m0sW"}, {"40,170", "41,-170"},
-      {"0,0.5", "50,0.4999"},      {"40,1", "-39.9,-179.1"},   {"FN31pr", "ON31pr"},
+      {"FN31PR", "JO01AA"},
+      {"FN31", "jo62"},
+      {"42.5,-71.25", "-33.87,151.21"},
+      {"40:00:00N,75:00:00W", "41d0m0sN,75d0m0sW"},
+      {"40,170", "41,-170"},
+      {"0,0.5", "50,0.4999"},
+      {"40,1", "-39.9,-179.1"},
+      {"FN31pr", "ON31pr"},
       {"-33.925,18.425", "-34.6,-58.375"},
   };
   for (const auto& pair : pairs) {
@@ -77,7 +82,10 @@ TEST(CalcRow, PairsShowTheNumbersOfTavosReport) {
 }
 
 TEST(CalcRow, PointRowsAndTheirRounding) {
-  struct Case { const char* word; const char* row; };
+  struct Case {
+    const char* word;
+    const char* row;
+  };
   const Case cases[] = {
       {"FN31pr", "FN31pr\t41.729167\t-72.708333\n"},
       {"QF56od", "QF56od\t-33.854167\t151.208333\n"},
@@ -167,28 +175,44 @@ TEST(CalcReport, ReadableTexts) {
   AppendPointReport(text, Point("QF56od"));
   EXPECT_EQ(text,
             "Grid square: QF56od\n"
-            "Latitude:   -33.854167\xC2\xB0  33\xC2\xB0" "51'15.0\" S\n"
-            "Longitude:  151.208333\xC2\xB0  151\xC2\xB0" "12'30.0\" E\n");
+            "Latitude:   -33.854167\xC2\xB0  33\xC2\xB0"
+            "51'15.0\" S\n"
+            "Longitude:  151.208333\xC2\xB0  151\xC2\xB0"
+            "12'30.0\" E\n");
   // Seconds that round to 60 carry into the minutes.
   text.clear();
   AppendPointReport(text, Point("10:29:59.99,-20:59:59.96"));
-  EXPECT_NE(text.find("10\xC2\xB0" "30'00.0\" N"), std::string::npos) << text;
-  EXPECT_NE(text.find("21\xC2\xB0" "00'00.0\" W"), std::string::npos) << text;
+  EXPECT_NE(text.find("10\xC2\xB0"
+                      "30'00.0\" N"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("21\xC2\xB0"
+                      "00'00.0\" W"),
+            std::string::npos)
+      << text;
 }
 
 // Messages quote their input: control characters come out as escapes of
 // their bytes, everything else as it was.
 TEST(CalcReport, MessagesShowControlCharactersAsEscapes) {
-  struct Case { std::string text, shown; };
+  struct Case {
+    std::string text, shown;
+  };
   const Case cases[] = {
-      {"\"FN31p\": a grid square has 4, 6 or 8 characters", "\"FN31p\": a grid square has 4, 6 or 8 characters"},
+      {"\"FN31p\": a grid square has 4, 6 or 8 characters",
+       "\"FN31p\": a grid square has 4, 6 or 8 characters"},
       {"FN\x1b[2J31", "FN\\x1b[2J31"},
       {std::string("a\0b", 3), "a\\x00b"},
       {"\x01\x1f\x7f ~", "\\x01\\x1f\\x7f ~"},
       {"tab\there\rand\nthere", "tab\\x09here\\x0dand\\x0athere"},
       // UTF-8 stays, a C1 control written in UTF-8 (U+009B, CSI) does not.
-      {"42\xC2\xB0" "30\xE2\x80\xB2N, F\xC3\xA9", "42\xC2\xB0" "30\xE2\x80\xB2N, F\xC3\xA9"},
-      {"\xC2\x9B" "2J\xC2\x80\xC2\xA0", "\\xc2\\x9b2J\\xc2\\x80\xC2\xA0"},
+      {"42\xC2\xB0"
+       "30\xE2\x80\xB2N, F\xC3\xA9",
+       "42\xC2\xB0"
+       "30\xE2\x80\xB2N, F\xC3\xA9"},
+      {"\xC2\x9B"
+       "2J\xC2\x80\xC2\xA0",
+       "\\xc2\\x9b2J\\xc2\\x80\xC2\xA0"},
       {"end\xC2", "end\xC2"},
       {"back\\slash", "back\\slash"},
       {"", ""},

@@ -18,14 +18,14 @@ TEST(FormatFixed, RoundsTheEighteenDigitTextAtTheCut) {
   const FixedCase cases[] = {
       {42.5L, 8, 3, "  42.500"},
       {0.0005L, 0, 3, "0.001"},
-      {359.996L, 6, 2, "360.00"},             // carry into the integer digits, no blank
-      {12345.6789L, 8, 3, "12345.679"},       // wider than the field: written in full
-      {-0.0001L, 8, 3, "  -0.000"},           // the sign stays on a zero shown
-      {9.9996L, 0, 3, "10.000"},              // a carry out of the first digit adds one
+      {359.996L, 6, 2, "360.00"},        // carry into the integer digits, no blank
+      {12345.6789L, 8, 3, "12345.679"},  // wider than the field: written in full
+      {-0.0001L, 8, 3, "  -0.000"},      // the sign stays on a zero shown
+      {9.9996L, 0, 3, "10.000"},         // a carry out of the first digit adds one
       {0.99996L, 0, 4, "1.0000"},
       {0.99994L, 0, 4, "0.9999"},
-      {1.0005L, 0, 3, "1.001"},               // its 18 digits end ...500000: rounded up
-      {2.5L, 0, 0, "3"},                      // the cut rounds half up, not to even
+      {1.0005L, 0, 3, "1.001"},  // its 18 digits end ...500000: rounded up
+      {2.5L, 0, 0, "3"},         // the cut rounds half up, not to even
       {-2.5L, 0, 0, "-3"},
       {0.5L, 0, 0, "1"},
       {0.4L, 3, 0, "  0"},
@@ -33,7 +33,7 @@ TEST(FormatFixed, RoundsTheEighteenDigitTextAtTheCut) {
       {0.000049999L, 0, 4, "0.0000"},
       {0.00001L, 0, 4, "0.0000"},
       {0.0L, 6, 2, "  0.00"},
-      {-0.0L, 0, 3, "0.000"},                 // a negative zero is not below zero
+      {-0.0L, 0, 3, "0.000"},  // a negative zero is not below zero
       {71.25L, 8, 3, "  71.250"},
       {-71.25L, 9, 3, "  -71.250"},
       {1e-30L, 0, 18, "0.000000000000000000"},
@@ -69,8 +69,8 @@ TEST(FormatInteger, PadsButNeverCuts) {
     const char* want;
   };
   const Case cases[] = {
-      {42, 5, "   42"}, {-7, 3, " -7"}, {123456, 3, "123456"}, {0, 0, "0"},
-      {-1, 0, "-1"}, {LLONG_MIN, 0, "-9223372036854775808"},
+      {42, 5, "   42"}, {-7, 3, " -7"}, {123456, 3, "123456"},
+      {0, 0, "0"},      {-1, 0, "-1"},  {LLONG_MIN, 0, "-9223372036854775808"},
   };
   for (const auto& c : cases) EXPECT_EQ(FormatInteger(c.value, c.width), c.want) << c.value;
 }

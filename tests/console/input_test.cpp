@@ -35,7 +35,7 @@ TEST(ReadNumber, AcceptedAndMalformedAnswers) {
       {"+.", 0, 0},
       {"-.", 0, 0},
       {"1e4931", 1e4931L, 0},
-      {"1e-4998", 0, 0},  // below the range: zero, not an error
+      {"1e-4998", 0, 0},                      // below the range: zero, not an error
       {sixtyFive.c_str(), sixtyFourOnes, 0},  // the 65th character stays unread
       {"-", 0, IoInvalidNumber},
       {"+", 0, IoInvalidNumber},
@@ -48,7 +48,7 @@ TEST(ReadNumber, AcceptedAndMalformedAnswers) {
       {"1e4999", 0, IoInvalidNumber},
       {"1e-4999", 0, IoInvalidNumber},
       {"0e4999", 0, IoInvalidNumber},
-      {"1e4998", 0, IoInvalidNumber},    // beyond the extended range
+      {"1e4998", 0, IoInvalidNumber},  // beyond the extended range
       {"1.2e4932", 0, IoInvalidNumber},
       {"12,5", 0, IoInvalidNumber},
       {"0x10", 0, IoInvalidNumber},
@@ -106,19 +106,22 @@ TEST(LineEditor, EditingKeys) {
   const EditCase cases[] = {
       {"abc", "abc"},
       {"abc\b", "ab"},
-      {"abc\x13", "ab"},          // Ctrl-S
-      {"\bab", "ab"},             // backspace on an empty line
-      {"abc\x1b", ""},            // Esc
-      {"abc\x01x", "x"},          // Ctrl-A
-      {"\x04\x04", "he"},         // Ctrl-D: next character of the previous line
-      {"X\x04", "Xe"},            // the one at the current length
-      {"hell\x04", "hello"},      // the last one
-      {"hello\x04", "hello"},     // none left
-      {"\x06", "hello"},          // Ctrl-F: the rest of the previous line
+      {"abc\x13", "ab"},       // Ctrl-S
+      {"\bab", "ab"},          // backspace on an empty line
+      {"abc\x1b", ""},         // Esc
+      {"abc\x01x", "x"},       // Ctrl-A
+      {"\x04\x04", "he"},      // Ctrl-D: next character of the previous line
+      {"X\x04", "Xe"},         // the one at the current length
+      {"hell\x04", "hello"},   // the last one
+      {"hello\x04", "hello"},  // none left
+      {"\x06", "hello"},       // Ctrl-F: the rest of the previous line
       {"hi\x06", "hillo"},
       {"hello world\x06", "hello world"},
-      {"a\x02\x1a\t\x7f" "b", "a\x7f" "b"},  // control codes and Ctrl-Z ignored; 127 is a character
-      {"\xf8\xff", "\xf8\xff"},   // code page 437 characters up to 255
+      {"a\x02\x1a\t\x7f"
+       "b",
+       "a\x7f"
+       "b"},                     // control codes and Ctrl-Z ignored; 127 is a character
+      {"\xf8\xff", "\xf8\xff"},  // code page 437 characters up to 255
   };
   for (const auto& c : cases) {
     HeadlessBackend& screen = StartHeadlessConsole();
@@ -218,10 +221,8 @@ TEST(CtrlBreak, ShowsCaretCAndExitsWith255) {
     void (*action)();
   };
   const Case cases[] = {
-      {"ReadKeyCode", [] { ReadKeyCode(); }},
-      {"WriteText", [] { WriteText("x"); }},
-      {"WriteLineEnd", [] { WriteLineEnd(); }},
-      {"WaitForKey", [] { WaitForKey(); }},
+      {"ReadKeyCode", [] { ReadKeyCode(); }},   {"WriteText", [] { WriteText("x"); }},
+      {"WriteLineEnd", [] { WriteLineEnd(); }}, {"WaitForKey", [] { WaitForKey(); }},
       {"ReadNumber", [] { ReadNumber(); }},
   };
   for (const auto& c : cases) {

@@ -41,11 +41,11 @@ TEST(KeyMap, CharactersAndControlCodes) {
       {U"7", {{'7', 0}}},
       {U"\r", {{13, 0}}},
       {U"\t", {{9, 0}}},
-      {U"\x7f", {{8, 0}}},   // Backspace as DEL
-      {U"\b", {{8, 0}}},     // Backspace as ^H
-      {U"\x1b", {{27, 0}}},  // a lone Esc
+      {U"\x7f", {{8, 0}}},                            // Backspace as DEL
+      {U"\b", {{8, 0}}},                              // Backspace as ^H
+      {U"\x1b", {{27, 0}}},                           // a lone Esc
       {U"\x01\x13\x1a", {{1, 0}, {19, 0}, {26, 0}}},  // Ctrl-A, Ctrl-S, Ctrl-Z
-      {std::u32string(1, U'\0'), {{0, 3}}},  // Ctrl-@
+      {std::u32string(1, U'\0'), {{0, 3}}},           // Ctrl-@
       {U"\u00b0", {{248, 0}}},
       {U"\u00e9\u2591", {{130, 0}, {176, 0}}},
       {U"a\u20acb", {{'a', 0}, {'b', 0}}},  // code page 437 has no euro sign
@@ -68,8 +68,12 @@ TEST(KeyMap, AltCombinationsAndUnknownSequences) {
       {U"\x1bN", {{0, 49}}},
       {U"\x1bq", {{0, 16}}},
       {U"\x1bm", {{0, 50}}},
-      {U"\x1b" U"1", {{0, 120}}},
-      {U"\x1b" U"0", {{0, 129}}},
+      {U"\x1b"
+       U"1",
+       {{0, 120}}},
+      {U"\x1b"
+       U"0",
+       {{0, 129}}},
       {U"\x1b-", {{0, 130}}},
       {U"\x1b\x1b", {{27, 0}, {27, 0}}},
       {U"\x1b ", {{27, 0}, {' ', 0}}},
@@ -111,11 +115,11 @@ TEST(KeyMap, NamedKeys) {
     std::string_view name;
     int ch, scan;
   } cases[] = {
-      {"KEY_F(1)", 0, 59},  {"KEY_F(10)", 0, 68},  {"KEY_F(11)", 0, 133}, {"KEY_F(12)", 0, 134},
-      {"KEY_HOME", 0, 71},  {"KEY_UP", 0, 72},     {"KEY_PPAGE", 0, 73},  {"KEY_LEFT", 0, 75},
-      {"KEY_RIGHT", 0, 77}, {"KEY_END", 0, 79},    {"KEY_DOWN", 0, 80},   {"KEY_NPAGE", 0, 81},
-      {"KEY_IC", 0, 82},    {"KEY_DC", 0, 83},     {"KEY_BACKSPACE", 8, 0},
-      {"KEY_ENTER", 13, 0}, {"kUP5", 0, 141},
+      {"KEY_F(1)", 0, 59},  {"KEY_F(10)", 0, 68}, {"KEY_F(11)", 0, 133},   {"KEY_F(12)", 0, 134},
+      {"KEY_HOME", 0, 71},  {"KEY_UP", 0, 72},    {"KEY_PPAGE", 0, 73},    {"KEY_LEFT", 0, 75},
+      {"KEY_RIGHT", 0, 77}, {"KEY_END", 0, 79},   {"KEY_DOWN", 0, 80},     {"KEY_NPAGE", 0, 81},
+      {"KEY_IC", 0, 82},    {"KEY_DC", 0, 83},    {"KEY_BACKSPACE", 8, 0}, {"KEY_ENTER", 13, 0},
+      {"kUP5", 0, 141},
   };
   for (const Case& c : cases) {
     Decoded d = Decode({Named(c.name)});
@@ -131,11 +135,10 @@ TEST(KeyMap, NamedKeysWithModifiers) {
     std::string_view name;
     int scan;  // 0: no key
   } cases[] = {
-      {"KEY_F(13)", 84},  {"KEY_F(22)", 93},  {"KEY_F(24)", 136}, {"KEY_F(25)", 94},
-      {"KEY_F(35)", 137}, {"KEY_F(49)", 104}, {"KEY_F(58)", 113}, {"KEY_F(60)", 140},
-      {"kHOM5", 119},     {"kPRV5", 132},     {"kNXT3", 161},     {"kDC3", 163},
-      {"KEY_F(37)", 0},   {"KEY_F(48)", 0},   {"KEY_F(61)", 0},   {"KEY_F(0)", 0},
-      {"KEY_F(1", 0},     {"kUP2", 0},        {"kUP", 0},         {"kB25", 0},
+      {"KEY_F(13)", 84},  {"KEY_F(22)", 93},  {"KEY_F(24)", 136}, {"KEY_F(25)", 94}, {"KEY_F(35)", 137},
+      {"KEY_F(49)", 104}, {"KEY_F(58)", 113}, {"KEY_F(60)", 140}, {"kHOM5", 119},    {"kPRV5", 132},
+      {"kNXT3", 161},     {"kDC3", 163},      {"KEY_F(37)", 0},   {"KEY_F(48)", 0},  {"KEY_F(61)", 0},
+      {"KEY_F(0)", 0},    {"KEY_F(1", 0},     {"kUP2", 0},        {"kUP", 0},        {"kB25", 0},
   };
   for (const Case& c : cases) {
     Keys expected;
@@ -145,7 +148,9 @@ TEST(KeyMap, NamedKeysWithModifiers) {
 }
 
 TEST(KeyMap, CtrlCIsABreakNotAKey) {
-  Decoded d = Decode(Chars(U"a\x03" U"b"));
+  Decoded d =
+      Decode(Chars(U"a\x03"
+                   U"b"));
   EXPECT_TRUE(d.breakSeen);
   EXPECT_EQ(d.keys, (Keys{{'a', 0}, {'b', 0}}));
 }
@@ -203,7 +208,9 @@ TEST(KeyDecoder, SequencesCutAnywhereGiveTheSameKeys) {
       {U"\x1b[1;5A\x1b[1;3D", {{0, 141}, {0, 155}}},
       {U"\x1bOP\x1bO5A\x1bOM", {{0, 59}, {0, 141}, {13, 0}}},
       {U"x\x1b[24~y", {{'x', 0}, {0, 134}, {'y', 0}}},
-      {U"\x1bn\x1b\x1b" U"1", {{0, 49}, {27, 0}, {0, 120}}},
+      {U"\x1bn\x1b\x1b"
+       U"1",
+       {{0, 49}, {27, 0}, {0, 120}}},
       {U"\x1b[M !!z", {{'z', 0}}},
       {U"\x1b[<0;12;5Mz\x1b[201~", {{'z', 0}}},
       {U"\x1b", {{27, 0}}},
@@ -241,7 +248,7 @@ TEST(KeyDecoder, HeldInputAndSequencesCutShort) {
       {U"\x1b[1\rx", false, false, {{13, 0}, {'x', 0}}},  // Enter ends the sequence
       {U"\x1b[2\x1b[A", false, false, {{0, 72}}},         // so does a new Esc
       {U"\x1bO\r", false, false, {{0, 24}, {13, 0}}},
-      {U"\x1b[M!\x1b[B", false, false, {{0, 80}}},          // a report cut short
+      {U"\x1b[M!\x1b[B", false, false, {{0, 80}}},                 // a report cut short
       {U"\x1b[11111111111111111111~x", false, false, {{'x', 0}}},  // too long
   };
   for (const Case& c : cases) {
@@ -249,8 +256,7 @@ TEST(KeyDecoder, HeldInputAndSequencesCutShort) {
     KeyDecoder decoder;
     KeyEntry keys[64];
     bool breakSeen = false;
-    int n = DecodeTerminalInput(decoder, input.data(), static_cast<int>(input.size()), keys, 64,
-                                breakSeen);
+    int n = DecodeTerminalInput(decoder, input.data(), static_cast<int>(input.size()), keys, 64, breakSeen);
     EXPECT_EQ(DecoderHoldsInput(decoder), c.holds) << "sequence of " << c.text.size();
     EXPECT_EQ(DecoderHoldsLoneEsc(decoder), c.loneEsc) << "sequence of " << c.text.size();
     n += FinishTerminalInput(decoder, keys + n, 64 - n);
@@ -269,11 +275,11 @@ TEST(KeyDecoder, MouseReportsAreDroppedWhole) {
     Keys keys;
     bool breakSeen;
   } cases[] = {
-      {U"\x1b[M #!X", {{'X', 0}}, false},         // X10: button 1 at column 3, row 1
-      {U"\x1b[M`0012", {{'1', 0}, {'2', 0}}, false},  // wheel; coordinate bytes that are digits
+      {U"\x1b[M #!X", {{'X', 0}}, false},                 // X10: button 1 at column 3, row 1
+      {U"\x1b[M`0012", {{'1', 0}, {'2', 0}}, false},      // wheel; coordinate bytes that are digits
       {U"\x1b[M\u00e9\u00ff\u0100q", {{'q', 0}}, false},  // coordinates beyond 95
-      {U"\x1b[<0;80;25mq", {{'q', 0}}, false},     // the extended form
-      {U"\x1b[M \x03!", {{'!', 0}}, true},         // Ctrl-C breaks the report off
+      {U"\x1b[<0;80;25mq", {{'q', 0}}, false},            // the extended form
+      {U"\x1b[M \x03!", {{'!', 0}}, true},                // Ctrl-C breaks the report off
       {U"\x1b[M", {}, false},
   };
   for (const Case& c : cases) {

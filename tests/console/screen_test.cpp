@@ -16,8 +16,8 @@ TEST(MoveCursor, OffScreenPositionsLeaveTheCursor) {
     int wantColumn, wantRow;
   };
   const Case cases[] = {
-      {81, 1, 10, 5}, {0, 1, 10, 5}, {1, 26, 10, 5}, {1, 0, 10, 5}, {-3, -3, 10, 5},
-      {80, 25, 80, 25}, {1, 1, 1, 1},
+      {81, 1, 10, 5},  {0, 1, 10, 5},    {1, 26, 10, 5}, {1, 0, 10, 5},
+      {-3, -3, 10, 5}, {80, 25, 80, 25}, {1, 1, 1, 1},
   };
   for (const auto& c : cases) {
     StartHeadlessConsole();
@@ -45,11 +45,11 @@ TEST(ConsoleOutput, ControlCharacters) {
   MoveCursor(3, 2);
   WriteText("\b\b\b\bX");  // backspace stops at column 1
   EXPECT_EQ(screen.RowText(2), "X");
-  WriteText("bcd\rA");       // carriage return: column 1 of the same row
+  WriteText("bcd\rA");  // carriage return: column 1 of the same row
   EXPECT_EQ(screen.RowText(2), "Abcd");
-  WriteText("\nZ");          // line feed: down one row, column kept
+  WriteText("\nZ");  // line feed: down one row, column kept
   EXPECT_EQ(screen.RowText(3), " Z");
-  WriteText("\a");           // bell: sounded, no cell and no cursor change
+  WriteText("\a");  // bell: sounded, no cell and no cursor change
   EXPECT_EQ(screen.bells, 1);
   EXPECT_EQ(CursorColumn(), 3);
   EXPECT_EQ(screen.RowText(3), " Z");

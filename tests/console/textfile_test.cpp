@@ -64,7 +64,10 @@ TEST_F(TextFileTest, ReadNumber) {
 
 TEST_F(TextFileTest, ReadTextStopsAtTheLineEnd) {
   TextFile file;
-  OpenTextFile(file, Put("t.dat", "hello\r\nworld\nlast\x1a" "after").c_str());
+  OpenTextFile(file, Put("t.dat",
+                         "hello\r\nworld\nlast\x1a"
+                         "after")
+                         .c_str());
   EXPECT_EQ(ReadText(file, 3), "hel");
   EXPECT_EQ(ReadText(file, 255), "lo");
   EXPECT_EQ(ReadText(file, 255), "");  // the line end stays unread

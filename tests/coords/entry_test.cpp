@@ -8,8 +8,7 @@
 
 namespace {
 
-const std::string NorthHint =
-    "North latitude is positive, South is negative.  [enter zeros to quit]";
+const std::string NorthHint = "North latitude is positive, South is negative.  [enter zeros to quit]";
 const std::string WestHint = "West longitude is positive, East is negative";
 
 // lon before the form: a value no answer below produces.
@@ -42,18 +41,15 @@ TEST(ReadLatLon, AnswersGiveThePointAndTheQuitFlag) {
        "10\r60\r59.9999\r60\r59.9999\r20\r-60\r-59.9999\r-60\r-59.9999\r",
        (59.9999L / 60 + 10) + 59.9999L / 3600, (-59.9999L / 60 + 20) + -59.9999L / 3600, true},
       // Only the fields are tested, never the total.
-      {"total beyond the pole", "90\r30\r0\r179.9999\r59.9999\r0\r", 90.5L,
-       59.9999L / 60 + 179.9999L, true},
+      {"total beyond the pole", "90\r30\r0\r179.9999\r59.9999\r0\r", 90.5L, 59.9999L / 60 + 179.9999L, true},
       // Negative degrees turn positive minutes and seconds negative.
       {"both turned negative", "-12\r30\r15\r-5\r0\r30\r", (-30.0L / 60 - 12) + -15.0L / 3600,
        -5 + -30.0L / 3600, true},
       {"negative minutes stay", "-12\r-30\r0\r10\r0\r0\r", -12.5L, 10, true},
       {"zero degrees, negative minutes", "0\r-30\r0\r10\r0\r0\r", -0.5L, 10, true},
-      {"zero degrees, seconds stay positive", "0\r-30\r15\r10\r0\r0\r",
-       -0.5L + 15.0L / 3600, 10, true},
+      {"zero degrees, seconds stay positive", "0\r-30\r15\r10\r0\r0\r", -0.5L + 15.0L / 3600, 10, true},
       {"positive degrees, negative minutes", "12\r-30\r0\r10\r-30\r0\r", 11.5L, 9.5L, true},
-      {"negative zero is not below zero", "-0\r30\r15\r10\r0\r0\r", 0.5L + 15.0L / 3600, 10,
-       true},
+      {"negative zero is not below zero", "-0\r30\r15\r10\r0\r0\r", 0.5L + 15.0L / 3600, 10, true},
       // Quitting: a latitude within 0.001 degree of zero ends the form and
       // leaves lon alone; a longitude that close quits after both are set.
       {"zeros", "0\r0\r0\r", 0, OldLon, false},
@@ -72,8 +68,7 @@ TEST(ReadLatLon, AnswersGiveThePointAndTheQuitFlag) {
       {"letters inside a number", "4x5\r45\r0\r0\r10\r0\r0\r", 45, 10, true},
       {"a word", "abc\r45\r0\r0\r10\r0\r0\r", 45, 10, true},
       {"a lone minus", "-\r45\r0\r0\r10\r0\r0\r", 45, 10, true},
-      {"malformed, then a number on the same line", "4x5 30\r45\r0\r0\r10\r0\r0\r", 45, 10,
-       true},
+      {"malformed, then a number on the same line", "4x5 30\r45\r0\r0\r10\r0\r0\r", 45, 10, true},
       {"malformed minutes and seconds", "45\rx\r30\r-\r15\r10\ry\r0\rz\r0\r",
        (30.0L / 60 + 45) + 15.0L / 3600, 10, true},
       {"malformed longitude", "45\r0\r0\r1o\r10\r0\r0\r", 45, 10, true},
@@ -100,8 +95,8 @@ TEST(ReadLatLon, ScreenOfTheWholeForm) {
   bool keepGoing = false;
   ReadLatLon("Location?", lat, lon, keepGoing);
 
-  const std::string want = std::string(9, '\n') +
-                           std::string(35, ' ') + "Location?\n"
+  const std::string want = std::string(9, '\n') + std::string(35, ' ') +
+                           "Location?\n"
                            "\n"
                            "Latitude degrees: 41\n"
                            "Latitude minutes: 43\n"
@@ -140,8 +135,7 @@ TEST(ReadLatLon, TitleIsCentredByItsLength) {
     bool keepGoing;
     ReadLatLon(c.title, lat, lon, keepGoing);
     const std::string title = c.title;
-    EXPECT_EQ(b.RowText(10), std::string(static_cast<std::size_t>(c.column - 1), ' ') + title)
-        << title;
+    EXPECT_EQ(b.RowText(10), std::string(static_cast<std::size_t>(c.column - 1), ' ') + title) << title;
   }
 }
 
@@ -175,12 +169,12 @@ TEST(ReadLatLon, AnswersNotTakenAskForTheSameField) {
     int cursorColumn, cursorRow;
   };
   const Case cases[] = {
-      {"empty lines", "41\r\r\r",
-       {"Latitude degrees: 41", "Latitude minutes:", "", ""}, 1, 15},
-      {"malformed answers", "4x5\rabc\r-\r",
-       {"Latitude degrees: 4x5", "Latitude degrees: abc", "Latitude degrees: -",
-        "Latitude degrees:"},
-       19, 15},
+      {"empty lines", "41\r\r\r", {"Latitude degrees: 41", "Latitude minutes:", "", ""}, 1, 15},
+      {"malformed answers",
+       "4x5\rabc\r-\r",
+       {"Latitude degrees: 4x5", "Latitude degrees: abc", "Latitude degrees: -", "Latitude degrees:"},
+       19,
+       15},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -19,9 +19,20 @@ struct RoundCase {
 };
 
 const RoundCase RoundCases[] = {
-    {0, 0, 0},          {0.4L, 0, 0},     {0.5L, 0, 0},        {1.5L, 2, 2},   {2.5L, 2, 2},
-    {3.5L, 4, 0},       {-1, -1, 3},      {-2.5L, -2, 2},      {-3, -3, 1},    {-0.4L, 0, 0},
-    {41.0001L, 41, 1},  {-65535.6L, -65536, 0}, {65534.9L, 65535, 3}, {1e-30L, 0, 0},
+    {0, 0, 0},
+    {0.4L, 0, 0},
+    {0.5L, 0, 0},
+    {1.5L, 2, 2},
+    {2.5L, 2, 2},
+    {3.5L, 4, 0},
+    {-1, -1, 3},
+    {-2.5L, -2, 2},
+    {-3, -3, 1},
+    {-0.4L, 0, 0},
+    {41.0001L, 41, 1},
+    {-65535.6L, -65536, 0},
+    {65534.9L, 65535, 3},
+    {1e-30L, 0, 0},
 };
 
 void ExpectRounds(void (*round)(long double, long double&, unsigned&)) {
@@ -37,8 +48,8 @@ void ExpectRounds(void (*round)(long double, long double&, unsigned&)) {
 // The exact value of significand * 2^-shift must be |v|, with the
 // significand within the width of the format.
 void ExpectBinaryParts(void (*parts)(long double, Wide&, int&)) {
-  const long double values[] = {1,     0.75L, 180,    -180,          0x1p-9L, 1.0L / 3,  -72.7L,
-                                0.001L, 1e-4L, 1e-30L, 65535.99L, 0x1.fffffffffffffffep7L};
+  const long double values[] = {1,      0.75L,  180,   -180,   0x1p-9L,   1.0L / 3,
+                                -72.7L, 0.001L, 1e-4L, 1e-30L, 65535.99L, 0x1.fffffffffffffffep7L};
   for (long double v : values) {
     Wide significand = 0;
     int shift = 0;
@@ -46,9 +57,10 @@ void ExpectBinaryParts(void (*parts)(long double, Wide&, int&)) {
     // Normal: the leading bit is the top one of the format.
     EXPECT_TRUE(significand >> (SignificandBits - 1) == 1) << v;
     // Rebuilt in two halves, each exact: the high 64 bits and the rest.
-    const long double high = std::ldexp(static_cast<long double>(static_cast<std::uint64_t>(significand >> 64)),
-                                        64 - shift);
-    const long double low = std::ldexp(static_cast<long double>(static_cast<std::uint64_t>(significand)), -shift);
+    const long double high =
+        std::ldexp(static_cast<long double>(static_cast<std::uint64_t>(significand >> 64)), 64 - shift);
+    const long double low =
+        std::ldexp(static_cast<long double>(static_cast<std::uint64_t>(significand)), -shift);
     EXPECT_EQ(high + low, std::fabs(v)) << v;
   }
   Wide significand = 1;
@@ -74,8 +86,8 @@ TEST(Precision, TrigonometryAtItsAwkwardInputs) {
     long double y, x, want;
   };
   const Case cases[] = {
-      {0, 1, 0},      {0.0L, -0.0L, Pi},  {-0.0L, -1, -Pi}, {1, 0, Pi / 2}, {-1, 0, -Pi / 2},
-      {1, -1, 3 * Pi / 4}, {-1, -1, -3 * Pi / 4}, {0, 0, 0}, {1, INFINITY, 0}, {1e-4000L, -1, Pi},
+      {0, 1, 0},           {0.0L, -0.0L, Pi},     {-0.0L, -1, -Pi}, {1, 0, Pi / 2},   {-1, 0, -Pi / 2},
+      {1, -1, 3 * Pi / 4}, {-1, -1, -3 * Pi / 4}, {0, 0, 0},        {1, INFINITY, 0}, {1e-4000L, -1, Pi},
   };
   for (const Case& k : cases) EXPECT_NEAR(ArcTangent2(k.y, k.x), k.want, 2 * Epsilon) << k.y << " " << k.x;
   EXPECT_NEAR(ArcTangent(INFINITY), Pi / 2, 2 * Epsilon);

@@ -96,7 +96,7 @@ TEST_F(SameNumbers, GridToGridAndHomeToGrid) {
   // to antipodal, one across the 180th meridian; squares with letters past
   // R and X, which lie beyond the 180th meridian or a pole: SJ00AA is
   // AJ00AA once round the globe.
-  const char* pairs[][2] = {{"FN31PR", "JO01AA"}, {"fn31", "QF56OD"}, {"FN31PR", "ON31PR"},
+  const char* pairs[][2] = {{"FN31PR", "JO01AA"}, {"fn31", "QF56OD"},   {"FN31PR", "ON31PR"},
                             {"FN20AA", "OE69XX"}, {"QM11AB", "AN09XW"}, {"AJ00AA", "SJ00AA"},
                             {"FN31PR", "SR09ZZ"}, {"ZA00AA", "FN31"}};
   tavo.SendKeys("3");
@@ -129,7 +129,11 @@ TEST_F(SameNumbers, PointToPointInDegreesMinutesAndSeconds) {
   ASSERT_TRUE(WaitForMenu(*tavo_)) << tavo.ScreenText();
   // tavo's answers (north and WEST positive) and the same points for
   // tavo-calc (hemisphere letters, or ISO signs: east positive).
-  struct Case { const char* keys1; const char* keys2; const char* points; };
+  struct Case {
+    const char* keys1;
+    const char* keys2;
+    const char* points;
+  };
   const Case cases[] = {
       {"41\r43\r45\r72\r42\r30\r", "51\r1\r15\r0\r-2\r-30\r", "41:43:45N,72:42:30W 51d1m15sN,0d2m30sE"},
       {"-33\r52\r12\r-151\r12\r36\r", "42.5\r0\r0\r71.25\r0\r0\r", "33:52:12S,151:12:36E 42.5,-71.25"},
@@ -153,7 +157,10 @@ TEST_F(SameNumbers, PointToPointInDegreesMinutesAndSeconds) {
 TEST_F(SameNumbers, ConversionsOfKeys5And6) {
   PtySession& tavo = *tavo_;
   ASSERT_TRUE(WaitForMenu(*tavo_)) << tavo.ScreenText();
-  struct ToGrid { const char* keys; const char* point; };
+  struct ToGrid {
+    const char* keys;
+    const char* point;
+  };
   const ToGrid toGrid[] = {{"41\r43\r45\r72\r42\r30\r", "41:43:45N,72:42:30W"},
                            {"-33\r52\r12\r-151\r12\r36\r", "-33:52:12,151:12:36"},
                            {"41\r0\r0\r72\r0\r0\r", "41,-72"}};

@@ -20,9 +20,7 @@ namespace {
 class Workplace {
  public:
   const fs::path& Dir() const { return dir_.Path(); }
-  void WriteStation(const std::string& content) const {
-    WriteFile(dir_.Path() / "TAVO.DAT", content);
-  }
+  void WriteStation(const std::string& content) const { WriteFile(dir_.Path() / "TAVO.DAT", content); }
   PtyOptions Options() const {
     PtyOptions options;
     options.workDir = dir_.Path().string();
@@ -131,7 +129,8 @@ TEST(CommandPaste, CutInsideAnEscapeSequenceGivesTheWholeAnswer) {
     tavo.SendKeys(ones + cut.first);
     tavo.SendKeys(cut.second);
     EXPECT_TRUE(tavo.WaitUntil([&] { return tavo.RowText(10) + tavo.RowText(11) == answer; }))
-        << "cut after \"" << cut.first + 1 << "\"\n" << tavo.ScreenText();
+        << "cut after \"" << cut.first + 1 << "\"\n"
+        << tavo.ScreenText();
     EXPECT_EQ(tavo.ScreenText().find("200~"), std::string::npos) << tavo.ScreenText();
   }
 }
@@ -151,13 +150,17 @@ TEST_F(CommandTest, QuitPathsReturnToTheMenu) {
     const char* neverShown;
   };
   const Case cases[] = {
-      {"0 at the first square: the second is never asked", "3",
-       {{10, "   Enter first", "0\r"}}, "Enter second"},
-      {"0 at the second square: no report", "3",
-       {{10, "   Enter first", "fn31\r"}, {12, "   Enter second", "0\r"}}, "From grid"},
-      {"zeros at Location #1 return at once", "4",
-       {{10, "Location #1", "0\r0\r0\r"}}, "Location #2"},
-      {"a second point within 0.001 degree of the equator: no report", "4",
+      {"0 at the first square: the second is never asked",
+       "3",
+       {{10, "   Enter first", "0\r"}},
+       "Enter second"},
+      {"0 at the second square: no report",
+       "3",
+       {{10, "   Enter first", "fn31\r"}, {12, "   Enter second", "0\r"}},
+       "From grid"},
+      {"zeros at Location #1 return at once", "4", {{10, "Location #1", "0\r0\r0\r"}}, "Location #2"},
+      {"a second point within 0.001 degree of the equator: no report",
+       "4",
        {{10, "Location #1", "41\r0\r0\r72\r0\r0\r"}, {10, "Location #2", "0\r0\r3\r"}},
        "From grid"},
   };
@@ -253,8 +256,7 @@ TEST_F(CommandTest, HomeToGridStartsFromTheStoredStation) {
 TEST(StationE2eTest, FirstRunSetsUpAndSavesTheStation) {
   Workplace place;
   PtySession tavo{TavoPath, place.Options()};
-  ASSERT_TRUE(tavo.WaitForText(15, "Press Y to run Setup or any Other key to quit"))
-      << tavo.ScreenText();
+  ASSERT_TRUE(tavo.WaitForText(15, "Press Y to run Setup or any Other key to quit")) << tavo.ScreenText();
   EXPECT_EQ(tavo.RowText(14), "You need to set up your current station location.");
   EXPECT_TRUE(BoldFrom(tavo, 14, 1));
   tavo.SendKeys("y");

@@ -173,10 +173,8 @@ TEST(SaveKillE2eTest, AKillAtAnyStepLeavesTheOldFileOrTheNewOne) {
     const char* station;      // TAVO.DAT afterwards
     const char* tempContent;  // the temporary file left behind; nullptr: none
   } cases[] = {
-      {"Created", OldStation, ""},
-      {"Written", OldStation, NewStation},
-      {"Synced", OldStation, NewStation},
-      {"Closed", OldStation, NewStation},
+      {"Created", OldStation, ""},        {"Written", OldStation, NewStation},
+      {"Synced", OldStation, NewStation}, {"Closed", OldStation, NewStation},
       {"Renamed", NewStation, nullptr},
   };
   for (const Case& c : cases) {
@@ -191,8 +189,7 @@ TEST(SaveKillE2eTest, AKillAtAnyStepLeavesTheOldFileOrTheNewOne) {
     tavo.SendKeys("y");
     ASSERT_TRUE(tavo.WaitForText(10, "Your location")) << tavo.ScreenText();
     tavo.SendKeys("42\r30\r0\r71\r15\r0\r");
-    ASSERT_TRUE(tavo.WaitForText(0, "Do you want to save these values? [Y/N]"))
-        << tavo.ScreenText();
+    ASSERT_TRUE(tavo.WaitForText(0, "Do you want to save these values? [Y/N]")) << tavo.ScreenText();
     tavo.SendKeys("y");
     ASSERT_TRUE(tavo.WaitStopped()) << "not stopped in the save\n" << tavo.ScreenText();
     tavo.SendSignal(SIGKILL);
@@ -245,7 +242,10 @@ TEST(ResizeE2eTest, AFormWaitingWithAHalfTypedAnswerSurvivesResizes) {
 
   // Scribble on the emulator behind the program's back (the cursor is saved
   // and restored): only a redraw of the whole screen removes it.
-  tavo.Scribble("\x1b" "7\x1b[20;10Hscribble\x1b" "8");
+  tavo.Scribble(
+      "\x1b"
+      "7\x1b[20;10Hscribble\x1b"
+      "8");
   tavo.Resize(100, 30);
   EXPECT_TRUE(tavo.WaitUntil(formIsWhole)) << tavo.ScreenText();
   EXPECT_TRUE(tavo.Bold(35, 10)) << "the title is no longer bright";

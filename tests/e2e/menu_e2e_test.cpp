@@ -37,14 +37,11 @@ class MenuTest : public ::testing::Test {
 TEST_F(MenuTest, TitleAndMenuRowsStandAtTheirColumns) {
   EXPECT_EQ(tavo.RowText(1), Blanks(19) + "TAVO2000 *2000* : TAVO Calculator");
   EXPECT_EQ(tavo.RowText(2), "");
-  EXPECT_EQ(tavo.RowText(3),
-            Blanks(9) + "Calculates bearing & distance, compensating for earth's shape");
+  EXPECT_EQ(tavo.RowText(3), Blanks(9) + "Calculates bearing & distance, compensating for earth's shape");
   EXPECT_EQ(tavo.RowText(4), "");
   EXPECT_EQ(tavo.RowText(5), "");
-  EXPECT_EQ(tavo.RowText(6),
-            " REF: Thomas, P.D., 1970, Spheroidal Geodesics, reference systems, & local");
-  EXPECT_EQ(tavo.RowText(7),
-            Blanks(19) + "geometry, U.S. Naval Oceanographic Office #SP-138, 165 pp.");
+  EXPECT_EQ(tavo.RowText(6), " REF: Thomas, P.D., 1970, Spheroidal Geodesics, reference systems, & local");
+  EXPECT_EQ(tavo.RowText(7), Blanks(19) + "geometry, U.S. Naval Oceanographic Office #SP-138, 165 pp.");
   EXPECT_EQ(tavo.RowText(8), "");
   // The credit lines: their own words, from columns 10 and 27, within the row.
   std::string credit1 = tavo.RowText(9), credit2 = tavo.RowText(10);
@@ -100,7 +97,10 @@ TEST(MenuKeysTest, KeysRedrawTheMenu) {
       {"F1 (0, 59)", "\x1bOP", 3},
       {"Up (0, 72)", "\x1b[A", 3},
       {"Alt+N (0, 49: command 1, quit at once)", "\x1bn0\r", 3},
-      {"Alt+1 (0, 120)", "\x1b" "1", 3},
+      {"Alt+1 (0, 120)",
+       "\x1b"
+       "1",
+       3},
       {"Ctrl-Z", "\x1a", 2},
       {"x, then F12", "x\x1b[24~", 4},
   };
@@ -121,7 +121,10 @@ TEST_F(MenuTest, ANonChoiceKeyClearsTheWholeScreen) {
   // Scribble on the emulator's screen behind the program's back (the cursor
   // is saved and restored): only a real clear removes it.
   ASSERT_EQ(tavo.RowText(24), "");
-  tavo.Scribble("\x1b" "7\x1b[24;10Hscribble\x1b" "8");
+  tavo.Scribble(
+      "\x1b"
+      "7\x1b[24;10Hscribble\x1b"
+      "8");
   ASSERT_EQ(tavo.RowText(24), Blanks(9) + "scribble");
   tavo.SendKeys("q");
   EXPECT_TRUE(tavo.WaitForNoText(24, "scribble")) << tavo.ScreenText();
@@ -174,8 +177,7 @@ TEST_F(MenuTest, ATooSmallWindowShowsTheSizeAndGrowingBringsTheMenuBack) {
   ASSERT_TRUE(tavo.WaitForText(0, "tavo needs a terminal of at least 80x24; this one is 70x20."))
       << tavo.ScreenText();
   EXPECT_EQ(tavo.ScreenText().find("Your choice"), std::string::npos);
-  EXPECT_TRUE(tavo.WaitForText(0, "Enlarge the window, or press Ctrl-C to quit."))
-      << tavo.ScreenText();
+  EXPECT_TRUE(tavo.WaitForText(0, "Enlarge the window, or press Ctrl-C to quit.")) << tavo.ScreenText();
   tavo.Resize(79, 30);
   ASSERT_TRUE(tavo.WaitForText(0, "this one is 79x30.")) << tavo.ScreenText();
   // Keys typed meanwhile are dropped: this one must not reach the menu.
@@ -211,8 +213,7 @@ TEST(MenuStartTest, WithoutATerminalItSaysSoAndExits) {
   struct Case {
     const char* name;
     bool stdinFromDevNull, stdoutToDevNull;
-  } cases[] = {{"standard input redirected", true, false},
-               {"standard output redirected", false, true}};
+  } cases[] = {{"standard input redirected", true, false}, {"standard output redirected", false, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PtyOptions options;

@@ -179,9 +179,7 @@ void PtySession::FeedEmulator(const char* bytes, std::size_t n) {
   while ((len = vterm_output_read(vterm_, reply, sizeof reply)) > 0) SendKeys({reply, len});
 }
 
-void PtySession::Scribble(std::string_view bytes) {
-  vterm_input_write(vterm_, bytes.data(), bytes.size());
-}
+void PtySession::Scribble(std::string_view bytes) { vterm_input_write(vterm_, bytes.data(), bytes.size()); }
 
 bool PtySession::Reap(bool wait) {
   if (exit_.ended) return true;
@@ -233,8 +231,7 @@ bool PtySession::Pump(std::chrono::milliseconds timeout) {
   return !ended || gotAny;
 }
 
-bool PtySession::WaitUntil(const std::function<bool()>& condition,
-                           std::chrono::milliseconds timeout) {
+bool PtySession::WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
   auto deadline = std::chrono::steady_clock::now() + timeout;
   for (;;) {
     if (condition()) return true;
@@ -255,8 +252,7 @@ bool PtySession::WaitForText(int row, std::string_view text, std::chrono::millis
       timeout);
 }
 
-bool PtySession::WaitForNoText(int row, std::string_view text,
-                               std::chrono::milliseconds timeout) {
+bool PtySession::WaitForNoText(int row, std::string_view text, std::chrono::milliseconds timeout) {
   return WaitUntil(
       [&] {
         if (row > 0) return RowText(row).find(text) == std::string::npos;
@@ -268,8 +264,7 @@ bool PtySession::WaitForNoText(int row, std::string_view text,
 ExitResult PtySession::WaitExit(std::chrono::milliseconds timeout) {
   auto deadline = std::chrono::steady_clock::now() + timeout;
   while (!Reap(false) && std::chrono::steady_clock::now() < deadline) {
-    Pump(std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
-                                                                std::chrono::steady_clock::now()));
+    Pump(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()));
   }
   while (exit_.ended && Pump(std::chrono::milliseconds(0))) {
   }
@@ -281,8 +276,7 @@ bool PtySession::WaitStopped(std::chrono::milliseconds timeout) {
   for (;;) {
     // WSTOPPED alone: an exit is left for Reap to collect.
     siginfo_t info{};
-    if (waitid(P_PID, static_cast<id_t>(pid_), &info, WSTOPPED | WNOHANG) == 0 &&
-        info.si_pid == pid_) {
+    if (waitid(P_PID, static_cast<id_t>(pid_), &info, WSTOPPED | WNOHANG) == 0 && info.si_pid == pid_) {
       return true;
     }
     if (Reap(false)) return false;
@@ -380,12 +374,10 @@ PtyOptions WithStation(PtyOptions options, const char* station) {
 PtyOptions WithStation(const char* station) { return WithStation(PtyOptions{}, station); }
 
 bool WaitForMenu(PtySession& tavo) {
-  return tavo.WaitUntil([&] {
-    return tavo.RowText(22) == Prompt && tavo.CursorRow() == 23 && tavo.CursorColumn() == 1;
-  });
+  return tavo.WaitUntil(
+      [&] { return tavo.RowText(22) == Prompt && tavo.CursorRow() == 23 && tavo.CursorColumn() == 1; });
 }
 
 bool WaitForMenuPrompt(PtySession& tavo) {
-  return tavo.WaitUntil(
-      [&] { return tavo.ScreenText().find(Prompt) != std::string::npos; });
+  return tavo.WaitUntil([&] { return tavo.ScreenText().find(Prompt) != std::string::npos; });
 }

@@ -59,8 +59,8 @@ struct PtyOptions {
 struct ExitResult {
   bool ended = false;  // false: still running when the wait timed out
   bool bySignal = false;
-  int status = 0;      // the exit status, or the signal number
-  rusage usage{};      // CPU time of the process, from wait4
+  int status = 0;  // the exit status, or the signal number
+  rusage usage{};  // CPU time of the process, from wait4
 };
 
 class PtySession {
@@ -96,13 +96,10 @@ class PtySession {
   bool Pump(std::chrono::milliseconds timeout);
   // Pump until the condition holds; false on timeout or when the program
   // ended without it holding.
-  bool WaitUntil(const std::function<bool()>& condition,
-                 std::chrono::milliseconds timeout = DefaultTimeout);
+  bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = DefaultTimeout);
   // Row 1..rows contains the text (row 0: any row).
-  bool WaitForText(int row, std::string_view text,
-                   std::chrono::milliseconds timeout = DefaultTimeout);
-  bool WaitForNoText(int row, std::string_view text,
-                     std::chrono::milliseconds timeout = DefaultTimeout);
+  bool WaitForText(int row, std::string_view text, std::chrono::milliseconds timeout = DefaultTimeout);
+  bool WaitForNoText(int row, std::string_view text, std::chrono::milliseconds timeout = DefaultTimeout);
   // Wait for the process to end; all its output is read afterwards.
   ExitResult WaitExit(std::chrono::milliseconds timeout = DefaultTimeout);
   // Wait until the process is stopped (SIGSTOP); false on timeout or when
@@ -139,7 +136,7 @@ class PtySession {
 
   pid_t pid_ = -1;
   int master_ = -1;
-  int slave_ = -1;  // kept open, so that output written before an exit stays readable
+  int slave_ = -1;         // kept open, so that output written before an exit stays readable
   int outputMaster_ = -1;  // the second terminal (stdoutToSecondTerminal)
   int outputSlave_ = -1;
   std::string secondOutput_;

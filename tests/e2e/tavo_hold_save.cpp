@@ -19,9 +19,8 @@ struct StepName {
 };
 
 constexpr StepName StepNames[] = {
-    {"Created", SaveStep::Created}, {"Written", SaveStep::Written},
-    {"Synced", SaveStep::Synced},   {"Closed", SaveStep::Closed},
-    {"Renamed", SaveStep::Renamed},
+    {"Created", SaveStep::Created}, {"Written", SaveStep::Written}, {"Synced", SaveStep::Synced},
+    {"Closed", SaveStep::Closed},   {"Renamed", SaveStep::Renamed},
 };
 
 SaveStep HoldAt = SaveStep::Created;

@@ -45,16 +45,14 @@ std::string ViewMismatch(const PtySession& full, const PtySession& small, int fi
     }
     for (int column = 1; column <= 80; ++column) {
       if (small.Bold(column, row) != full.Bold(column, fullRow)) {
-        why += "row " + std::to_string(row) + " column " + std::to_string(column) +
-               ": bold differs\n";
+        why += "row " + std::to_string(row) + " column " + std::to_string(column) + ": bold differs\n";
         break;
       }
     }
   }
-  if (small.CursorColumn() != full.CursorColumn() ||
-      small.CursorRow() != full.CursorRow() - (first - 1)) {
-    why += "cursor at " + std::to_string(small.CursorColumn()) + "," +
-           std::to_string(small.CursorRow()) + "\n";
+  if (small.CursorColumn() != full.CursorColumn() || small.CursorRow() != full.CursorRow() - (first - 1)) {
+    why +=
+        "cursor at " + std::to_string(small.CursorColumn()) + "," + std::to_string(small.CursorRow()) + "\n";
   }
   return why;
 }
@@ -152,8 +150,7 @@ TEST(SmallWindowE2eTest, EveryCommandScreenShowsWholeIn80x24) {
       {"menu after key 6", "0\r", 22, Prompt, 1},
       {"key 7 station", "7", 15, "Do you want to change these values?", 2},
       {"key 7 new location", "y", 10, "Your location", 2},
-      {"key 7 save question", "42\r30\r0\r71\r15\r0\r", 0,
-       "Do you want to save these values? [Y/N]", 2},
+      {"key 7 save question", "42\r30\r0\r71\r15\r0\r", 0, "Do you want to save these values? [Y/N]", 2},
       {"menu after key 7", "n", 22, Prompt, 1},
   };
   CheckEveryScreen(WithStation(), screens);
@@ -164,8 +161,7 @@ TEST(SmallWindowE2eTest, TheFirstRunShowsWholeIn80x24) {
       {"first-run offer", "", 15, "Press Y to run Setup or any Other key to quit", 1},
       {"station", "y", 15, "Do you want to change these values?", 2},
       {"new location", "y", 10, "Your location", 2},
-      {"save question", "42\r30\r0\r71\r15\r0\r", 0, "Do you want to save these values? [Y/N]",
-       2},
+      {"save question", "42\r30\r0\r71\r15\r0\r", 0, "Do you want to save these values? [Y/N]", 2},
       // "Saved", and the menu below it without a clear, the cursor on row 25:
       // the title scrolled off, the first rows hold the old form.
       {"menu after the save", "y", 24, Prompt, 2, true},
@@ -179,8 +175,7 @@ TEST(SmallWindowE2eTest, AFailedSaveShowsWholeIn80x24) {
       {"menu", "", 22, Prompt, 1},
       {"station", "7", 15, "Do you want to change these values?", 2},
       {"new location", "y", 10, "Your location", 2},
-      {"save question", "42\r30\r0\r71\r15\r0\r", 0, "Do you want to save these values? [Y/N]",
-       2},
+      {"save question", "42\r30\r0\r71\r15\r0\r", 0, "Do you want to save these values? [Y/N]", 2},
       {"the failure and the pause", "y", 0, Pause, 2, true},
       {"menu after the failure", "x", 22, Prompt, 1},
   };
@@ -203,13 +198,11 @@ TEST(SmallWindowE2eTest, AMovingViewScrollsTheTerminal) {
     }
     return true;
   };
-  ASSERT_TRUE(rows.WaitUntil([&] { return showsFrom(1) && rows.CursorRow() == 24; }))
-      << rows.ScreenText();
+  ASSERT_TRUE(rows.WaitUntil([&] { return showsFrom(1) && rows.CursorRow() == 24; })) << rows.ScreenText();
 
   std::size_t before = rows.BytesReceived();
   rows.SendKeys("x");
-  ASSERT_TRUE(rows.WaitUntil([&] { return showsFrom(2) && rows.CursorRow() == 24; }))
-      << rows.ScreenText();
+  ASSERT_TRUE(rows.WaitUntil([&] { return showsFrom(2) && rows.CursorRow() == 24; })) << rows.ScreenText();
   // Sending the 23 rows that moved again would take well over 100 bytes.
   EXPECT_LT(rows.BytesReceived() - before, 40u) << rows.Output().substr(before);
 
@@ -236,10 +229,8 @@ TEST(TerminalTypeE2eTest, UnusableTypesAreRefusedBeforeAnythingIsDrawn) {
       {true, "", "tavo: TERM is not set; set it to the type of this terminal"},
       {false, "", "tavo: TERM is not set; set it to the type of this terminal"},
       {false, "dumb", "tavo: terminal type \"dumb\" cannot place the cursor or clear the screen"},
-      {false, "no-such-terminal",
-       "tavo: cannot use this terminal: its type \"no-such-terminal\" is unknown"},
-      {false, "bad\x1b[2Jtype",
-       "tavo: cannot use this terminal: its type \"bad?[2Jtype\" is unknown"},
+      {false, "no-such-terminal", "tavo: cannot use this terminal: its type \"no-such-terminal\" is unknown"},
+      {false, "bad\x1b[2Jtype", "tavo: cannot use this terminal: its type \"bad?[2Jtype\" is unknown"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.unset ? "TERM unset" : c.term);
@@ -262,8 +253,7 @@ TEST(TerminalTypeE2eTest, UnusableTypesAreRefusedBeforeAnythingIsDrawn) {
 // terminal back (modes, main screen, cursor keys and keypad) and the
 // process still ends by that signal.
 TEST(TerminalSignalE2eTest, EveryEndingSignalRestoresTheTerminalFirst) {
-  for (int sig : {SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGSEGV, SIGBUS, SIGFPE, SIGILL,
-                  SIGABRT}) {
+  for (int sig : {SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
     SCOPED_TRACE(sig);
     PtySession tavo{TavoPath, WithStation()};
     ASSERT_TRUE(WaitForMenu(tavo)) << tavo.ScreenText();
@@ -285,8 +275,7 @@ TEST(TerminalGoneE2eTest, AFailedWriteEndsTheRunAsAHangUp) {
   PtyOptions options = WithStation();
   options.stdoutToSecondTerminal = true;
   PtySession tavo{TavoPath, options};
-  ASSERT_TRUE(tavo.WaitUntil(
-      [&] { return tavo.SecondOutput().find(Prompt) != std::string::npos; }));
+  ASSERT_TRUE(tavo.WaitUntil([&] { return tavo.SecondOutput().find(Prompt) != std::string::npos; }));
   tavo.HangUpOutput();
   // Not a choice: the menu is drawn again.  The first terminal was left in
   // line mode (the modes are set on the output's), so the line ends.

@@ -17,14 +17,16 @@ std::vector<AdifRecord> Records(std::string_view log, bool& ok) {
   std::vector<AdifRecord> records;
   std::size_t headerEnd = 0;
   AdifFault fault;
-  ok = ReadAdif(log, [&](const AdifRecord& r) { records.push_back(r); }, headerEnd, fault);
+  ok = ReadAdif(
+      log, [&](const AdifRecord& r) { records.push_back(r); }, headerEnd, fault);
   return records;
 }
 
 bool IsDistance(std::string_view s) {
   std::size_t i = 0;
   while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
-  return i > 0 && i + 4 == s.size() && s[i] == '.' && s.find_first_not_of("0123456789", i + 1) == std::string_view::npos;
+  return i > 0 && i + 4 == s.size() && s[i] == '.' &&
+         s.find_first_not_of("0123456789", i + 1) == std::string_view::npos;
 }
 
 // "<DISTANCE:n>km " with n the length of km.
@@ -85,7 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::size_t tag = d->tagStart - back[i].start;
         const std::size_t end = d->dataStart + d->dataLength - back[i].start;
         const std::size_t tail = b.size() - end;
-        if (a.substr(0, tag) == b.substr(0, tag) && tail <= a.size() && a.substr(a.size() - tail) == b.substr(end) &&
+        if (a.substr(0, tag) == b.substr(0, tag) && tail <= a.size() &&
+            a.substr(a.size() - tail) == b.substr(end) &&
             IsDistance(b.substr(d->dataStart - back[i].start, d->dataLength))) {
           continue;
         }
@@ -93,11 +96,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     FuzzFailure("a record changed in more than its DISTANCE", std::string(a) + "\n->\n" + std::string(b));
   }
-  if (static_cast<long>(changed) > summary.written) FuzzFailure("more records changed than distances written");
+  if (static_cast<long>(changed) > summary.written)
+    FuzzFailure("more records changed than distances written");
   // Outside the records (the header, the text after the last one) nothing changes.
   const std::size_t lastIn = in.empty() ? 0 : in.back().eorEnd;
   const std::size_t lastOut = back.empty() ? 0 : back.back().eorEnd;
-  if (log.substr(lastIn) != std::string_view(out).substr(lastOut)) FuzzFailure("the text after the records changed");
+  if (log.substr(lastIn) != std::string_view(out).substr(lastOut))
+    FuzzFailure("the text after the records changed");
   const std::size_t firstIn = in.empty() ? log.size() : in.front().start;
   if (log.substr(0, firstIn) != std::string_view(out).substr(0, firstIn)) FuzzFailure("the header changed");
   return 0;

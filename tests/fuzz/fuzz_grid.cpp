@@ -46,13 +46,13 @@ void FuzzText(const std::string& text) {
   std::string completed = text.substr(0, 6);
   if (completed.size() == 4) completed += "LL";
   bool wellFormed = completed.size() == 6;
-  for (int i = 0; wellFormed && i < 6; ++i)
-    wellFormed = IsKind(completed[static_cast<std::size_t>(i)], i);
+  for (int i = 0; wellFormed && i < 6; ++i) wellFormed = IsKind(completed[static_cast<std::size_t>(i)], i);
 
   GridSquare grid(text);
   bool bad = false;
   ValidateGrid(grid, bad);
-  if (bad == wellFormed) FuzzFailure(bad ? "a well-formed square was rejected" : "a malformed square was accepted", text);
+  if (bad == wellFormed)
+    FuzzFailure(bad ? "a well-formed square was rejected" : "a malformed square was accepted", text);
   if (bad) {
     if (grid.length != completed.size()) FuzzFailure("a rejected square changed its length", text);
     return;
@@ -75,7 +75,8 @@ void FuzzText(const std::string& text) {
   GridSquare back;
   LatLonToGrid(lat, lon, back);
   CheckStoredSquare(back, text);
-  if (usual && !(back == grid)) FuzzFailure("the round trip through the centre changed the square", text + " -> " + back.Str());
+  if (usual && !(back == grid))
+    FuzzFailure("the round trip through the centre changed the square", text + " -> " + back.Str());
 }
 
 // A finite long double drawn in one of three ways.
@@ -96,7 +97,8 @@ long double Coordinate(FuzzedDataProvider& in) {
       const long double step = steps[in.ConsumeIntegralInRange<int>(0, 6)];
       long double v = in.ConsumeIntegralInRange<int>(-4400, 4400) * step;
       const int ulps = in.ConsumeIntegralInRange<int>(-8, 8);
-      for (int i = 0; i < (ulps < 0 ? -ulps : ulps); ++i) v = std::nextafter(v, ulps < 0 ? -INFINITY : INFINITY);
+      for (int i = 0; i < (ulps < 0 ? -ulps : ulps); ++i)
+        v = std::nextafter(v, ulps < 0 ? -INFINITY : INFINITY);
       return v;
     }
   }
@@ -110,7 +112,8 @@ void FuzzPoint(long double lat, long double lon) {
   std::snprintf(what, sizeof what, "lat %.21Lg lon %.21Lg", lat, lon);
   CheckStoredSquare(grid, what);
   if (std::fabs(lat) > 90 || std::fabs(lon) > 180) return;
-  if (grid.text[0] > 'S' || grid.text[1] > 'S') FuzzFailure("a point on the globe got a field beyond S", what);
+  if (grid.text[0] > 'S' || grid.text[1] > 'S')
+    FuzzFailure("a point on the globe got a field beyond S", what);
   Degrees centreLon = 0, centreLat = 0;
   GridToLatLon(grid, centreLon, centreLat);
   // Half a subsquare, plus the 0.001-minute longitude allowance and a

@@ -21,9 +21,8 @@
 namespace {
 
 constexpr std::string_view Names[16] = {
-    "KEY_UP",    "KEY_DOWN",  "KEY_F(1)",  "KEY_F(13)", "KEY_F(60)", "kUP5",     "kDC3",
-    "kLFT2",     "KEY_HOME",  "KEY_BTAB",  "KEY_ENTER", "KEY_BACKSPACE", "KEY_MOUSE",
-    "KEY_RESIZE", "KEY_B2",   "KEY_F(40)",
+    "KEY_UP",   "KEY_DOWN", "KEY_F(1)",  "KEY_F(13)",     "KEY_F(60)", "kUP5",       "kDC3",   "kLFT2",
+    "KEY_HOME", "KEY_BTAB", "KEY_ENTER", "KEY_BACKSPACE", "KEY_MOUSE", "KEY_RESIZE", "KEY_B2", "KEY_F(40)",
 };
 
 // The longest input run (the fuzz test's -max_len); longer ones are cut.
@@ -60,8 +59,7 @@ void DecodeCut(const std::vector<TerminalInput>& input, const std::vector<int>& 
   for (std::size_t i = 0; i <= cuts.size(); ++i) {
     const int end = i < cuts.size() ? cuts[i] : size;
     const int length = end - from;
-    int n = DecodeTerminalInput(decoder, input.data() + from, length, keys, length + 2,
-                                r.breakSeen);
+    int n = DecodeTerminalInput(decoder, input.data() + from, length, keys, length + 2, r.breakSeen);
     if (n > length + 1) FuzzFailure("a piece gave more keys than it has inputs, plus one");
     r.keys.insert(r.keys.end(), keys, keys + n);
     from = end;

@@ -40,12 +40,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // subsquare X lies beyond a pole or the 180th meridian, once.
     Degrees lat = p.lat, lon = p.lon;
     if (word.find(',') == std::string::npos) NormalizePoint(lat, lon);
-    if (!(std::fabs(lat) <= 90 && std::fabs(lon) <= 180)) FuzzFailure("an accepted point is off the globe", word);
-    if (p.grid.size() != 6 && p.grid.size() != 8) FuzzFailure("a grid of the wrong length", word + " -> " + p.grid);
+    if (!(std::fabs(lat) <= 90 && std::fabs(lon) <= 180))
+      FuzzFailure("an accepted point is off the globe", word);
+    if (p.grid.size() != 6 && p.grid.size() != 8)
+      FuzzFailure("a grid of the wrong length", word + " -> " + p.grid);
     CalcPoint again;
     std::string whyAgain;
     if (!ParsePoint(p.grid, again, whyAgain)) {
-      FuzzFailure("the grid of an accepted point does not read back", word + " -> " + p.grid + ": " + whyAgain);
+      FuzzFailure("the grid of an accepted point does not read back",
+                  word + " -> " + p.grid + ": " + whyAgain);
     }
   } else if (why.rfind("\"" + word + "\": ", 0) != 0) {
     FuzzFailure("a reason that does not name the word", word + " -> " + why);

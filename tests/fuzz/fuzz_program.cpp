@@ -67,7 +67,10 @@ class CheckedBackend : public HeadlessBackend {
   }
 };
 
-constexpr const char* WayOut = "\x1b" "0\r0\r0\r" "\x1b";
+constexpr const char* WayOut =
+    "\x1b"
+    "0\r0\r0\r"
+    "\x1b";
 constexpr int WayOutRounds = 16;
 
 // Station data files the run may start with (17 bytes, as the setup writes).
@@ -119,15 +122,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ConsoleStartUp(console);
   TypedKeys(console.script, data + 1, size - 1);
   for (int round = 0; round < WayOutRounds; ++round) {
-    for (const char* c = WayOut; *c != 0; ++c) console.script.push_back(KeyEntry{static_cast<std::uint8_t>(*c), 0});
+    for (const char* c = WayOut; *c != 0; ++c)
+      console.script.push_back(KeyEntry{static_cast<std::uint8_t>(*c), 0});
   }
 
   try {
     MainMenu();
   } catch (const HeadlessExit& exit) {
-      CheckScreen(Console);
+    CheckScreen(Console);
     if (exit.status != 0 && exit.status != 255) {
-      FuzzFailure("the run ended with an unexpected exit status", std::to_string(exit.status) + " " + exit.message);
+      FuzzFailure("the run ended with an unexpected exit status",
+                  std::to_string(exit.status) + " " + exit.message);
     }
     return 0;
   } catch (const HeadlessStarved&) {

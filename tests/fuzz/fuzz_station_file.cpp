@@ -71,12 +71,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (HomeLat != lat || HomeLon != lon) FuzzFailure("the home point is not the numbers of the file");
   GridSquare expected;
   LatLonToGrid(lat, lon, expected);
-  if (HomeGrid.length != 6 || !(HomeGrid == expected)) FuzzFailure("HomeGrid is not the square of the home point", HomeGrid.Str());
+  if (HomeGrid.length != 6 || !(HomeGrid == expected))
+    FuzzFailure("HomeGrid is not the square of the home point", HomeGrid.Str());
   for (int i = 0; i < 6; ++i) {
     const char c = HomeGrid.text[i];
     const bool ok = i == 2 || i == 3 ? c >= '0' && c <= '9' : c >= 'A' && c <= 'Z';
     if (!ok) FuzzFailure("HomeGrid holds a character of the wrong kind", HomeGrid.Str());
   }
-  if (console.ScreenText().find_first_not_of('\n') != std::string::npos) FuzzFailure("a successful load wrote on the screen");
+  if (console.ScreenText().find_first_not_of('\n') != std::string::npos)
+    FuzzFailure("a successful load wrote on the screen");
   return 0;
 }

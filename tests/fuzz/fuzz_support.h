@@ -123,9 +123,9 @@ TAVO_FUZZ_UNCOVERED inline void CheckScreen(const ConsoleModel& m) {
         screen += '\n';
         if (marks.find('^') != std::string::npos) screen += marks + '\n';
       }
-      FuzzFailure("the screen shows nan or inf",
-                  "row " + std::to_string(i / ScreenColumns + 1) + ", column " +
-                      std::to_string(i % ScreenColumns + 1) + " (^: typed)\n" + screen);
+      FuzzFailure("the screen shows nan or inf", "row " + std::to_string(i / ScreenColumns + 1) +
+                                                     ", column " + std::to_string(i % ScreenColumns + 1) +
+                                                     " (^: typed)\n" + screen);
     }
   }
 }

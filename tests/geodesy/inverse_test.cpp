@@ -67,8 +67,8 @@ long double AzimuthGap(long double a, long double b) {
 }
 
 bool InRange(const Result& r) {
-  return std::isfinite(r.forward) && std::isfinite(r.reverse) && std::isfinite(r.km) &&
-         r.forward >= 0 && r.forward < 360 && r.reverse >= 0 && r.reverse < 360 && r.km >= 0;
+  return std::isfinite(r.forward) && std::isfinite(r.reverse) && std::isfinite(r.km) && r.forward >= 0 &&
+         r.forward < 360 && r.reverse >= 0 && r.reverse < 360 && r.km >= 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -77,8 +77,8 @@ bool InRange(const Result& r) {
 // the extended-precision ones, widened, so that only the arithmetic differs.
 
 struct Steps {
-  Quad phi1, phi2, deltaLambda, beta1, beta2, betaM, deltaBetaM, H, L, k, d, T, U, V, X, Y, D, E,
-      A, W, delta1, delta2, S, F, M, G, Q, t, omega1, omega2, alpha1, alpha2;
+  Quad phi1, phi2, deltaLambda, beta1, beta2, betaM, deltaBetaM, H, L, k, d, T, U, V, X, Y, D, E, A, W,
+      delta1, delta2, S, F, M, G, Q, t, omega1, omega2, alpha1, alpha2;
   int alpha1Passes, alpha2Passes;
   Quad forward, reverse, km;
 };
@@ -185,8 +185,8 @@ struct Worked {
 };
 
 const Worked WorkedExamples[] = {
-    {41 + 43.75L / 60, -(74 - 77.5L / 60), 51 + 1.25L / 60, 2.5L / 60, 52.8249261952L,
-     289.124510080L, 5458.76307930L, 12},
+    {41 + 43.75L / 60, -(74 - 77.5L / 60), 51 + 1.25L / 60, 2.5L / 60, 52.8249261952L, 289.124510080L,
+     5458.76307930L, 12},
     {40, -75, 41, -75, 0, 180, 111.042398102L, 12},
     {41, -75, 40, -75, 180, 0, 111.042398102L, 12},
     {40, 170, 41, -170, 79.7576653421L, 272.824023093L, 1695.31807277L, 12},
@@ -235,22 +235,38 @@ TEST(InverseGeodesicWorked, FirstExampleIntermediateValues) {
     long double want;
   };
   const Value values[] = {
-      {"phi1", s.phi1, 0.728311352447L},        {"phi2", s.phi2, 0.890481528778L},
-      {"deltaLambda", s.deltaLambda, 1.26972703083L}, {"beta1", s.beta1, 0.726624819272L},
-      {"beta2", s.beta2, 0.888820386897L},      {"betaM", s.betaM, 0.807722603084L},
-      {"deltaBetaM", s.deltaBetaM, 0.0810977838127L}, {"H", s.H, 0.471120532096L},
-      {"L", s.L, 0.172269298609L},              {"k", s.k, 0.655461402783L},
-      {"d", s.d, 0.856002923696L},              {"T", s.T, 1.13343541313L},
-      {"U", s.U, 1.25376368308L},               {"V", s.V, 0.0363938115523L},
-      {"X", s.X, 1.29015749463L},               {"Y", s.Y, 1.21736987153L},
-      {"D", s.D, 5.13870334296L},               {"E", s.E, -1.31092280557L},
-      {"A", s.A, 6.73644340332L},               {"W", s.W, -1.57932488575L},
-      {"delta1", s.delta1, 0.000207591533633L}, {"delta2", s.delta2, -0.0000000576535264092L},
-      {"S", s.S, 5458763.07930L},               {"F", s.F, -1.11765459673L},
-      {"M", s.M, -1.66608243742L},              {"G", s.G, 0.00192091651950L},
-      {"Q", s.Q, 0.00172855403521L},            {"t", s.t, 0.737924350842L},
-      {"omega1", s.omega1, 0.157520884420L},    {"omega2", s.omega2, 1.07948977365L},
-      {"alpha1", s.alpha1, 0.921968889229L},    {"alpha2", s.alpha2, 5.04617464911L},
+      {"phi1", s.phi1, 0.728311352447L},
+      {"phi2", s.phi2, 0.890481528778L},
+      {"deltaLambda", s.deltaLambda, 1.26972703083L},
+      {"beta1", s.beta1, 0.726624819272L},
+      {"beta2", s.beta2, 0.888820386897L},
+      {"betaM", s.betaM, 0.807722603084L},
+      {"deltaBetaM", s.deltaBetaM, 0.0810977838127L},
+      {"H", s.H, 0.471120532096L},
+      {"L", s.L, 0.172269298609L},
+      {"k", s.k, 0.655461402783L},
+      {"d", s.d, 0.856002923696L},
+      {"T", s.T, 1.13343541313L},
+      {"U", s.U, 1.25376368308L},
+      {"V", s.V, 0.0363938115523L},
+      {"X", s.X, 1.29015749463L},
+      {"Y", s.Y, 1.21736987153L},
+      {"D", s.D, 5.13870334296L},
+      {"E", s.E, -1.31092280557L},
+      {"A", s.A, 6.73644340332L},
+      {"W", s.W, -1.57932488575L},
+      {"delta1", s.delta1, 0.000207591533633L},
+      {"delta2", s.delta2, -0.0000000576535264092L},
+      {"S", s.S, 5458763.07930L},
+      {"F", s.F, -1.11765459673L},
+      {"M", s.M, -1.66608243742L},
+      {"G", s.G, 0.00192091651950L},
+      {"Q", s.Q, 0.00172855403521L},
+      {"t", s.t, 0.737924350842L},
+      {"omega1", s.omega1, 0.157520884420L},
+      {"omega2", s.omega2, 1.07948977365L},
+      {"alpha1", s.alpha1, 0.921968889229L},
+      {"alpha2", s.alpha2, 5.04617464911L},
   };
   for (const Value& v : values) EXPECT_TRUE(Digits(v.name, static_cast<long double>(v.got), v.want, 12));
   EXPECT_EQ(s.alpha1Passes, 1);
@@ -264,9 +280,13 @@ TEST(InverseGeodesicWorked, FirstExampleIntermediateValues) {
 
 TEST(InverseGeodesicWorked, SwappingThePointsExchangesTheAzimuths) {
   const long double pairs[][4] = {
-      {40, -75, 41, -75}, {41.7291666666666667L, -72.7083333333333333L, 51.0208333333333333L, 0.0416666666666666667L},
-      {40, 170, 41, -170}, {-33.925L, 18.425L, -34.6L, -58.375L}, {0.01L, 1, 0.01L, 11},
-      {40, 1, -39.9L, -179.1L}, {-60, 30, 75, -100}};
+      {40, -75, 41, -75},
+      {41.7291666666666667L, -72.7083333333333333L, 51.0208333333333333L, 0.0416666666666666667L},
+      {40, 170, 41, -170},
+      {-33.925L, 18.425L, -34.6L, -58.375L},
+      {0.01L, 1, 0.01L, 11},
+      {40, 1, -39.9L, -179.1L},
+      {-60, 30, 75, -100}};
   for (const auto& p : pairs) {
     SCOPED_TRACE(testing::Message() << p[0] << " " << p[1] << " -> " << p[2] << " " << p[3]);
     Result ab = Inverse(p[0], p[1], p[2], p[3]);
@@ -309,12 +329,13 @@ TEST(InverseGeodesicFunctions, TranscriptionAnglesByQuadrant) {
     Quad y, x, want;
   };
   const Case cases[] = {
-      {1, 1, pi / 4},          {1, -1, 3 * pi / 4}, {-1, -1, 5 * pi / 4}, {-1, 1, 7 * pi / 4},
-      {0, 1, 0},               {0, -1, pi},         {1, 0, pi / 2},       {-1, 0, 3 * pi / 2},
-      {0, 0, 0},               {-0.0L, -0.0L, 0},   {1, -0.0L, pi / 2},   {1, INFINITY, 0},
+      {1, 1, pi / 4}, {1, -1, 3 * pi / 4}, {-1, -1, 5 * pi / 4}, {-1, 1, 7 * pi / 4},
+      {0, 1, 0},      {0, -1, pi},         {1, 0, pi / 2},       {-1, 0, 3 * pi / 2},
+      {0, 0, 0},      {-0.0L, -0.0L, 0},   {1, -0.0L, pi / 2},   {1, INFINITY, 0},
   };
   for (const Case& c : cases) {
-    EXPECT_NEAR(static_cast<long double>(QFullCircleAngle(c.y, c.x)), static_cast<long double>(c.want), 1e-18L)
+    EXPECT_NEAR(static_cast<long double>(QFullCircleAngle(c.y, c.x)), static_cast<long double>(c.want),
+                1e-18L)
         << static_cast<double>(c.y) << " " << static_cast<double>(c.x);
   }
   EXPECT_NEAR(static_cast<long double>(QArcCosine(0.5L)), static_cast<long double>(pi / 3), 1e-18L);
@@ -345,7 +366,8 @@ TEST(InverseGeodesicAccuracy, HundredThousandRandomPairs) {
     worstKmAnywhere = std::fmax(worstKmAnywhere, kmError);
     if (e.km <= 19000) {
       worstKm = std::fmax(worstKm, kmError);
-      worstAzimuth = std::fmax(worstAzimuth, std::fmax(AzimuthGap(r.forward, e.forward), AzimuthGap(r.reverse, e.reverse)));
+      worstAzimuth = std::fmax(worstAzimuth,
+                               std::fmax(AzimuthGap(r.forward, e.forward), AzimuthGap(r.reverse, e.reverse)));
     }
     longest = std::fmax(longest, e.km);
   }
@@ -353,8 +375,8 @@ TEST(InverseGeodesicAccuracy, HundredThousandRandomPairs) {
   EXPECT_LE(worstKm, 0.015L);
   EXPECT_LE(worstAzimuth, 0.004L);
   EXPECT_LE(worstKmAnywhere, 30);
-  std::printf("accuracy: up to 19000 km %.4Lf km, %.5Lf deg; anywhere %.4Lf km (longest %.3Lf km)\n",
-              worstKm, worstAzimuth, worstKmAnywhere, longest);
+  std::printf("accuracy: up to 19000 km %.4Lf km, %.5Lf deg; anywhere %.4Lf km (longest %.3Lf km)\n", worstKm,
+              worstAzimuth, worstKmAnywhere, longest);
 }
 
 // ---------------------------------------------------------------------------
@@ -391,10 +413,13 @@ const long double Directions[][2] = {{1, 0}, {0, 1}, {0.7L, 0.7L}, {-0.6L, 0.8L}
 
 TEST(InverseGeodesicAwkward, IdenticalPointsGiveZeroAndNorth) {
   const long double points[][4] = {
-      {0, 0, 0, 0},           {41.7291666666666667L, -72.7083333333333333L, 41.7291666666666667L, -72.7083333333333333L},
-      {-33.925L, 18.425L, -33.925L, 18.425L}, {89.999L, 10, 89.999L, 10},
-      {90, 10, 90, -120},     {-90, 0, -90, 77},  // the same pole under two longitudes
-      {91.02L, 5, 88.98L, -175},                  // beyond the pole: the same point
+      {0, 0, 0, 0},
+      {41.7291666666666667L, -72.7083333333333333L, 41.7291666666666667L, -72.7083333333333333L},
+      {-33.925L, 18.425L, -33.925L, 18.425L},
+      {89.999L, 10, 89.999L, 10},
+      {90, 10, 90, -120},
+      {-90, 0, -90, 77},          // the same pole under two longitudes
+      {91.02L, 5, 88.98L, -175},  // beyond the pole: the same point
   };
   for (const auto& p : points) {
     SCOPED_TRACE(testing::Message() << p[0] << " " << p[1] << " -> " << p[2] << " " << p[3]);
@@ -423,7 +448,8 @@ Result Local(long double lat1, long double lon1, long double lat2, long double l
 }
 
 TEST(InverseGeodesicAwkward, NearlyIdenticalPointsKeepTheirDistance) {
-  const long double bases[][2] = {{0, 0}, {41.7291666666666667L, -72.7083333333333333L}, {-60, 120}, {89.9L, 0}};
+  const long double bases[][2] = {
+      {0, 0}, {41.7291666666666667L, -72.7083333333333333L}, {-60, 120}, {89.9L, 0}};
   for (long double offset : Offsets) {
     // Each latitude and longitude is turned into radians on its own, to
     // about 1e-19 rad, so the offset keeps a relative accuracy of about
@@ -442,7 +468,8 @@ TEST(InverseGeodesicAwkward, NearlyIdenticalPointsKeepTheirDistance) {
         EXPECT_LE(AzimuthGap(r.forward, e.forward), degrees);
         EXPECT_LE(AzimuthGap(r.reverse, e.reverse), degrees);
         worstRelative = std::fmax(worstRelative, std::fabs(r.km - e.km) / e.km);
-        worstAzimuth = std::fmax(worstAzimuth, std::fmax(AzimuthGap(r.forward, e.forward), AzimuthGap(r.reverse, e.reverse)));
+        worstAzimuth = std::fmax(
+            worstAzimuth, std::fmax(AzimuthGap(r.forward, e.forward), AzimuthGap(r.reverse, e.reverse)));
       }
     }
     std::printf("nearly identical, %.0Lg degree apart: distance %.3Lg relative, azimuth %.3Lg deg\n", offset,
@@ -457,9 +484,8 @@ TEST(InverseGeodesicAwkward, ExactAntipodesGiveHalfTheMeridian) {
   const Case cases[] = {
       // Latitudes opposite: over the pole of point 1's hemisphere, as the
       // exact geodesic goes; on the equator over the North Pole.
-      {40, -75, -40, 105, 0},  {-40, 105, 40, -75, 180}, {0, 0, 0, 180, 0},  {0, 10, 0, -170, 0},
-      {-10, 0, 10, 180, 180},
-      {60.5L, 30, -60.5L, -150, 0}, {90, 0, -90, 0, 0}, {-90, 0, 90, 33, 0},
+      {40, -75, -40, 105, 0},   {-40, 105, 40, -75, 180},     {0, 0, 0, 180, 0},  {0, 10, 0, -170, 0},
+      {-10, 0, 10, 180, 180},   {60.5L, 30, -60.5L, -150, 0}, {90, 0, -90, 0, 0}, {-90, 0, 90, 33, 0},
       {89.5L, 0, -90.5L, 0, 0},  // -90.5 at 0 is -89.5 at 180
   };
   for (const Case& c : cases) {
@@ -536,8 +562,8 @@ TEST(InverseGeodesicAwkward, NearOppositePolesKeepThomassBearings) {
     long double lat1, lon1, lat2, lon2;
   };
   const Case cases[] = {
-      {89.98L, 0, -89.98L, 60},  {89.95L, 10, -89.96L, -100}, {-89.99L, 5, 89.97L, 150},
-      {89.9L, 0, -89.9L, 0},     {89.5L, 30, -89.6L, 200},    {-88, 0, 88.1L, 90},
+      {89.98L, 0, -89.98L, 60}, {89.95L, 10, -89.96L, -100}, {-89.99L, 5, 89.97L, 150},
+      {89.9L, 0, -89.9L, 0},    {89.5L, 30, -89.6L, 200},    {-88, 0, 88.1L, 90},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.lat1 << " " << c.lon1 << " -> " << c.lat2 << " " << c.lon2);
@@ -595,7 +621,8 @@ TEST(InverseGeodesicAwkward, BearingsHandOverAcrossTheAntipodalEdge) {
       worstExcess = std::fmax(worstExcess, got - bound);
     }
     EXPECT_LE(worstExcess, 1e-6L);
-    std::printf("hand-over at latitude %.1Lf: worst excess over the worse side %.3Lf deg\n", lat1, worstExcess);
+    std::printf("hand-over at latitude %.1Lf: worst excess over the worse side %.3Lf deg\n", lat1,
+                worstExcess);
   }
 }
 
@@ -604,7 +631,9 @@ TEST(InverseGeodesicAwkward, SamePointUnderTwoLongitudesIsOnePoint) {
     long double lat1, lon1, lat2, lon2;
   };
   const Case cases[] = {
-      {45, 180, 45, -180}, {10, 170, 10, -190}, {-33.925L, 18.425L, -33.925L, 378.425L},
+      {45, 180, 45, -180},
+      {10, 170, 10, -190},
+      {-33.925L, 18.425L, -33.925L, 378.425L},
       {0, -181.02L, 0, 178.98L},
   };
   for (const Case& c : cases) {
@@ -648,8 +677,13 @@ TEST(InverseGeodesicAwkward, LatitudeNinetyIsThatPole) {
     long double lat1, lon1, lat2, lon2;
   };
   const Case cases[] = {
-      {90, 0, 40, 10},  {90, 123, 89, 123}, {-90, 0, -89, 50}, {90, 0, -40, 0},
-      {40, -75, 90, 0}, {-90, 10, 10, 10},  {89.99999999999999999L, 0, 89, 0},  // rounds to pi/2
+      {90, 0, 40, 10},
+      {90, 123, 89, 123},
+      {-90, 0, -89, 50},
+      {90, 0, -40, 0},
+      {40, -75, 90, 0},
+      {-90, 10, 10, 10},
+      {89.99999999999999999L, 0, 89, 0},  // rounds to pi/2
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.lat1 << " " << c.lon1 << " -> " << c.lat2 << " " << c.lon2);
@@ -675,8 +709,14 @@ TEST(InverseGeodesicAwkward, QuarterTurnLongitudeDifferencesAreTheLimit) {
     long double lat1, lon1, lat2, lon2;
   };
   const Case cases[] = {
-      {40, -75, 41, 15},    {45, -45, 45, 45},    {41.7291666666666667L, -72.7083333333333333L, 41.7291666666666667L, 17.2916666666666667L},
-      {30, -135, 50, 135},  {-20, 100, 10, -170}, {10, 0, 20, -90}, {-70, 0, 60, 90}, {1, -181, 3, 89},
+      {40, -75, 41, 15},
+      {45, -45, 45, 45},
+      {41.7291666666666667L, -72.7083333333333333L, 41.7291666666666667L, 17.2916666666666667L},
+      {30, -135, 50, 135},
+      {-20, 100, 10, -170},
+      {10, 0, 20, -90},
+      {-70, 0, 60, 90},
+      {1, -181, 3, 89},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.lat1 << " " << c.lon1 << " -> " << c.lat2 << " " << c.lon2);
@@ -710,8 +750,11 @@ TEST(InverseGeodesicAwkward, HalfTurnLongitudeDifferenceRunsOverAPole) {
     long double lat1, lon1, lat2, lon2, azimuth;
   };
   const Case cases[] = {
-      {40, -90, 41, 90, 0},    {-40, -90, -41, 90, 180}, {40, -30, 50, 150, 0},
-      {10, 179, -5, -1, 0},    {-10, -181, 5, -1, 180},
+      {40, -90, 41, 90, 0},
+      {-40, -90, -41, 90, 180},
+      {40, -30, 50, 150, 0},
+      {10, 179, -5, -1, 0},
+      {-10, -181, 5, -1, 180},
       {41.7291666666666667L, -72.7083333333333333L, 41.7291666666666667L, 107.291666666666667L, 0},
   };
   for (const Case& c : cases) {
@@ -737,7 +780,7 @@ TEST(InverseGeodesicAwkward, HalfTurnLongitudeDifferenceRunsOverAPole) {
 
 TEST(InverseGeodesicAwkward, LatitudesBeyondAPoleContinueOverIt) {
   struct Case {
-    long double lat1, lon1, lat2, lon2;    // as entered
+    long double lat1, lon1, lat2, lon2;      // as entered
     long double lat1n, lon1n, lat2n, lon2n;  // the same points on the globe
   };
   const Case cases[] = {

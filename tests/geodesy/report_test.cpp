@@ -24,15 +24,33 @@ TEST(ShowBearingDistance, WritesTheReportRows) {
   Centre("FN31PR", lat1, lon1);
   Centre("JO01AA", lat2, lon2);
   const ReportCase cases[] = {
-      {"the worked pair", "FN31PR", "JO01AA", lat1, lat2, lon1, lon2,
+      {"the worked pair",
+       "FN31PR",
+       "JO01AA",
+       lat1,
+       lat2,
+       lon1,
+       lon2,
        {" From grid FN31pr to grid JO01aa", "", "       Distance =  3391.918 mi,  5458.763 km",
         "   True bearing =  52.82\xF8", "Reverse bearing = 289.12\xF8"}},
       // Longitudes are west-positive: 75 W to 75 W along a meridian, north.
-      {"along a meridian", "FN20AA", "FN21AA", 40, 41, 75, 75,
+      {"along a meridian",
+       "FN20AA",
+       "FN21AA",
+       40,
+       41,
+       75,
+       75,
        {" From grid FN20aa to grid FN21aa", "", "       Distance =    68.999 mi,   111.042 km",
         "   True bearing =   0.00\xF8", "Reverse bearing = 180.00\xF8"}},
       // West-positive 10 W to 10 E at 0.01 N: eastward, so about 90 degrees.
-      {"eastward", "None", "JJ00AA", 0.01L, 0.01L, -1, -11,
+      {"eastward",
+       "None",
+       "JJ00AA",
+       0.01L,
+       0.01L,
+       -1,
+       -11,
        {" From grid None to grid JJ00aa", "", "       Distance =   691.715 mi,  1113.207 km",
         "   True bearing =  90.00\xF8", "Reverse bearing = 270.00\xF8"}},
   };

@@ -35,20 +35,20 @@ TEST(ValidateGrid, ChecksCompletesAndUpperCases) {
       {"FN31PR", "FN31PR", false},
       {"FN31", "FN31LL", false},
       {"fn31", "FN31LL", false},
-      {"ZZ99ZZ", "ZZ99ZZ", false},   // letters past R, Y and Z are accepted
+      {"ZZ99ZZ", "ZZ99ZZ", false},  // letters past R, Y and Z are accepted
       {"az09yz", "AZ09YZ", false},
-      {"FN3A", "FN3ALL", true},      // completed first, then rejected at position 4
-      {"fn3apr", "FN3apr", true},    // letters after the bad position keep their case
-      {"1N31PR", "1N31PR", true},    // digit in a letter position
-      {"fN31P1", "FN31P1", true},    // digit in position 6
-      {"FN 31P", "FN 31P", true},    // blank in position 3
+      {"FN3A", "FN3ALL", true},    // completed first, then rejected at position 4
+      {"fn3apr", "FN3apr", true},  // letters after the bad position keep their case
+      {"1N31PR", "1N31PR", true},  // digit in a letter position
+      {"fN31P1", "FN31P1", true},  // digit in position 6
+      {"FN 31P", "FN 31P", true},  // blank in position 3
       {"FN31P ", "FN31P ", true},
       {"-N31PR", "-N31PR", true},
-      {"@N31PR", "@N31PR", true},    // the codes either side of the letters
+      {"@N31PR", "@N31PR", true},  // the codes either side of the letters
       {"[N31PR", "[N31PR", true},
       {"`N31PR", "`N31PR", true},
       {"{N31PR", "{N31PR", true},
-      {"FN/1PR", "FN/1PR", true},    // the codes either side of the digits
+      {"FN/1PR", "FN/1PR", true},  // the codes either side of the digits
       {"FN3:PR", "FN3:PR", true},
       {"FN31P\x84", "FN31P\x84", true},  // code page 437 character above 127
       {"\xe1N31PR", "\xe1N31PR", true},
@@ -66,9 +66,8 @@ TEST(ValidateGrid, ChecksCompletesAndUpperCases) {
 // characters are; they are neither completed nor lengthened.
 TEST(ValidateGrid, RejectsEveryLengthButFourAndSix) {
   const ValidateCase cases[] = {
-      {"", "", true},     {"F", "F", true},     {"fn", "FN", true},
-      {"fn3", "FN3", true}, {"fn31p", "FN31P", true}, {"FN31P", "FN31P", true},
-      {"1", "1", true},
+      {"", "", true},           {"F", "F", true},         {"fn", "FN", true}, {"fn3", "FN3", true},
+      {"fn31p", "FN31P", true}, {"FN31P", "FN31P", true}, {"1", "1", true},
   };
   for (const auto& c : cases) {
     GridSquare grid(c.typed);
@@ -148,9 +147,9 @@ TEST(LatLonToGrid, PointsOnSquareAndSubsquareBoundaries) {
       {41, 72, "FN31XA"},
       {-41, -72, "ME68AX"},
       {40, 72.5L, "FN30RA"},
-      {0, 0.5L, "IJ90RA"},                         // latitude 0 counts as North
+      {0, 0.5L, "IJ90RA"},  // latitude 0 counts as North
       {0, -0.5L, "JJ00GA"},
-      {-0.0L, -0.5L, "JJ00GA"},                    // -0 latitude is not South
+      {-0.0L, -0.5L, "JJ00GA"},  // -0 latitude is not South
       {-41, 72, "FE38XX"},
       {41, -72, "MN61AA"},
       {0, 2, "IJ80XA"},
@@ -160,8 +159,8 @@ TEST(LatLonToGrid, PointsOnSquareAndSubsquareBoundaries) {
       {41.6L, FromDms(72, 4, 59.93L), "FN31XO"},   // 0.0012 minute short: no allowance
       {41.6L, -FromDms(72, 4, 59.97L), "MN61BO"},  // the same in the East
       {41.6L, -FromDms(72, 4, 59.93L), "MN61AO"},
-      {0, -180, "SJ00AA"},                         // 180 East: field S
-      {90, 0.5L, "IS90RA"},                        // 90 North: field S
+      {0, -180, "SJ00AA"},   // 180 East: field S
+      {90, 0.5L, "IS90RA"},  // 90 North: field S
       {90, -180, "SS00AA"},
   };
   ExpectSquares(std::begin(cases), std::end(cases));
@@ -172,18 +171,9 @@ TEST(LatLonToGrid, PointsOnSquareAndSubsquareBoundaries) {
 // no field lies beyond, to the field east (north) with digit 0 and letter A.
 TEST(LatLonToGrid, PointsOnFieldBoundariesInTheWestAndSouth) {
   const SquareCase cases[] = {
-      {0, 0, "IJ90XA"},
-      {41, 80, "EN91XA"},
-      {-20, 10.5L, "IG49RX"},
-      {5, 20, "HJ95XA"},
-      {5, 160, "AJ95XA"},
-      {-10, -25, "KH29MX"},
-      {-80, 0.5L, "IA99RX"},
-      {0, 180, "AJ00AA"},
-      {41, 180, "AN01AA"},
-      {-90, 0.5L, "IA90RA"},
-      {-90, 180, "AA00AA"},
-      {-90, -180, "SA00AA"},
+      {0, 0, "IJ90XA"},     {41, 80, "EN91XA"},    {-20, 10.5L, "IG49RX"}, {5, 20, "HJ95XA"},
+      {5, 160, "AJ95XA"},   {-10, -25, "KH29MX"},  {-80, 0.5L, "IA99RX"},  {0, 180, "AJ00AA"},
+      {41, 180, "AN01AA"},  {-90, 0.5L, "IA90RA"}, {-90, 180, "AA00AA"},   {-90, -180, "SA00AA"},
       {0, -0.0L, "IJ90XA"},  // -0 longitude counts as West, like 0
   };
   ExpectSquares(std::begin(cases), std::end(cases));
@@ -193,10 +183,8 @@ TEST(LatLonToGrid, PointsOnFieldBoundariesInTheWestAndSouth) {
 // square instead of a letter one past it.
 TEST(LatLonToGrid, AllowanceAtTheFarEdgeOfASquare) {
   const SquareCase cases[] = {
-      {41, FromDms(73, 59, 59.99L), "FN31AA"},
-      {41, -FromDms(73, 59, 59.99L), "MN61XA"},
-      {41, FromDms(179, 59, 59.99L), "AN01AA"},
-      {41, FromDms(19, 59, 59.99L), "IN01AA"},
+      {41, FromDms(73, 59, 59.99L), "FN31AA"},   {41, -FromDms(73, 59, 59.99L), "MN61XA"},
+      {41, FromDms(179, 59, 59.99L), "AN01AA"},  {41, FromDms(19, 59, 59.99L), "IN01AA"},
       {41, -FromDms(179, 59, 59.99L), "RN91XA"},
   };
   ExpectSquares(std::begin(cases), std::end(cases));
@@ -211,10 +199,10 @@ TEST(LatLonToGrid, AllowanceThreshold) {
       {41.6L, (4325 - justOutside) / 60, "FN31XO"},
       {41.6L, -(4325 - justInside) / 60, "MN61BO"},
       {41.6L, -(4325 - justOutside) / 60, "MN61AO"},
-      {41.6L, (4440 - justInside) / 60, "FN31AO"},   // far edge, 74 West
+      {41.6L, (4440 - justInside) / 60, "FN31AO"},  // far edge, 74 West
       {41.6L, (4440 - justOutside) / 60, "FN31AO"},
-      {41.6L, (4322 - justInside) / 60, "FN31XO"},   // a minute inside a subsquare
-      {41 - justInside / 60, 72.7L, "FN30PX"},       // latitude: no allowance
+      {41.6L, (4322 - justInside) / 60, "FN31XO"},  // a minute inside a subsquare
+      {41 - justInside / 60, 72.7L, "FN30PX"},      // latitude: no allowance
       {-(41 - justInside / 60), 72.7L, "FE39PA"},
   };
   ExpectSquares(std::begin(cases), std::end(cases));
@@ -223,12 +211,9 @@ TEST(LatLonToGrid, AllowanceThreshold) {
 // Points beyond a pole continue over it; then once round the globe.
 TEST(LatLonToGrid, PointsBeyondThePolesAndThe180thMeridian) {
   const SquareCase cases[] = {
-      {10.5L, 180.5L, "RK90SM"},
-      {10.5L, -180.5L, "AK00FM"},
-      {-90.5L, 10.5L, "RA40SL"},
-      {90.5L, 10.5L, "RR49SM"},
-      {91, 181, "IR99LA"},     // 89 North, 1 West
-      {90.5L, -170, "IR49XM"}, // 89.5 North, 10 West
+      {10.5L, 180.5L, "RK90SM"}, {10.5L, -180.5L, "AK00FM"}, {-90.5L, 10.5L, "RA40SL"},
+      {90.5L, 10.5L, "RR49SM"},  {91, 181, "IR99LA"},  // 89 North, 1 West
+      {90.5L, -170, "IR49XM"},                         // 89.5 North, 10 West
   };
   ExpectSquares(std::begin(cases), std::end(cases));
 }
@@ -241,18 +226,18 @@ TEST(LatLonToGrid, PointsBeyondThePolesAndThe180thMeridian) {
 TEST(LatLonToGrid, EveryRepresentableBoundaryPoint) {
   int failures = 0;
   for (int i = -720; i <= 720; ++i) {
-    const Degrees lon = i * 0.25L;      // west-positive
-    const int east = -15 * i;           // east-positive minutes
+    const Degrees lon = i * 0.25L;  // west-positive
+    const int east = -15 * i;       // east-positive minutes
     for (int j = -720; j <= 720; ++j) {
       const Degrees lat = j * 0.125L;
-      const int north = 3 * j;          // units of 2.5 minutes
+      const int north = 3 * j;  // units of 2.5 minutes
       GridSquare grid;
       LatLonToGrid(lat, lon, grid);
       const char* c = grid.text;
       const int westEdge = -10800 + (c[0] - 'A') * 1200 + (c[2] - '0') * 120 + (c[4] - 'A') * 5;
       const int southEdge = -2160 + (c[1] - 'A') * 240 + (c[3] - '0') * 24 + (c[5] - 'A');
-      bool ok = grid.length == 6 && c[2] >= '0' && c[2] <= '9' && c[3] >= '0' && c[3] <= '9' &&
-                c[4] >= 'A' && c[4] <= 'X' && c[5] >= 'A' && c[5] <= 'X';
+      bool ok = grid.length == 6 && c[2] >= '0' && c[2] <= '9' && c[3] >= '0' && c[3] <= '9' && c[4] >= 'A' &&
+                c[4] <= 'X' && c[5] >= 'A' && c[5] <= 'X';
       ok = ok && westEdge <= east && east <= westEdge + 5 && southEdge <= north && north <= southEdge + 1;
       if (east == westEdge) ok = ok && (east > 0 || east == -10800);
       if (east == westEdge + 5) ok = ok && east <= 0;
@@ -294,8 +279,8 @@ TEST(LatLonToGrid, NeighboursOfBoundariesGoByTheirExactValue) {
   int failures = 0;
   auto check = [&](Degrees gotLat, Degrees gotLon, Degrees refLat, Degrees refLon) {
     if (Square(gotLat, gotLon) != Square(refLat, refLon) && ++failures <= 10) {
-      ADD_FAILURE() << std::hexfloat << "lat " << gotLat << " lon " << gotLon << " -> " << Square(gotLat, gotLon)
-                    << ", expected " << Square(refLat, refLon);
+      ADD_FAILURE() << std::hexfloat << "lat " << gotLat << " lon " << gotLon << " -> "
+                    << Square(gotLat, gotLon) << ", expected " << Square(refLat, refLon);
     }
   };
   for (int b = 5; b <= 10795; b += 5) {  // longitude boundaries, in minutes

@@ -21,7 +21,9 @@ struct Entry {
 
   // Row r as it should read: text, then blanks to column 80.
   std::string Row(int row) const { return backend.Row(row); }
-  static std::string Padded(const std::string& text) { return text + std::string(ScreenColumns - text.size(), ' '); }
+  static std::string Padded(const std::string& text) {
+    return text + std::string(ScreenColumns - text.size(), ' ');
+  }
 
   void Run(const std::string& keys) {
     MoveCursor(1, 10);
@@ -99,7 +101,8 @@ TEST(ReadGridSquare, ThreeMalformedAnswersThenAValidOne) {
   e.Run("FN3A\r1\r\rfn31\r");
   EXPECT_TRUE(e.keepGoing);
   EXPECT_EQ(e.grid.Str(), "FN31LL");
-  const std::string want[] = {kPrompt + "FN3A", kError, kPrompt + "1", kError, kPrompt, kError, kPrompt + "fn31", ""};
+  const std::string want[] = {kPrompt + "FN3A", kError, kPrompt + "1",    kError,
+                              kPrompt,          kError, kPrompt + "fn31", ""};
   for (int i = 0; i < 8; ++i) EXPECT_EQ(e.Row(10 + i), Entry::Padded(want[i])) << "row " << 10 + i;
 }
 

@@ -30,7 +30,9 @@ TEST(HamlibAgreement, RandomPointsAwayFromBoundaries) {
   int compared = 0, agreed = 0;
   while (compared < wanted) {
     const double lonEast = lonDist(random), lat = latDist(random);
-    if (FromBoundary(lonEast * 60.0L, 5) <= kMarginMinutes || FromBoundary(lat * 60.0L, 2.5L) <= kMarginMinutes) continue;
+    if (FromBoundary(lonEast * 60.0L, 5) <= kMarginMinutes ||
+        FromBoundary(lat * 60.0L, 2.5L) <= kMarginMinutes)
+      continue;
     char theirs[16] = {0};
     ASSERT_EQ(longlat2locator(lonEast, lat, theirs, 3), RIG_OK);
     std::string expect(theirs);
@@ -41,7 +43,8 @@ TEST(HamlibAgreement, RandomPointsAwayFromBoundaries) {
     if (ours.Str() == expect) {
       ++agreed;
     } else if (compared - agreed <= 10) {
-      ADD_FAILURE() << "lat " << lat << " lon east " << lonEast << ": ours " << ours.Str() << " theirs " << theirs;
+      ADD_FAILURE() << "lat " << lat << " lon east " << lonEast << ": ours " << ours.Str() << " theirs "
+                    << theirs;
     }
   }
   EXPECT_EQ(agreed, compared);

@@ -46,10 +46,10 @@ TEST(MapFormat, FromTheExtension) {
     MapFormat format;
   };
   const Case cases[] = {
-      {"wall.png", MapFormat::Png},  {"wall.svg", MapFormat::Svg},     {"wall.pdf", MapFormat::Pdf},
-      {"WALL.PDF", MapFormat::Pdf},  {"dir.x/map.Svg", MapFormat::Svg}, {"a.b.png", MapFormat::Png},
-      {"wall", MapFormat::None},     {"wall.jpg", MapFormat::None},    {"wall.png.bak", MapFormat::None},
-      {".png", MapFormat::None},     {"dir.png/wall", MapFormat::None}, {"", MapFormat::None},
+      {"wall.png", MapFormat::Png}, {"wall.svg", MapFormat::Svg},      {"wall.pdf", MapFormat::Pdf},
+      {"WALL.PDF", MapFormat::Pdf}, {"dir.x/map.Svg", MapFormat::Svg}, {"a.b.png", MapFormat::Png},
+      {"wall", MapFormat::None},    {"wall.jpg", MapFormat::None},     {"wall.png.bak", MapFormat::None},
+      {".png", MapFormat::None},    {"dir.png/wall", MapFormat::None}, {"", MapFormat::None},
   };
   for (const Case& c : cases) EXPECT_EQ(MapFormatOfPath(c.path), c.format) << c.path;
   EXPECT_EQ(DefaultMapSize(MapFormat::Png), 1200);
@@ -66,7 +66,9 @@ TEST(MapLabels, KeptApartWhereTheyCanMove) {
   const Case cases[] = {
       // Four dots on a small square and one in line above them: the first
       // place of most of them would cover a neighbour's dot or label.
-      {"crowd", {{500, 500, 60, 12}, {520, 500, 60, 12}, {500, 520, 60, 12}, {520, 520, 60, 12}, {510, 480, 60, 12}}, {}},
+      {"crowd",
+       {{500, 500, 60, 12}, {520, 500, 60, 12}, {500, 520, 60, 12}, {520, 520, 60, 12}, {510, 480, 60, 12}},
+       {}},
       // At the right edge the label goes left; at the top, not above.
       {"right edge", {{990, 500, 80, 12}}, {}},
       {"top corner", {{995, 3, 80, 12}}, {}},
@@ -80,10 +82,12 @@ TEST(MapLabels, KeptApartWhereTheyCanMove) {
       const Box& b = boxes[i];
       EXPECT_NEAR(b.x1 - b.x0, c.labels[i].width, 1e-9) << c.name;
       EXPECT_TRUE(b.x0 >= 0 && b.y0 >= 0 && b.x1 <= 1000 && b.y1 <= 1000) << c.name << " label " << i;
-      for (std::size_t k = 0; k < i; ++k) EXPECT_EQ(b.Overlap(boxes[k]), 0) << c.name << " labels " << i << ", " << k;
+      for (std::size_t k = 0; k < i; ++k)
+        EXPECT_EQ(b.Overlap(boxes[k]), 0) << c.name << " labels " << i << ", " << k;
       for (const Box& t : c.taken) EXPECT_EQ(b.Overlap(t), 0) << c.name;
       for (const LabelSpec& l : c.labels) {
-        EXPECT_EQ(b.Overlap(Box{l.x - 3, l.y - 3, l.x + 3, l.y + 3}), 0) << c.name << " label " << i << " on a dot";
+        EXPECT_EQ(b.Overlap(Box{l.x - 3, l.y - 3, l.x + 3, l.y + 3}), 0)
+            << c.name << " label " << i << " on a dot";
       }
       // Beside its own dot.
       EXPECT_LT(std::max({b.x0 - c.labels[i].x, c.labels[i].x - b.x1, 0.0}), 5) << c.name;
@@ -195,10 +199,14 @@ TEST_F(MapFiles, EachFormatHasItsKindSizeAndContent) {
     for (int x = 0; x < 1200; ++x) {
       const unsigned char* px = data + y * stride + x * 4;  // B, G, R
       const int b = px[0], g = px[1], red = px[2];
-      if (red == 255 && g == 255 && b == 255) ++paper;
-      else if (std::abs(red - 235) < 3 && std::abs(g - 242) < 3 && std::abs(b - 250) < 3) ++sea;
-      else if (std::abs(red - 194) < 3 && std::abs(g - 194) < 3 && std::abs(b - 189) < 3) ++land;
-      else ++other;
+      if (red == 255 && g == 255 && b == 255)
+        ++paper;
+      else if (std::abs(red - 235) < 3 && std::abs(g - 242) < 3 && std::abs(b - 250) < 3)
+        ++sea;
+      else if (std::abs(red - 194) < 3 && std::abs(g - 194) < 3 && std::abs(b - 189) < 3)
+        ++land;
+      else
+        ++other;
     }
   }
   cairo_surface_destroy(image);
@@ -216,7 +224,8 @@ TEST_F(MapFiles, EachFormatHasItsKindSizeAndContent) {
   EXPECT_NE(svgText.find("<svg"), std::string::npos);
   EXPECT_NE(svgText.find("width=\"595.27559pt\" height=\"595.27559pt\""), std::string::npos);
   std::size_t paths = 0;
-  for (std::size_t at = svgText.find("<path"); at != std::string::npos; at = svgText.find("<path", at + 1)) ++paths;
+  for (std::size_t at = svgText.find("<path"); at != std::string::npos; at = svgText.find("<path", at + 1))
+    ++paths;
   EXPECT_GT(paths, 30u);
   EXPECT_GT(svgText.size(), 100000u);
 
@@ -255,8 +264,8 @@ TEST_F(MapFiles, PngSizeAndMiles) {
 // (which cairo refuses to draw) and a title far wider than the map still
 // give a map.
 TEST_F(MapFiles, AnyTitleOrLabelIsDrawn) {
-  const std::string titles[] = {"caf\xe9 \xff\xfe", "\xe2\x82", "\xed\xa0\x80 surrogate", "\xf4\x90\x80\x80 beyond",
-                                "\xc0\xaf overlong", std::string(400, 'W')};
+  const std::string titles[] = {"caf\xe9 \xff\xfe",        "\xe2\x82",          "\xed\xa0\x80 surrogate",
+                                "\xf4\x90\x80\x80 beyond", "\xc0\xaf overlong", std::string(400, 'W')};
   for (const std::string& title : titles) {
     MapRequest r = Request("odd.svg");
     r.title = title;

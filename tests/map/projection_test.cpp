@@ -48,10 +48,22 @@ TEST(MapProjection, ReferencePoints) {
       {{0, 0}, -90, 5000, -r * 5000, 0},
       {{0, 0}, 0, 5000, 0, r * 5000},
       {{0, 0}, 180, 12000, 0, -r * 12000},
-      {{41.729167, -72.708333}, 52.8, 5458, r * 5458 * std::sin(52.8 * DegToRad), r * 5458 * std::cos(52.8 * DegToRad)},
-      {{-33.895833, 151.208333}, 135, 17000, r * 17000 * std::sin(135 * DegToRad), r * 17000 * std::cos(135 * DegToRad)},
+      {{41.729167, -72.708333},
+       52.8,
+       5458,
+       r * 5458 * std::sin(52.8 * DegToRad),
+       r * 5458 * std::cos(52.8 * DegToRad)},
+      {{-33.895833, 151.208333},
+       135,
+       17000,
+       r * 17000 * std::sin(135 * DegToRad),
+       r * 17000 * std::cos(135 * DegToRad)},
       {{10, 179.99}, 80, 3000, r * 3000 * std::sin(80 * DegToRad), r * 3000 * std::cos(80 * DegToRad)},
-      {{-60, -179.99}, -100, 19000, r * 19000 * std::sin(-100 * DegToRad), r * 19000 * std::cos(-100 * DegToRad)},
+      {{-60, -179.99},
+       -100,
+       19000,
+       r * 19000 * std::sin(-100 * DegToRad),
+       r * 19000 * std::cos(-100 * DegToRad)},
       {{89.9, 30}, 200, 8000, r * 8000 * std::sin(200 * DegToRad), r * 8000 * std::cos(200 * DegToRad)},
   };
   for (const Case& c : cases) {
@@ -62,8 +74,14 @@ TEST(MapProjection, ReferencePoints) {
 }
 
 TEST(MapProjection, CentreAtOriginAntipodeOnTheOuterCircle) {
-  const GeoPoint centres[] = {{0, 0}, {41.729167, -72.708333}, {-33.895833, 151.208333}, {-17.5, 180},
-                              {90, 0}, {-90, 0}, {89.99, -45}, {-89.99, 135}};
+  const GeoPoint centres[] = {{0, 0},
+                              {41.729167, -72.708333},
+                              {-33.895833, 151.208333},
+                              {-17.5, 180},
+                              {90, 0},
+                              {-90, 0},
+                              {89.99, -45},
+                              {-89.99, 135}};
   for (GeoPoint c : centres) {
     const PlanePoint at = ProjectPoint(c, c);
     EXPECT_NEAR(std::hypot(at.x, at.y), 0, 1e-12) << c.lat << "," << c.lon;
@@ -82,8 +100,8 @@ TEST(MapProjection, PolesLookAlongTheCentreMeridian) {
     double x, y;  // in units of the distance pole to equator
   };
   const Case cases[] = {
-      {{90, 0}, {0, 0}, 0, -1},   {{90, 0}, {0, 90}, 1, 0},   {{90, 0}, {0, 180}, 0, 1},
-      {{90, 30}, {0, 30}, 0, -1}, {{-90, 0}, {0, 0}, 0, 1},   {{-90, 0}, {0, 90}, 1, 0},
+      {{90, 0}, {0, 0}, 0, -1},    {{90, 0}, {0, 90}, 1, 0}, {{90, 0}, {0, 180}, 0, 1},
+      {{90, 30}, {0, 30}, 0, -1},  {{-90, 0}, {0, 0}, 0, 1}, {{-90, 0}, {0, 90}, 1, 0},
       {{-90, 0}, {0, -90}, -1, 0},
   };
   for (const Case& c : cases) {
@@ -207,8 +225,12 @@ TEST(MapCutting, RingInsideTheCapIsDropped) {
   const GeoPoint centre{20, 30};
   const GeoPoint a = Antipode(centre);
   ProjectedLand land;
-  ProjectPolygon(centre, {{{a.lat - 0.1, a.lon - 0.1}, {a.lat + 0.1, a.lon - 0.1}, {a.lat + 0.1, a.lon + 0.1},
-                           {a.lat - 0.1, a.lon + 0.1}, {a.lat - 0.1, a.lon - 0.1}}},
+  ProjectPolygon(centre,
+                 {{{a.lat - 0.1, a.lon - 0.1},
+                   {a.lat + 0.1, a.lon - 0.1},
+                   {a.lat + 0.1, a.lon + 0.1},
+                   {a.lat - 0.1, a.lon + 0.1},
+                   {a.lat - 0.1, a.lon - 0.1}}},
                  land);
   EXPECT_TRUE(land.fill.empty());
   EXPECT_TRUE(land.coast.empty());
@@ -229,8 +251,8 @@ struct Vec {
   double x, y, z;
 };
 Vec Unit(GeoPoint p) {
-  return {std::cos(p.lat * DegToRad) * std::cos(p.lon * DegToRad), std::cos(p.lat * DegToRad) * std::sin(p.lon * DegToRad),
-          std::sin(p.lat * DegToRad)};
+  return {std::cos(p.lat * DegToRad) * std::cos(p.lon * DegToRad),
+          std::cos(p.lat * DegToRad) * std::sin(p.lon * DegToRad), std::sin(p.lat * DegToRad)};
 }
 double Dot(Vec a, Vec b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 Vec Cross(Vec a, Vec b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
@@ -242,7 +264,8 @@ double ArcDistance(Vec p, Vec a, Vec b) {
   const double len = std::sqrt(Dot(n, n));
   if (len > 1e-15) {
     n = {n.x / len, n.y / len, n.z / len};
-    if (Dot(Cross(a, p), n) >= 0 && Dot(Cross(p, b), n) >= 0) return std::asin(std::fabs(Dot(p, n))) * RadToDeg;
+    if (Dot(Cross(a, p), n) >= 0 && Dot(Cross(p, b), n) >= 0)
+      return std::asin(std::fabs(Dot(p, n))) * RadToDeg;
   }
   return std::min(AngleBetween(p, a), AngleBetween(p, b)) * RadToDeg;
 }
@@ -288,7 +311,8 @@ const std::vector<Sample>& LandSamples() {
             for (std::size_t i = 0; i + 1 < ring.size(); ++i) {
               // Edges are under 10 degrees long: a vertex 10 degrees away
               // puts its edge beyond half a degree.
-              if (!nearCoast && Dot(v, u[i]) > CosTenDegrees && ArcDistance(v, u[i], u[i + 1]) < 0.5) nearCoast = true;
+              if (!nearCoast && Dot(v, u[i]) > CosTenDegrees && ArcDistance(v, u[i], u[i + 1]) < 0.5)
+                nearCoast = true;
               if (CrossesNorthwards(p, ring[i], ring[i + 1])) land = !land;
             }
           }
@@ -320,9 +344,22 @@ TEST(MapLand, DataAsDescribed) {
 
 TEST(MapLand, EveryCentreShowsTheSameLand) {
   const GeoPoint centres[] = {
-      {0, 0},          {0, -100},      {90, 0},       {-90, 0},      {89.9, 40},      {-89.9, -140},
-      {-17.5, 180},    {10, 179.99},   {-40, -179.9}, {41.729167, -72.708333},       {-33.895833, 151.208333},
-      {51.020833, 0.041667},           {-23.5, -46.6}, {-41.3, 174.8}, {-35, -60},     {64, -150},
+      {0, 0},
+      {0, -100},
+      {90, 0},
+      {-90, 0},
+      {89.9, 40},
+      {-89.9, -140},
+      {-17.5, 180},
+      {10, 179.99},
+      {-40, -179.9},
+      {41.729167, -72.708333},
+      {-33.895833, 151.208333},
+      {51.020833, 0.041667},
+      {-23.5, -46.6},
+      {-41.3, 174.8},
+      {-35, -60},
+      {64, -150},
       // The antipode on a vertex of the Gulf of Guinea's coast.
       {-4.2624, -174.1013},
   };
@@ -338,8 +375,8 @@ TEST(MapLand, EveryCentreShowsTheSameLand) {
       ++checked;
       if ((Winding(land.fill, at) != 0) != s.land) {
         ++wrong;
-        ADD_FAILURE() << "centre " << centre.lat << "," << centre.lon << ": " << s.point.lat << "," << s.point.lon
-                      << (s.land ? " is land" : " is sea");
+        ADD_FAILURE() << "centre " << centre.lat << "," << centre.lon << ": " << s.point.lat << ","
+                      << s.point.lon << (s.land ? " is land" : " is sea");
         if (wrong > 5) break;
       }
     }

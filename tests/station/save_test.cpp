@@ -23,9 +23,18 @@ int writeCalls = 0;
 std::vector<SaveStep> steps;
 std::vector<std::string> contentAtStep;  // TAVO.DAT as it was at each step
 
-int FailCreate(char*) { errno = EACCES; return -1; }
-ssize_t FailWrite(int, const void*, std::size_t) { errno = EIO; return -1; }
-ssize_t DiskFull(int, const void*, std::size_t) { errno = ENOSPC; return -1; }
+int FailCreate(char*) {
+  errno = EACCES;
+  return -1;
+}
+ssize_t FailWrite(int, const void*, std::size_t) {
+  errno = EIO;
+  return -1;
+}
+ssize_t DiskFull(int, const void*, std::size_t) {
+  errno = ENOSPC;
+  return -1;
+}
 ssize_t WritesNothing(int, const void*, std::size_t) { return 0; }
 // The first write stores 5 bytes, the next finds the disk full.
 ssize_t ShortThenFull(int fd, const void* data, std::size_t) {
@@ -35,12 +44,25 @@ ssize_t ShortThenFull(int fd, const void* data, std::size_t) {
 }
 // Every write stores at most 3 bytes, once interrupted on the way.
 ssize_t ThreeAtATime(int fd, const void* data, std::size_t size) {
-  if (writeCalls++ == 1) { errno = EINTR; return -1; }
+  if (writeCalls++ == 1) {
+    errno = EINTR;
+    return -1;
+  }
   return ::write(fd, data, size < 3 ? size : 3);
 }
-int FailSync(int) { errno = EIO; return -1; }
-int FailClose(int fd) { ::close(fd); errno = EIO; return -1; }
-int FailRename(const char*, const char*) { errno = EXDEV; return -1; }
+int FailSync(int) {
+  errno = EIO;
+  return -1;
+}
+int FailClose(int fd) {
+  ::close(fd);
+  errno = EIO;
+  return -1;
+}
+int FailRename(const char*, const char*) {
+  errno = EXDEV;
+  return -1;
+}
 void RecordStep(SaveStep step) {
   steps.push_back(step);
   contentAtStep.push_back(access("TAVO.DAT", F_OK) == 0 ? ReadFile("TAVO.DAT") : "<none>");
@@ -165,7 +187,7 @@ TEST_F(SaveTest, TheOldFilesModeIsKeptAndAReadOnlyFileIsNotReplaced) {
     int wantErr;
   };
   const Case cases[] = {
-      {0600, 0}, {0640, 0}, {0644, 0}, {0664, 0}, {0200, 0}, {0620, 0},
+      {0600, 0},      {0640, 0},      {0644, 0},      {0664, 0},      {0200, 0},      {0620, 0},
       {0444, EACCES}, {0400, EACCES}, {0440, EACCES}, {0555, EACCES}, {0000, EACCES},
   };
   const mode_t oldMask = umask(022);

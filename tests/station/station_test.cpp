@@ -90,7 +90,10 @@ TEST_F(StationTest, ReadsTheTwoNumbersOfTheFile) {
       {"empty file", "", 0, 0},
       {"one number", "42.5", 42.5L, 0},
       {"character 26 ends the file", "42.5\x1a 71.25", 42.5L, 0},
-      {"character 26 first", "\x1a" "42.5 71.25", 0, 0},
+      {"character 26 first",
+       "\x1a"
+       "42.5 71.25",
+       0, 0},
       {"not range-checked", "123.5 -400", 123.5L, -400},
   };
   for (const ReadCase& c : cases) {
@@ -142,9 +145,11 @@ TEST_F(StationTest, ReadStationFileReadsAsTheLoadDoesAndSaysWhyItFails) {
       {"two lines", [] { WriteFile("TAVO.DAT", "-33.87\r\n-151.21\r\nrest"); }, true, -33.87L, -151.21L, ""},
       {"empty file", [] { WriteFile("TAVO.DAT", ""); }, true, 0, 0, ""},
       {"missing", nullptr, false, 0, 0, "TAVO.DAT not found"},
-      {"directory", [] { ASSERT_EQ(mkdir("TAVO.DAT", 0755), 0); }, false, 0, 0, "TAVO.DAT is not a regular file"},
+      {"directory", [] { ASSERT_EQ(mkdir("TAVO.DAT", 0755), 0); }, false, 0, 0,
+       "TAVO.DAT is not a regular file"},
       {"FIFO", [] { ASSERT_EQ(mkfifo("TAVO.DAT", 0644), 0); }, false, 0, 0, "TAVO.DAT is not a regular file"},
-      {"malformed", [] { WriteFile("TAVO.DAT", "42.5x 71.25"); }, false, 0, 0, "TAVO.DAT holds a malformed number"},
+      {"malformed", [] { WriteFile("TAVO.DAT", "42.5x 71.25"); }, false, 0, 0,
+       "TAVO.DAT holds a malformed number"},
       {"second number malformed", [] { WriteFile("TAVO.DAT", "42.5 -"); }, false, 0, 0,
        "TAVO.DAT holds a malformed number"},
   };
@@ -303,7 +308,9 @@ TEST_F(StationTest, TheSetupShowsTheLoadedStation) {
 
 // The first run: no file, set up, save; the next load reads the new file.
 TEST_F(StationTest, FirstRunSavesAndTheNextLoadReadsIt) {
-  b->Type("y" "y42\r30\r0\r71\r15\r0\ry");  // run the setup, change, the form, save
+  b->Type(
+      "y"
+      "y42\r30\r0\r71\r15\r0\ry");  // run the setup, change, the form, save
   ASSERT_FALSE(Load().has_value());
 
   EXPECT_EQ(ReadFile("TAVO.DAT"), "  42.500   71.250");
@@ -343,8 +350,7 @@ TEST_F(StationTest, TheSavedFileHoldsBothValuesIn17Bytes) {
       {"12.34567\r0\r0\r71\r15\r0\rY", "  12.346   71.250", 12.346L, 71.25L},
       {"-33\r52\r12\r-151\r12\r36\ry", " -33.870 -151.210", -33.87L, -151.21L},
       {"90\r30\r0\r179.9999\r59.9999\r59.9999\ry", "  90.500  181.017", 90.5L, 181.017L},
-      {"-90\r-59.9999\r-59.9999\r-180\r-59.9999\r-59.9999\ry", " -91.017 -181.017", -91.017L,
-       -181.017L},
+      {"-90\r-59.9999\r-59.9999\r-180\r-59.9999\r-59.9999\ry", " -91.017 -181.017", -91.017L, -181.017L},
   };
   for (const WriteCase& c : cases) {
     SCOPED_TRACE(c.keys);
@@ -438,10 +444,22 @@ TEST_F(StationTest, QuittingAtTheLatitudeShowsItsSquareAtLongitudeZero) {
 
 // ---------------------------------------------------------------- failed saves
 
-int FailCreate(char*) { errno = EACCES; return -1; }
-ssize_t DiskFull(int, const void*, std::size_t) { errno = ENOSPC; return -1; }
-int FailSync(int) { errno = EIO; return -1; }
-int FailRename(const char*, const char*) { errno = EXDEV; return -1; }
+int FailCreate(char*) {
+  errno = EACCES;
+  return -1;
+}
+ssize_t DiskFull(int, const void*, std::size_t) {
+  errno = ENOSPC;
+  return -1;
+}
+int FailSync(int) {
+  errno = EIO;
+  return -1;
+}
+int FailRename(const char*, const char*) {
+  errno = EXDEV;
+  return -1;
+}
 
 // The message of a failed save stays on the screen, with the pause under
 // it, until a key is pressed.
@@ -503,11 +521,13 @@ TEST_F(StationTest, ASaveThatCannotReplaceTheFileFailsAndTheRunGoesOn) {
     const char* why;  // nullptr: whatever the rename says
   };
   const Case cases[] = {
-      {"directory", [] {
+      {"directory",
+       [] {
          std::remove("TAVO.DAT");
          ASSERT_EQ(mkdir("TAVO.DAT", 0755), 0);
          WriteFile("TAVO.DAT/keep", "x");
-       }, nullptr},
+       },
+       nullptr},
       {"read-only file", [] { ASSERT_EQ(chmod("TAVO.DAT", 0444), 0); }, "Permission denied"},
   };
   for (const Case& c : cases) {

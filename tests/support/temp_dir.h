@@ -76,7 +76,6 @@ inline void WriteFile(const std::filesystem::path& path, const std::string& byte
 // The names in a directory.
 inline std::set<std::string> Listing(const std::filesystem::path& dir = ".") {
   std::set<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(dir))
-    names.insert(e.path().filename().string());
+  for (const auto& e : std::filesystem::directory_iterator(dir)) names.insert(e.path().filename().string());
   return names;
 }

@@ -80,7 +80,7 @@ int RunAdif(const CalcOptions& options, const CalcPoint* home) {
   AdifFault fault;
   if (!FillDistances(log, settings, out, summary, fault)) {
     Complain((name == "-" ? std::string("standard input") : name) + ": malformed ADIF log, " +
-             FaultText(fault) + "; nothing written");
+             AdifFaultText(fault) + "; nothing written");
     return StatusBadInput;
   }
   const int status = Output(out);

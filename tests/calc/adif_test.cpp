@@ -34,7 +34,7 @@ TEST(CalcAdif, OnlyDistanceChangesByteForByte) {
       "<call:4>DL1X <my_gridsquare:4>fn31 <gridsquare:8>jo62qm55<eor>\n"
       "<Call:2>G3<Gridsquare:7> QF56od <My_Gridsquare:6>FN31PR<Eor>\n";
   const Filled f = Fill(log);
-  ASSERT_TRUE(f.ok) << FaultText(f.fault);
+  ASSERT_TRUE(f.ok) << AdifFaultText(f.fault);
   EXPECT_EQ(f.out,
             Header +
                 "<CALL:4>Q1QQ <MY_GRIDSQUARE:6>FN31pr <GRIDSQUARE:6>JO01aa <COMMENT:9:S>a<b>c\r\nd! "
@@ -56,7 +56,7 @@ TEST(CalcAdif, ALogWithNothingToDoComesBackUnchanged) {
   };
   for (const std::string& log : logs) {
     const Filled f = Fill(log);
-    ASSERT_TRUE(f.ok) << log << ": " << FaultText(f.fault);
+    ASSERT_TRUE(f.ok) << log << ": " << AdifFaultText(f.fault);
     EXPECT_EQ(f.out, log);
     EXPECT_EQ(f.summary.written, 0);
   }
@@ -140,9 +140,9 @@ TEST(CalcAdif, MalformedLogsGiveNoOutputAndSayWhere) {
     EXPECT_NE(f.fault.what.find(c.what), std::string::npos) << c.log << ": " << f.fault.what;
   }
   AdifFault fault{2, 17, "a bad length: not a number"};
-  EXPECT_EQ(FaultText(fault), "record 2, byte offset 17: a bad length: not a number");
+  EXPECT_EQ(AdifFaultText(fault), "record 2, byte offset 17: a bad length: not a number");
   fault.record = 0;
-  EXPECT_EQ(FaultText(fault), "in the header, byte offset 17: a bad length: not a number");
+  EXPECT_EQ(AdifFaultText(fault), "in the header, byte offset 17: a bad length: not a number");
 }
 
 }  // namespace

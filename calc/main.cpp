@@ -13,6 +13,7 @@
 #include "calc/map.h"
 #include "calc/options.h"
 #include "calc/report.h"
+#include "station/station_file.h"
 
 #ifndef TAVO_VERSION
 #error "TAVO_VERSION must come from the build (the project version)"
@@ -161,10 +162,14 @@ int main(int argc, char** argv) {
   CalcPoint homePoint;
   const CalcPoint* home = nullptr;
   if (options.home) {
-    if (!LoadHome(homePoint, error)) {
+    GridSquare homeGrid;
+    Degrees westLon = 0;
+    if (!ReadStationPoint(homePoint.lat, westLon, homeGrid, error)) {
       Complain(error);
       return StatusUsage;
     }
+    homePoint.lon = -westLon;
+    homePoint.grid = DisplayGrid(homeGrid).Str();
     home = &homePoint;
   }
   switch (options.mode) {

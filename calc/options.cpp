@@ -2,10 +2,7 @@
 
 #include <string_view>
 
-#include "grid/grid.h"
 #include "map/map.h"
-#include "station/save.h"
-#include "station/station.h"
 
 namespace {
 
@@ -220,27 +217,5 @@ bool ParseCommandLine(int argc, const char* const* argv, CalcOptions& options, s
   }
   if (n > 2) return Usage(error, "too many points: FROM TO, or one POINT");
   options.mode = n == 2 ? CalcMode::Pair : CalcMode::Point;
-  return true;
-}
-
-bool LoadHome(CalcPoint& home, std::string& why) {
-  const std::string hint = " (tavo's key 7 sets the station)";
-  Degrees lat = 0, westLon = 0;
-  if (!ReadStationFile(lat, westLon, why)) {
-    why += hint;
-    return false;
-  }
-  // tavo keeps what its entry form makes, a little beyond a pole or the
-  // 180th meridian; that is brought onto the globe as tavo does.
-  NormalizePoint(lat, westLon);
-  if (!(lat >= -90 && lat <= 90 && westLon >= -180 && westLon <= 180)) {
-    why = std::string(StationFileName) + " holds a point off the globe" + hint;
-    return false;
-  }
-  home.lat = lat;
-  home.lon = -westLon;
-  GridSquare square;
-  LatLonToGrid(lat, westLon, square);
-  home.grid = DisplayGrid(square).Str();
   return true;
 }

@@ -43,8 +43,3 @@ bool ParseCommandLine(int argc, const char* const* argv, CalcOptions& options, s
 // The synopsis lines, and the whole --help text.
 extern const char* const UsageText;
 extern const char* const HelpText;
-
-// The station in TAVO.DAT in the current directory as a point (east-positive
-// longitude, the grid square tavo derives for it).  False with a one-line
-// message (what is wrong, and that tavo's key 7 sets the station).
-bool LoadHome(CalcPoint& home, std::string& why);

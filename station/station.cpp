@@ -1,22 +1,18 @@
 #include "station/station.h"
 
-#include <cerrno>
 #include <cmath>
 #include <csignal>
 #include <cstring>
 #include <string>
 
-#include <sys/stat.h>
-
 #include "console/console.h"
 #include "coords/coords.h"
-#include "station/save.h"
+#include "station/station_file.h"
 
 Degrees HomeLat = 0;
 Degrees HomeLon = 0;
 GridSquare HomeGrid = "None";
 bool StationMissing = true;
-bool KeepGoing = true;
 
 namespace {
 
@@ -71,75 +67,10 @@ void WriteCoordinateRow(std::string_view label, Degrees value, std::string_view 
   WriteLineEnd();
 }
 
-// The file holds the latitude, one blank and the west-positive longitude,
-// each in 8 characters with 3 decimals, and no line end.
-std::string StationFileContent(Degrees lat, Degrees lon) {
-  return FormatFixed(lat, 8, 3) + " " + FormatFixed(lon, 8, 3);
-}
-
-// What reading the station file came to: the error code of each stage, 0
-// where it went well.  A failed open skips the other two stages.
-struct StationFileRead {
-  std::uint16_t openError = 0;
-  std::uint16_t readError = 0;
-  std::uint16_t closeError = 0;
-};
-
-// Open, read and close TAVO.DAT, leaving no error pending.  lat and lon are
-// set only when the file was opened.
-StationFileRead ReadStationValues(Degrees& lat, Degrees& lon) {
-  StationFileRead result;
-  TextFile file;
-  OpenTextFile(file, StationFileName);
-  result.openError = TakeIoError();
-  if (result.openError != 0) return result;
-  Degrees readLat = ReadNumber(file);
-  Degrees readLon = ReadNumber(file);
-  SkipLine(file);
-  result.readError = TakeIoError();
-  if (result.readError == 0) {
-    lat = readLat;
-    lon = readLon;
-  }
-  CloseTextFile(file);
-  result.closeError = TakeIoError();
-  return result;
-}
-
-// Why the station file could not be opened, for the user: the open itself
-// reports only an error code, so the file is looked at once more.
-std::string OpenFailure() {
-  const std::string name = StationFileName;
-  struct stat info;
-  if (::stat(StationFileName, &info) != 0) {
-    return errno == ENOENT ? name + " not found" : name + ": " + std::strerror(errno);
-  }
-  if (!S_ISREG(info.st_mode)) return name + " is not a regular file";
-  return name + " cannot be read";
-}
-
 }  // namespace
 
-bool ReadStationFile(Degrees& lat, Degrees& lon, std::string& why) {
-  Degrees readLat = 0;
-  Degrees readLon = 0;
-  StationFileRead result = ReadStationValues(readLat, readLon);
-  if (result.openError != 0) {
-    why = OpenFailure();
-    return false;
-  }
-  if (result.readError != 0 || result.closeError != 0) {
-    why = std::string(StationFileName) +
-          (result.readError == IoInvalidNumber ? " holds a malformed number" : " cannot be read");
-    return false;
-  }
-  lat = readLat;
-  lon = readLon;
-  return true;
-}
-
 void LoadStation() {
-  StationFileRead result = ReadStationValues(HomeLat, HomeLon);
+  StationFileRead result = ReadStationNumbers(HomeLat, HomeLon);
   if (result.openError == 0) {
     if (result.readError != 0) RunErrorStop(result.readError, LoadReadCheck);
     LatLonToGrid(HomeLat, HomeLon, HomeGrid);

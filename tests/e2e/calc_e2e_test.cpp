@@ -20,9 +20,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// tavo-calc's tab-separated columns for the arguments, run in dir.
+// tavo-calc's tab-separated columns for the arguments, run in dir, with
+// --ll: a 4-character square read as tavo's screens read it.
 std::vector<std::string> CalcColumns(const fs::path& dir, const std::string& arguments) {
-  const CalcRun run = RunCalc(dir, "--tsv " + arguments);
+  const CalcRun run = RunCalc(dir, "--tsv --ll " + arguments);
   EXPECT_EQ(run.status, 0) << arguments << ": " << run.err;
   std::vector<std::string> columns;
   std::stringstream in(run.out.substr(0, run.out.find('\n')));

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "calc/batch.h"
-#include "calc/report.h"
+#include "calc/output.h"
 
 namespace {
 

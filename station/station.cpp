@@ -1,6 +1,7 @@
 #include "station/station.h"
 
 #include <cmath>
+#include <csignal>
 #include <cstring>
 #include <string>
 
@@ -15,6 +16,29 @@ GridSquare HomeGrid = "None";
 bool StationMissing = true;
 
 namespace {
+
+// While it lives, a write past the file size limit (ulimit -f) fails with
+// EFBIG instead of raising SIGXFSZ, whose default action would end the run
+// in the middle of the save; the failure is then told like any other.  The
+// disposition found is put back afterwards.
+class FileSizeSignalIgnored {
+ public:
+  FileSizeSignalIgnored() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    saved_ = sigaction(SIGXFSZ, &ignore, &previous_) == 0;
+  }
+  ~FileSizeSignalIgnored() {
+    if (saved_) sigaction(SIGXFSZ, &previous_, nullptr);
+  }
+  FileSizeSignalIgnored(const FileSizeSignalIgnored&) = delete;
+  FileSizeSignalIgnored& operator=(const FileSizeSignalIgnored&) = delete;
+
+ private:
+  struct sigaction previous_ {};
+  bool saved_ = false;
+};
 
 // The checkpoints of LoadStation.
 constexpr CodeLocation LoadReadCheck = 0x0005'0001;
@@ -119,7 +143,11 @@ void SetupStation() {
   // here, held on the screen until a key is pressed (the screen after it
   // would hide it at once), and the program carries on with the home point
   // it had.
-  int err = SaveStationFile(StationFileContent(NewLat, NewLon));
+  int err = 0;
+  {
+    FileSizeSignalIgnored fileSizeSignalIgnored;
+    err = SaveStationFile(StationFileContent(NewLat, NewLon));
+  }
   if (err != 0) {
     WriteText(std::string("Could not save ") + StationFileName + ": " + std::strerror(err));
     WriteLineEnd();

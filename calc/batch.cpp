@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "calc/report.h"
+#include "calc/output.h"
 
 namespace {
 

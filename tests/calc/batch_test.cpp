@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "calc/batch.h"
-#include "calc/report.h"
+#include "calc/output.h"
 
 namespace {
 

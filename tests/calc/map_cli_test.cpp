@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "calc/map.h"
+#include "calc/map_request.h"
 #include "tests/support/calc_run.h"
 #include "tests/support/temp_dir.h"
 

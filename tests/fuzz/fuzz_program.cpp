@@ -35,7 +35,7 @@
 #include "app/menu.h"
 #include "console/console.h"
 #include "console/headless.h"
-#include "coords/coords.h"
+#include "coords/entry.h"
 #include "station/station.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/support/headless_run.h"

@@ -6,7 +6,7 @@
 #include "console/headless.h"
 #include "tests/support/expect_exit.h"
 #include "geodesy/report.h"
-#include "grid/grid.h"
+#include "grid/codec.h"
 
 namespace {
 

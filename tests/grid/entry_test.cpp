@@ -5,7 +5,7 @@
 
 #include "console/console.h"
 #include "console/headless.h"
-#include "grid/grid.h"
+#include "grid/entry.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 
 #include "console/console.h"
 #include "console/headless.h"
-#include "coords/coords.h"
+#include "coords/entry.h"
 #include "station/station_file.h"
 #include "tests/support/headless_run.h"
 #include "tests/support/station_faults.h"

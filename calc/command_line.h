@@ -25,6 +25,11 @@ struct CalcOptions {
   bool replace = false;
   bool adif = false;
   bool ll = false;                 // --ll: 4-character squares completed with LL, as tavo does
+  bool longPath = false;           // --long-path: the long path between two points
+  bool inPlace = false;            // --in-place: --adif rewrites its log FILE
+  std::string output;              // -o FILE: --adif writes FILE instead of standard output
+  bool stats = false;              // --stats: --adif writes a table by band
+  bool verbose = false;            // --verbose: --adif names each record skipped
   std::vector<std::string> words;  // the points, or the ADIF file
   // --map FILE and the options that go with it.
   std::string map;     // the map's file; its extension names the format

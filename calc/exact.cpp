@@ -37,3 +37,62 @@ void ExactGeodesic(Degrees lat1, Degrees lon1, Degrees lat2, Degrees lon2, long 
     reverseAzimuth = 0;
   }
 }
+
+namespace {
+
+constexpr double DegreesPerRadian = 180 / 3.14159265358979323846;
+// Newton's steps end when TO is missed by less than this, in metres.
+constexpr double LongPathTolerance = 1e-9;
+constexpr int LongPathSteps = 60;
+// An azimuth step is held to this, in degrees, so that a step near a
+// conjugate point (m12 near 0) cannot throw the search off.
+constexpr double MaxAzimuthStep = 5;
+// The first guess of the long path's length: about once round the earth.
+constexpr double OnceRound = 40'000'000;
+
+const GeographicLib::Geodesic& Clarke() {
+  static const GeographicLib::Geodesic clarke(SemiMajorAxis, ClarkeFlattening);
+  return clarke;
+}
+
+}  // namespace
+
+void ExactLongPath(Degrees lat1, Degrees lon1, Degrees lat2, Degrees lon2, long double& forwardAzimuth,
+                   long double& reverseAzimuth, long double& distanceKm) {
+  const GeographicLib::Geodesic& clarke = Clarke();
+  NormalizePoint(lat1, lon1);
+  NormalizePoint(lat2, lon2);
+  const double la1 = static_cast<double>(lat1), lo1 = static_cast<double>(lon1);
+  const double la2 = static_cast<double>(lat2), lo2 = static_cast<double>(lon2);
+  double s12 = 0, azi1 = 0, azi2 = 0;
+  clarke.Inverse(la1, lo1, la2, lo2, s12, azi1, azi2);
+  if (s12 == 0 || (lat1 == lat2 && lon1 == lon2)) {
+    // Once round a meridian, back from the south.
+    double quarter = 0, a1 = 0, a2 = 0;
+    clarke.Inverse(0, 0, 90, 0, quarter, a1, a2);
+    distanceKm = 4 * quarter / 1000;
+    forwardAzimuth = 0;
+    reverseAzimuth = 180;
+    return;
+  }
+  double azimuth = azi1 + 180, length = OnceRound - s12;
+  double arrival = 0;
+  for (int step = 0; step < LongPathSteps; ++step) {
+    double lat = 0, lon = 0, m12 = 0;
+    clarke.Direct(la1, lo1, azimuth, length, lat, lon, arrival, m12);
+    double miss = 0, towards = 0, unused = 0;
+    clarke.Inverse(lat, lon, la2, lo2, miss, towards, unused);
+    if (miss < LongPathTolerance) break;
+    const double angle = (towards - arrival) / DegreesPerRadian;
+    length += miss * std::cos(angle);
+    if (std::fabs(m12) > 1) {
+      double turn = miss * std::sin(angle) / m12 * DegreesPerRadian;
+      if (turn > MaxAzimuthStep) turn = MaxAzimuthStep;
+      if (turn < -MaxAzimuthStep) turn = -MaxAzimuthStep;
+      azimuth += turn;
+    }
+  }
+  forwardAzimuth = Bearing(azimuth);
+  reverseAzimuth = Bearing(arrival + 180.0);
+  distanceKm = length / 1000;
+}

@@ -14,11 +14,15 @@ struct CalcLine {
   long double miles = 0;    // statute miles: km / 1.609344
   long double forward = 0;  // true bearing at FROM towards TO, 0 <= b < 360
   long double reverse = 0;  // bearing at TO back towards FROM, 0 <= b < 360
+  bool longPath = false;    // the long path (ExactLongPath)
 };
 
 // Thomas's formulas (InverseGeodesic, what tavo shows), or with exact the
-// exact geodesic on the same Clarke 1866 ellipsoid (ExactGeodesic).
-void ComputeLine(const CalcPoint& from, const CalcPoint& to, bool exact, CalcLine& line);
+// exact geodesic on the same Clarke 1866 ellipsoid (ExactGeodesic).  With
+// longPath the long path (ExactLongPath) whatever exact says: Thomas's
+// formulas give the short path only.
+void ComputeLine(const CalcPoint& from, const CalcPoint& to, bool exact, CalcLine& line,
+                 bool longPath = false);
 
 // The exact geodesic through GeographicLib, on Clarke 1866, with the
 // conventions of InverseGeodesic: longitudes east-positive, bearings in
@@ -32,6 +36,25 @@ void ComputeLine(const CalcPoint& from, const CalcPoint& to, bool exact, CalcLin
 //     0 and 0, for points off the equator (GeographicLib's choice);
 //   * everything else: GeographicLib's answer, good to about 15 nanometres.
 void ExactGeodesic(Degrees lat1, Degrees lon1, Degrees lat2, Degrees lon2, long double& forwardAzimuth,
+                   long double& reverseAzimuth, long double& distanceKm);
+
+// The long path: the geodesic that leaves FROM the other way round the
+// earth and reaches TO, with ExactGeodesic's conventions (forwardAzimuth at
+// FROM along it, reverseAzimuth at TO back along it).  On the ellipsoid it
+// is not the circumference less the short path: it is found by Newton's
+// method on GeographicLib's direct problem, from the short path's reverse
+// direction at FROM and 40,000 km less the short path's length, each step
+// correcting the length by the miss along the line and the azimuth by the
+// miss across it over the reduced length m12.
+//   * converges to within 1e-9 m of TO in a few steps for every pair tried
+//     (tests/calc/long_path_test.cpp checks it against a search of its own);
+//   * coincident points: the meridian all the way round, 40007.864 km on
+//     Clarke 1866, leaving north (0) and arriving from the south (reverse
+//     180);
+//   * exact antipodes: the other half of GeographicLib's meridian, over the
+//     South Pole where the short path goes over the North Pole (bearings 180
+//     and 180).
+void ExactLongPath(Degrees lat1, Degrees lon1, Degrees lat2, Degrees lon2, long double& forwardAzimuth,
                    long double& reverseAzimuth, long double& distanceKm);
 
 inline constexpr std::string_view PairHeader =

@@ -43,7 +43,8 @@ TEST(CalcAdif, OnlyDistanceChangesByteForByte) {
                 "<Call:2>G3<Gridsquare:7> QF56od <My_Gridsquare:6>FN31PR<DISTANCE:9>16101.257 <Eor>\n");
   EXPECT_EQ(f.summary.records, 3);
   EXPECT_EQ(f.summary.written, 3);
-  EXPECT_EQ(SummaryText(f.summary), "3 records read, 3 distances written, 0 skipped");
+  EXPECT_EQ(SummaryText(f.summary),
+            "3 records read, 3 distances written, 0 skipped; best DX G3 in QF56od at 16101.257 km");
 }
 
 TEST(CalcAdif, ALogWithNothingToDoComesBackUnchanged) {
@@ -80,10 +81,11 @@ TEST(CalcAdif, SkippedRecordsAreCountedByReason) {
   EXPECT_EQ(f.summary.badGrid, 1);
   EXPECT_EQ(f.summary.noMyGrid, 1);
   EXPECT_EQ(f.summary.badMyGrid, 1);
-  EXPECT_EQ(SummaryText(f.summary),
-            "7 records read, 1 distance written, 6 skipped (1 with a DISTANCE already, 2 without GRIDSQUARE, "
-            "1 with a GRIDSQUARE that is not a valid locator, 1 without MY_GRIDSQUARE, "
-            "1 with a MY_GRIDSQUARE that is not a valid locator)");
+  EXPECT_EQ(
+      SummaryText(f.summary),
+      "7 records read, 1 distance written, 6 skipped (1 with a DISTANCE already, 2 without GRIDSQUARE, "
+      "1 with a GRIDSQUARE that is not a valid locator, 1 without MY_GRIDSQUARE, "
+      "1 with a MY_GRIDSQUARE that is not a valid locator); best DX (no CALL) in JO01aa at 5458.763 km");
   // Only the last record changed.
   const std::string last = "<MY_GRIDSQUARE:6>FN31pr<GRIDSQUARE:6>JO01aa<EOR>\n";
   EXPECT_EQ(f.out, log.substr(0, log.size() - last.size()) +

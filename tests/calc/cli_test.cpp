@@ -26,9 +26,15 @@ class CalcCommand : public ::testing::Test {
 };
 
 TEST_F(CalcCommand, UsageErrorsAreStatusTwoOnStandardError) {
-  const char* cases[] = {"",           "--frobnicate FN31pr",  "-x FN31pr", "FN31pr JO01aa QF56od",
-                         "--home",     "--home FN31pr JO01aa", "- FN31pr",  "--replace FN31pr",
-                         "--adif a b", "--adif --tsv",         "--exact",   "--header"};
+  const char* cases[] = {
+      "", "--frobnicate FN31pr", "-x FN31pr", "FN31pr JO01aa QF56od", "--home", "--home FN31pr JO01aa",
+      "- FN31pr", "--replace FN31pr", "--adif a b", "--adif --stats --tsv", "--exact", "--header",
+      // The options of a log without --adif, or in the wrong company.
+      "--in-place log.adi", "-o out.adi FN31pr", "--stats", "--verbose FN31pr", "--adif --in-place",
+      "--adif --in-place -", "--adif --in-place -o x log.adi", "--adif --in-place --tsv log.adi", "--adif -o",
+      "--adif -o ''",
+      // The long path needs two points, and a log has ANT_PATH.
+      "--long-path FN31pr", "--adif --long-path log.adi", "--long-path --map m.png FN31pr"};
   for (const char* args : cases) {
     const CalcRun r = Calc(args);
     EXPECT_EQ(r.status, 2) << args;
@@ -123,7 +129,10 @@ TEST_F(CalcCommand, AdifFilesAndStandardInput) {
     const CalcRun r = Calc(args, std::string(args).find(".adi") == std::string::npos ? log : "");
     EXPECT_EQ(r.status, 0) << args << ": " << r.err;
     EXPECT_EQ(r.out, filled) << args;
-    EXPECT_EQ(r.err, "tavo-calc: 2 records read, 1 distance written, 1 skipped (1 without GRIDSQUARE)\n");
+    EXPECT_EQ(r.err,
+              "tavo-calc: 2 records read, 1 distance written, 1 skipped (1 without GRIDSQUARE); best DX (no "
+              "CALL) in "
+              "JO01aa at 5458.763 km\n");
   }
   WriteFile(dir_ / "bad.adi", log + "<CALL:5>Q1QQ");
   CalcRun r = Calc("--adif bad.adi");

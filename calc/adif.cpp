@@ -78,6 +78,7 @@ struct Outcome {
   AdifPath path = AdifPath::Short;
   CalcPoint from, to;
   CalcLine line;
+  long double stationKm = 0;  // the short path's length, however the signal went
 };
 
 bool ReadPath(const Qso& qso, AdifPath& path) {
@@ -142,6 +143,12 @@ void Judge(const Qso& qso, const AdifSettings& settings, bool keepDistance, Outc
     return;
   }
   ComputeLine(outcome.from, outcome.to, settings.exact, outcome.line, outcome.path == AdifPath::Long);
+  outcome.stationKm = outcome.line.km;
+  if (outcome.path == AdifPath::Long) {
+    CalcLine shortLine;
+    ComputeLine(outcome.from, outcome.to, settings.exact, shortLine);
+    outcome.stationKm = shortLine.km;
+  }
 }
 
 void Count(const Qso& qso, const Outcome& outcome, const AdifSettings& settings, AdifSummary& summary) {
@@ -180,9 +187,9 @@ void Count(const Qso& qso, const Outcome& outcome, const AdifSettings& settings,
   if (outcome.path == AdifPath::Long) ++summary.longPath;
   if (outcome.path == AdifPath::Grayline) ++summary.grayline;
   if (outcome.path == AdifPath::Other) ++summary.otherPath;
-  if (!summary.best.any || outcome.line.km > summary.best.km) {
+  if (!summary.best.any || outcome.stationKm > summary.best.km) {
     summary.best.any = true;
-    summary.best.km = outcome.line.km;
+    summary.best.km = outcome.stationKm;
     summary.best.call = qso.call;
     summary.best.grid = qso.grid;
   }
@@ -444,9 +451,9 @@ bool AdifStats(AdifSource& source, const AdifSettings& settings, bool header, Ad
                                }
                                if (outcome.skip != AdifSkip::None) return true;
                                ++band.distances;
-                               if (!band.best.any || outcome.line.km > band.best.km) {
+                               if (!band.best.any || outcome.stationKm > band.best.km) {
                                  band.best.any = true;
-                                 band.best.km = outcome.line.km;
+                                 band.best.km = outcome.stationKm;
                                  band.best.call = qso.call;
                                }
                                return true;

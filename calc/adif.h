@@ -50,7 +50,8 @@ enum class AdifSkip {
 // "no GRIDSQUARE", "GRIDSQUARE not a valid locator" ...
 const char* AdifSkipReason(AdifSkip skip);
 
-// The farthest contact of those given a distance.
+// The farthest contact of those given a distance, by the short path's
+// length (the station's distance, also for a contact on the long path).
 struct AdifBestDx {
   bool any = false;
   long double km = 0;

@@ -13,6 +13,7 @@
 #include "calc/map.h"
 #include "calc/options.h"
 #include "calc/report.h"
+#include "calc/rotate.h"
 
 #ifndef TAVO_VERSION
 #error "TAVO_VERSION must come from the build (the project version)"
@@ -122,7 +123,9 @@ int RunOne(const CalcOptions& options, const CalcPoint* home) {
   } else {
     AppendPairReport(out, *from, *to, line);
   }
-  return Output(out);
+  const int status = Output(out);
+  if (status != StatusGood || !options.rotate) return status;
+  return RunRotate(options, line);
 }
 
 // --map: every point read first (each bad one named), then the map drawn

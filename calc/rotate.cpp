@@ -95,13 +95,22 @@ int StatusOf(const RotatorError& error) {
 // The one progress line on a terminal, rewritten in place: a carriage
 // return, the text, and blanks over the rest of a longer line before.
 class ProgressLine {
+  // The columns of a UTF-8 text of narrow characters: its bytes but the
+  // continuation bytes.
+  static std::size_t Columns(const std::string& text) {
+    std::size_t n = 0;
+    for (const char c : text) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return n;
+  }
+
  public:
   explicit ProgressLine(bool shown) : shown_(shown) {}
   void Show(const std::string& text) {
     if (!shown_) return;
     std::string line = "\r" + text;
-    if (text.size() < width_) line.append(width_ - text.size(), ' ');
-    width_ = text.size();
+    const std::size_t columns = Columns(text);
+    if (columns < width_) line.append(width_ - columns, ' ');
+    width_ = columns;
     WriteAll(STDERR_FILENO, line);
   }
   // Clears the line, so that the message after it starts at its left.
@@ -156,15 +165,16 @@ int RunRotate(const CalcOptions& options, const CalcLine& line) {
   double azimuth = 0, elevation = 0;
   if (!RotatorConnect(host, port, ConnectSeconds, link, error) || !RotatorGetRange(link, range, error) ||
       !RotatorGetPosition(link, azimuth, elevation, error)) {
-    Say(error.fault == RotatorFault::Interrupted ? "interrupted before the rotator at " + link.name + " was turned"
-                                                 : error.text);
+    Say(error.fault == RotatorFault::Interrupted
+            ? "interrupted before the rotator at " + link.name + " was turned"
+            : error.text);
     return StatusOf(error);
   }
   const long double bearing = RotatorBearing(line, options.longPath);
   double target = 0;
   if (!ChooseAzimuth(static_cast<double>(bearing), range, azimuth, target)) {
-    Say("the bearing " + BearingText(bearing) + " is outside the range " + RangeText(range) + " of the rotator at " +
-        link.name + "; not turned");
+    Say("the bearing " + BearingText(bearing) + " is outside the range " + RangeText(range) +
+        " of the rotator at " + link.name + "; not turned");
     return StatusOutsideRange;
   }
   target = SentAzimuth(target, range);
@@ -210,8 +220,8 @@ int RunRotate(const CalcOptions& options, const CalcLine& line) {
       return StatusOf(error);
     case FollowEnd::TimedOut:
       StopTurn(link, azimuth, note);
-      Say(where + " did not reach " + BearingText(bearing) + " in " + Short(options.timeout) + " s: stopped at " +
-          BearingText(AsBearing(azimuth)) + " (azimuth " + Number(azimuth) + ")" + note);
+      Say(where + " did not reach " + BearingText(bearing) + " in " + Short(options.timeout) +
+          " s: stopped at " + BearingText(AsBearing(azimuth)) + " (azimuth " + Number(azimuth) + ")" + note);
       return StatusRotatorTimedOut;
     case FollowEnd::Stalled:
       StopTurn(link, azimuth, note);

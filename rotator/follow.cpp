@@ -14,8 +14,9 @@ std::chrono::duration<double> Since(RotatorClock::time_point t) { return Rotator
 // Waits seconds, less when the deadline comes first; false when the stop
 // flag was raised meanwhile.
 bool Pause(const RotatorLink& link, double seconds) {
-  const auto until = std::min(link.deadline, RotatorClock::now() + std::chrono::duration_cast<RotatorClock::duration>(
-                                                                         std::chrono::duration<double>(seconds)));
+  const auto until =
+      std::min(link.deadline, RotatorClock::now() + std::chrono::duration_cast<RotatorClock::duration>(
+                                                        std::chrono::duration<double>(seconds)));
   for (;;) {
     if (link.stop != nullptr && *link.stop != 0) return false;
     const auto now = RotatorClock::now();
@@ -40,7 +41,8 @@ FollowEnd FollowTurn(RotatorLink& link, double start, double target, const Follo
     double az = 0, el = 0;
     if (!RotatorGetPosition(link, az, el, error)) {
       if (error.fault == RotatorFault::Interrupted) return FollowEnd::Interrupted;
-      if (error.fault == RotatorFault::NoAnswer && RotatorClock::now() >= link.deadline) return FollowEnd::TimedOut;
+      if (error.fault == RotatorFault::NoAnswer && RotatorClock::now() >= link.deadline)
+        return FollowEnd::TimedOut;
       return FollowEnd::Failed;
     }
     azimuth = az;

@@ -104,11 +104,13 @@ bool SendLine(RotatorLink& link, const std::string& command, RotatorClock::time_
       const int w = WaitReady(link, POLLOUT, until, heedStop);
       if (w == 2) return Fail(error, RotatorFault::Interrupted, "interrupted");
       if (w == 1)
-        return Fail(error, RotatorFault::NoAnswer, "the rotator's daemon at " + link.name + " took no command");
+        return Fail(error, RotatorFault::NoAnswer,
+                    "the rotator's daemon at " + link.name + " took no command");
       if (w == 0) continue;
     }
     if (n < 0 && (errno == EPIPE || errno == ECONNRESET))
-      return Fail(error, RotatorFault::Closed, "the rotator's daemon at " + link.name + " closed the connection");
+      return Fail(error, RotatorFault::Closed,
+                  "the rotator's daemon at " + link.name + " closed the connection");
     return Fail(error, RotatorFault::Closed,
                 "cannot send to the rotator's daemon at " + link.name + ": " + std::strerror(errno));
   }
@@ -129,8 +131,9 @@ bool ReadLine(RotatorLink& link, const std::string& command, RotatorClock::time_
       return true;
     }
     if (link.pending.size() > MaxLineLength)
-      return Fail(error, RotatorFault::Garbled,
-                  "the rotator's daemon at " + link.name + " answered '" + command + "' with an overlong line");
+      return Fail(
+          error, RotatorFault::Garbled,
+          "the rotator's daemon at " + link.name + " answered '" + command + "' with an overlong line");
     const int w = WaitReady(link, POLLIN, until, heedStop);
     if (w == 2) return Fail(error, RotatorFault::Interrupted, "interrupted");
     if (w == 1) {
@@ -149,8 +152,9 @@ bool ReadLine(RotatorLink& link, const std::string& command, RotatorClock::time_
     }
     if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
     if (n == 0 || errno == ECONNRESET)
-      return Fail(error, RotatorFault::Closed,
-                  "the rotator's daemon at " + link.name + " closed the connection (after '" + command + "')");
+      return Fail(
+          error, RotatorFault::Closed,
+          "the rotator's daemon at " + link.name + " closed the connection (after '" + command + "')");
     return Fail(error, RotatorFault::Closed, "cannot read from " + link.name + ": " + std::strerror(errno));
   }
 }
@@ -181,7 +185,8 @@ bool Rejected(const RotatorLink& link, const std::string& command, int code, Rot
               n);
 }
 
-bool Garbled(const RotatorLink& link, const std::string& command, const std::string& line, RotatorError& error) {
+bool Garbled(const RotatorLink& link, const std::string& command, const std::string& line,
+             RotatorError& error) {
   std::string shown;
   for (const char c : line.substr(0, 40)) shown += (c >= ' ' && c <= '~') ? c : '?';
   return Fail(error, RotatorFault::Garbled,
@@ -248,8 +253,8 @@ bool ParseRotatorAddress(std::string_view text, std::string& host, std::string& 
   return true;
 }
 
-bool RotatorConnect(const std::string& host, const std::string& port, double connectSeconds, RotatorLink& link,
-                    RotatorError& error) {
+bool RotatorConnect(const std::string& host, const std::string& port, double connectSeconds,
+                    RotatorLink& link, RotatorError& error) {
   link.name = ShownAddress(host, port);
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
@@ -305,7 +310,8 @@ bool RotatorConnect(const std::string& host, const std::string& port, double con
                 "no answer from the rotator's daemon at " + link.name + ": connecting took more than " +
                     SecondsText(connectSeconds));
   }
-  std::string text = "cannot connect to the rotator's daemon at " + link.name + ": " + std::strerror(lastErrno);
+  std::string text =
+      "cannot connect to the rotator's daemon at " + link.name + ": " + std::strerror(lastErrno);
   if (lastErrno == ECONNREFUSED) text += " (is rotctld running there?)";
   return Fail(error, RotatorFault::Unreachable, text);
 }

@@ -70,8 +70,8 @@ bool ParseRotatorAddress(std::string_view text, std::string& host, std::string& 
 // waiting at most connectSeconds and not past link.deadline.  Fills
 // link.fd and link.name.  Unreachable when every address refused or none
 // could be reached, NoAnswer when the time ran out.
-bool RotatorConnect(const std::string& host, const std::string& port, double connectSeconds, RotatorLink& link,
-                    RotatorError& error);
+bool RotatorConnect(const std::string& host, const std::string& port, double connectSeconds,
+                    RotatorLink& link, RotatorError& error);
 
 // \dump_state: the azimuth range.  Garbled when the answer holds no
 // min_az and max_az, or min_az > max_az.

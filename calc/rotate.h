@@ -2,8 +2,8 @@
 // the true bearing of a line, and with --wait the turn followed to its end.
 #pragma once
 
-#include "calc/options.h"
-#include "calc/report.h"
+#include "calc/command_line.h"
+#include "calc/output.h"
 
 // The statuses of --rotate, one for each cause (0 when the rotator was
 // sent, or with --wait stands within the tolerance):

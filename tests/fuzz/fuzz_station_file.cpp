@@ -14,7 +14,8 @@
 
 #include "console/console.h"
 #include "console/headless.h"
-#include "grid/grid.h"
+#include "grid/codec.h"
+#include "coords/entry.h"
 #include "station/station.h"
 #include "tests/fuzz/fuzz_support.h"
 

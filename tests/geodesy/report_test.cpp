@@ -5,7 +5,7 @@
 
 #include "console/headless.h"
 #include "geodesy/report.h"
-#include "grid/grid.h"
+#include "grid/codec.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "console/console.h"
 #include "console/headless.h"
-#include "grid/grid.h"
+#include "grid/entry.h"
 
 namespace {
 

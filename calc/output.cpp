@@ -1,8 +1,8 @@
-#include "calc/report.h"
+#include "calc/output.h"
 
 #include <cmath>
 
-#include "console/console.h"
+#include "text/format.h"
 #include "geodesy/ellipsoid.h"
 #include "geodesy/inverse.h"
 

@@ -24,6 +24,7 @@ struct CalcOptions {
   bool exact = false;
   bool replace = false;
   bool adif = false;
+  bool ll = false;                 // --ll: 4-character squares completed with LL, as tavo does
   std::vector<std::string> words;  // the points, or the ADIF file
   // --map FILE and the options that go with it.
   std::string map;     // the map's file; its extension names the format
@@ -37,6 +38,8 @@ struct CalcOptions {
   double tolerance = 1;   // --tolerance DEGREES
   double timeout = 120;   // --timeout SECONDS
   bool longPath = false;  // --long-path: the bearing of the long path
+
+  SquareCompletion Squares() const { return ll ? SquareCompletion::TavoLL : SquareCompletion::Centre; }
 };
 
 // Reads the arguments after the program's name.  Options may stand before,
@@ -53,8 +56,3 @@ bool ParseCommandLine(int argc, const char* const* argv, CalcOptions& options, s
 // The synopsis lines, and the whole --help text.
 extern const char* const UsageText;
 extern const char* const HelpText;
-
-// The station in TAVO.DAT in the current directory as a point (east-positive
-// longitude, the grid square tavo derives for it).  False with a one-line
-// message (what is wrong, and that tavo's key 7 sets the station).
-bool LoadHome(CalcPoint& home, std::string& why);

@@ -5,6 +5,7 @@
 #include "app/menu.h"
 #include "console/console.h"
 #include "coords/coords.h"
+#include "coords/degrees.h"
 #include "geodesy/report.h"
 #include "grid/grid.h"
 #include "station/station.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "calc/report.h"
+#include "text/write_all.h"
 
 namespace {
 
@@ -51,18 +52,6 @@ bool WordError(std::string& out, std::string_view word, std::string_view what) {
 
 }  // namespace
 
-bool WriteAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t n = write(fd, text.data(), text.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    text.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
 bool BatchLine(std::string_view line, const BatchSettings& settings, std::string& out) {
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
   std::string_view words[3];
@@ -106,8 +95,8 @@ int RunBatch(int input, int output, const BatchSettings& settings, std::string& 
   long pendingEmpty = 0;  // empty lines before the first with words, held for the header
 
   auto flush = [&]() -> bool {
-    if (!WriteAll(output, out)) {
-      error = std::string("cannot write the output: ") + std::strerror(errno);
+    if (const int failed = WriteAll(output, out); failed != 0) {
+      error = std::string("cannot write the output: ") + std::strerror(failed);
       return false;
     }
     out.clear();

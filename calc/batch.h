@@ -35,6 +35,3 @@ bool BatchLine(std::string_view line, const BatchSettings& settings, std::string
 // Returns 0 when every line was good, 1 when any was not; 3 when input or
 // output failed, with the reason in error.
 int RunBatch(int input, int output, const BatchSettings& settings, std::string& error);
-
-// Write all of text to the descriptor; false with errno set on failure.
-bool WriteAll(int fd, std::string_view text);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "console/console.h"
+#include "coords/degrees.h"
 #include "geodesy/ellipsoid.h"
 #include "geodesy/inverse.h"
 
@@ -13,8 +14,6 @@ namespace {
 constexpr int DistanceDecimals = 3;
 constexpr int BearingDecimals = 2;
 constexpr int CoordinateDecimals = 6;
-
-constexpr std::string_view DegreeSignUtf8 = "\xC2\xB0";
 
 // Degrees, minutes and seconds to a tenth of a second, carried (59.96
 // seconds become the next minute), then the hemisphere letter.
@@ -98,17 +97,15 @@ void AppendPairReport(std::string& out, const CalcPoint& from, const CalcPoint& 
   out += "From " + from.grid + " to " + to.grid + "\n";
   out += "Distance:        " + FormatFixed(line.km, 9, DistanceDecimals) + " km  " +
          FormatFixed(line.miles, 9, DistanceDecimals) + " mi\n";
-  out += "True bearing:       " + FormatFixed(line.forward, 6, BearingDecimals) +
-         std::string(DegreeSignUtf8) + "\n";
-  out += "Reverse bearing:    " + FormatFixed(line.reverse, 6, BearingDecimals) +
-         std::string(DegreeSignUtf8) + "\n";
+  out += "True bearing:       " + FormatFixed(line.forward, 6, BearingDecimals) + DegreeSignUtf8 + "\n";
+  out += "Reverse bearing:    " + FormatFixed(line.reverse, 6, BearingDecimals) + DegreeSignUtf8 + "\n";
 }
 
 void AppendPointReport(std::string& out, const CalcPoint& point) {
   out += "Grid square: " + point.grid + "\n";
-  out += "Latitude:  " + FormatFixed(point.lat, 11, CoordinateDecimals) + std::string(DegreeSignUtf8) + "  " +
+  out += "Latitude:  " + FormatFixed(point.lat, 11, CoordinateDecimals) + DegreeSignUtf8 + "  " +
          FormatDMS(point.lat, true) + "\n";
-  out += "Longitude: " + FormatFixed(point.lon, 11, CoordinateDecimals) + std::string(DegreeSignUtf8) + "  " +
+  out += "Longitude: " + FormatFixed(point.lon, 11, CoordinateDecimals) + DegreeSignUtf8 + "  " +
          FormatDMS(point.lon, false) + "\n";
 }
 

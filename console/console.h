@@ -30,9 +30,6 @@ inline constexpr int ScreenRows = 25;
 inline constexpr int FormRow = 10;
 inline constexpr int HintRow = ScreenRows;
 
-// The degree sign, character 248 of code page 437, as a text.
-inline constexpr char DegreeSign[] = "\xF8";
-
 // PC attribute bits: foreground colour in bits 0-2, intensity in bit 3,
 // background in bits 4-6, blink in bit 7.
 inline constexpr std::uint8_t IntensityBit = 0x08;

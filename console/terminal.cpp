@@ -26,6 +26,7 @@
 #include "console/cp437.h"
 #include "console/keymap.h"
 #include "console/view.h"
+#include "text/write_all.h"
 
 namespace {
 
@@ -71,16 +72,6 @@ volatile std::sig_atomic_t EmergencyArmed = 0;  // true while the terminal is ou
 // next step (ServiceSignals).
 constexpr int EndingSignals[] = {SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE,
                                  SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,  SIGABRT};
-
-void WriteAll(int fd, const char* bytes, std::size_t length) {
-  while (length > 0) {
-    ssize_t n = write(fd, bytes, length);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    bytes += n;
-    length -= static_cast<std::size_t>(n);
-  }
-}
 
 // Restore the terminal, then let the signal take its default action, so
 // that the parent sees the usual status (131 for SIGQUIT, 139 for SIGSEGV,

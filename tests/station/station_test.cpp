@@ -444,7 +444,7 @@ TEST_F(StationTest, QuittingAtTheLatitudeShowsItsSquareAtLongitudeZero) {
 
 // ---------------------------------------------------------------- failed saves
 
-int FailCreate(char*) {
+int FailOpenUnnamed(const char*, mode_t) {
   errno = EACCES;
   return -1;
 }
@@ -476,19 +476,21 @@ TEST_F(StationTest, AFailedSaveSaysSoWaitsForAKeyAndKeepsEverything) {
   struct Case {
     const char* name;
     void (*inject)(StationFileCalls& calls);
-    int err;
+    const char* why;  // after "Could not save TAVO.DAT: "
   };
+  // A directory that takes no new file is named as the cause.
   const Case cases[] = {
-      {"create", [](StationFileCalls& c) { c.createTemp = FailCreate; }, EACCES},
-      {"disk full", [](StationFileCalls& c) { c.write = DiskFull; }, ENOSPC},
-      {"fsync", [](StationFileCalls& c) { c.sync = FailSync; }, EIO},
-      {"rename", [](StationFileCalls& c) { c.rename = FailRename; }, EXDEV},
+      {"create", [](StationFileCalls& c) { c.openUnnamed = FailOpenUnnamed; },
+       "cannot create a file here: Permission denied"},
+      {"disk full", [](StationFileCalls& c) { c.write = DiskFull; }, "No space left on device"},
+      {"fsync", [](StationFileCalls& c) { c.sync = FailSync; }, "Input/output error"},
+      {"rename", [](StationFileCalls& c) { c.rename = FailRename; }, "Invalid cross-device link"},
   };
   LoadOldStation();
   const std::string oldGrid = HomeGrid.Str();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string message = std::string("Could not save TAVO.DAT: ") + std::strerror(c.err);
+    const std::string message = std::string("Could not save TAVO.DAT: ") + c.why;
     StationFileCalls calls = DefaultStationFileCalls();
     c.inject(calls);
     SetStationFileCalls(calls);

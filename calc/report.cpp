@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "console/console.h"
 #include "coords/degrees.h"
+#include "text/format.h"
 #include "geodesy/ellipsoid.h"
 #include "geodesy/inverse.h"
 

@@ -8,11 +8,13 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <iomanip>
 #include <random>
 
 #include "coords/degrees.h"
 #include "geodesy/inverse.h"
 #include "grid/grid.h"
+#include "tests/support/form_pairs.h"
 
 // 113-bit arithmetic: long double itself where it is quadruple precision,
 // otherwise GCC's __float128 with libquadmath.
@@ -561,9 +563,21 @@ TEST(InverseGeodesicAwkward, NearOppositePolesKeepThomassBearings) {
   struct Case {
     long double lat1, lon1, lat2, lon2;
   };
+  // 89 59 59.9999 as the form makes it.
+  const long double form = (59.0L / 60 + 89) + 59.9999L / 3600;
   const Case cases[] = {
-      {89.98L, 0, -89.98L, 60}, {89.95L, 10, -89.96L, -100}, {-89.99L, 5, 89.97L, 150},
-      {89.9L, 0, -89.9L, 0},    {89.5L, 30, -89.6L, 200},    {-88, 0, 88.1L, 90},
+      {89.98L, 0, -89.98L, 60},
+      {89.95L, 10, -89.96L, -100},
+      {-89.99L, 5, 89.97L, 150},
+      {89.9L, 0, -89.9L, 0},
+      {89.5L, 30, -89.6L, 200},
+      {-88, 0, 88.1L, 90},
+      // Within millimetres of antipodal, so that 1 - L rounds to 0, yet
+      // outside the band of the path over a pole, which is this narrow
+      // here: the series must take 1 - L without cancellation.
+      {89.99997L, 0, -89.99997L, 179.97L},
+      {89.999999999L, 10, -89.9999999999L, 100},  // and a quarter turn apart
+      {form, -10, -form, 160},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.lat1 << " " << c.lon1 << " -> " << c.lat2 << " " << c.lon2);
@@ -624,6 +638,25 @@ TEST(InverseGeodesicAwkward, BearingsHandOverAcrossTheAntipodalEdge) {
     std::printf("hand-over at latitude %.1Lf: worst excess over the worse side %.3Lf deg\n", lat1,
                 worstExcess);
   }
+}
+
+// Every pair the entry forms can give, with the neighbourhoods of the
+// awkward inputs weighted in: three finite results in range.
+TEST(InverseGeodesicAwkward, EveryPairOfTheFormsGivesFiniteResultsInRange) {
+  std::mt19937_64 random(18);
+  FormPairPicker picker([&] { return random(); });
+  int bad = 0;
+  for (int i = 0; i < 400000; ++i) {
+    const FormPair p = picker.Next();
+    const Result r = Inverse(p.lat1, p.lon1, p.lat2, p.lon2);
+    if (!InRange(r) || !(r.km <= HalfMeridianKm)) {
+      if (++bad <= 5) {
+        ADD_FAILURE() << std::setprecision(21) << p.lat1 << "," << p.lon1 << " " << p.lat2 << "," << p.lon2
+                      << ": " << r.forward << " " << r.reverse << " " << r.km;
+      }
+    }
+  }
+  EXPECT_EQ(bad, 0);
 }
 
 TEST(InverseGeodesicAwkward, SamePointUnderTwoLongitudesIsOnePoint) {

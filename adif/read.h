@@ -1,26 +1,26 @@
 // The ADI reader, a template so that the visitor is called without an
-// indirection.  Included by adif.h only.
+// indirection.
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
-namespace adif_detail {
+#include "adif/adif.h"
 
-inline bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char c = a[i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c != b[i]) return false;
-  }
-  return true;
-}
-
-}  // namespace adif_detail
-
+// Reads the log record by record, handing each to the visitor as soon as
+// its <EOR> is read.  The header ends at the first <EOH> met before any
+// <EOR>; fields before it are the header's.  False with fault filled for a
+// malformed log:
+//   * a tag never closed ("<" with no ">" before the next "<" or the end);
+//   * a bad length (no digits, other characters, or too large);
+//   * a field cut off by the end of the log;
+//   * a tag without a length other than <EOH> and <EOR>, a tag without a
+//     name, an <EOH> after the first record;
+//   * fields after the last <EOR> (a record never ended).
+// headerEnd is the offset just after <EOH>, or 0 without a header.
 template <class Visitor>
 bool ReadAdif(std::string_view log, Visitor&& visit, std::size_t& headerEnd, AdifFault& fault) {
-  using adif_detail::SameName;
+  const auto SameName = AdifSameName;
   const std::size_t size = log.size();
   headerEnd = 0;
   bool headerPossible = true;  // no <EOR> and no <EOH> yet
@@ -87,6 +87,7 @@ bool ReadAdif(std::string_view log, Visitor&& visit, std::size_t& headerEnd, Adi
     field.dataLength = static_cast<std::size_t>(length);
     field.name = name;
     field.type = colon2 == std::string_view::npos ? std::string_view() : rest.substr(colon2 + 1);
+    field.typeColon = colon2 != std::string_view::npos;
     current.fields.push_back(field);
     pos = dataStart + field.dataLength;
   }

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "grid/codec.h"
 #include "coords/degrees.h"
-#include "grid/grid.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "console/console.h"
-#include "coords/coords.h"
+#include "coords/text.h"
+#include "text/format.h"
 #include "coords/degrees.h"
 
 std::string FormatDMS(Degrees x) {

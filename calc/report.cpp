@@ -13,6 +13,8 @@ namespace {
 constexpr int DistanceDecimals = 3;
 constexpr int BearingDecimals = 2;
 constexpr int CoordinateDecimals = 6;
+// The readable report's coordinate column: -180.000000 fits.
+constexpr std::size_t CoordinateWidth = 11;
 
 constexpr std::string_view DegreeSignUtf8 = "\xC2\xB0";
 
@@ -105,11 +107,16 @@ void AppendPairReport(std::string& out, const CalcPoint& from, const CalcPoint& 
 }
 
 void AppendPointReport(std::string& out, const CalcPoint& point) {
+  // The coordinates as the row gives them (no "-0.000000"), right-aligned.
+  auto field = [](Degrees value) {
+    const std::string text = FormatCoordinate(value);
+    return std::string(text.size() < CoordinateWidth ? CoordinateWidth - text.size() : 0, ' ') + text;
+  };
   out += "Grid square: " + point.grid + "\n";
-  out += "Latitude:  " + FormatFixed(point.lat, 11, CoordinateDecimals) + std::string(DegreeSignUtf8) + "  " +
-         FormatDMS(point.lat, true) + "\n";
-  out += "Longitude: " + FormatFixed(point.lon, 11, CoordinateDecimals) + std::string(DegreeSignUtf8) + "  " +
-         FormatDMS(point.lon, false) + "\n";
+  out += "Latitude:  " + field(point.lat) + std::string(DegreeSignUtf8) + "  " + FormatDMS(point.lat, true) +
+         "\n";
+  out += "Longitude: " + field(point.lon) + std::string(DegreeSignUtf8) + "  " + FormatDMS(point.lon, false) +
+         "\n";
 }
 
 std::string VisibleText(std::string_view text) {

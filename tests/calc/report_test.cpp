@@ -179,6 +179,21 @@ TEST(CalcReport, ReadableTexts) {
             "51'15.0\" S\n"
             "Longitude:  151.208333\xC2\xB0  151\xC2\xB0"
             "12'30.0\" E\n");
+  // A coordinate that rounds to zero shows no minus sign, as in the row.
+  struct Zero {
+    const char *word, *lat, *lon;
+  };
+  const Zero zeros[] = {
+      {"-0.0000001,-0.0000001", "Latitude:     0.000000\xC2\xB0", "Longitude:    0.000000\xC2\xB0"},
+      {"-0.0000005,0.0000005", "Latitude:    -0.000001\xC2\xB0", "Longitude:    0.000001\xC2\xB0"},
+      {"0.0000004,-180", "Latitude:     0.000000\xC2\xB0", "Longitude: -180.000000\xC2\xB0"},
+  };
+  for (const Zero& z : zeros) {
+    text.clear();
+    AppendPointReport(text, Point(z.word));
+    EXPECT_NE(text.find(std::string(z.lat) + "  "), std::string::npos) << text;
+    EXPECT_NE(text.find(std::string(z.lon) + "  "), std::string::npos) << text;
+  }
   // Seconds that round to 60 carry into the minutes.
   text.clear();
   AppendPointReport(text, Point("10:29:59.99,-20:59:59.96"));

@@ -58,6 +58,7 @@ void ComputeLine(const CalcPoint& from, const CalcPoint& to, bool exact, CalcLin
     ExactGeodesic(from.lat, from.lon, to.lat, to.lon, line.forward, line.reverse, line.km);
   } else {
     InverseGeodesic(from.lat, from.lon, to.lat, to.lon, line.forward, line.reverse, line.km);
+    line.bearingsInDoubt = BearingsInDoubt(from.lat, from.lon, to.lat, to.lon);
   }
   line.miles = line.km / KilometresPerMile;
 }
@@ -104,6 +105,10 @@ void AppendPairReport(std::string& out, const CalcPoint& from, const CalcPoint& 
          std::string(DegreeSignUtf8) + "\n";
   out += "Reverse bearing:    " + FormatFixed(line.reverse, 6, BearingDecimals) +
          std::string(DegreeSignUtf8) + "\n";
+  if (line.bearingsInDoubt) {
+    out += "Nearly antipodal: these bearings can be off by more than 1" + std::string(DegreeSignUtf8) +
+           "; --exact gives the geodesic's\n";
+  }
 }
 
 void AppendPointReport(std::string& out, const CalcPoint& point) {

@@ -77,7 +77,7 @@ bool BatchLine(std::string_view line, const BatchSettings& settings, std::string
   }
   std::string why;
   CalcPoint first, second;
-  if (!ParsePoint(words[0], first, why)) return ErrorLine(out, why);
+  if (!ParsePoint(words[0], first, why, settings.squares)) return ErrorLine(out, why);
   if (count == 1 && settings.home == nullptr) {
     AppendPointRow(out, first);
     return true;
@@ -85,7 +85,7 @@ bool BatchLine(std::string_view line, const BatchSettings& settings, std::string
   const CalcPoint* from = settings.home;
   const CalcPoint* to = &first;
   if (count == 2) {
-    if (!ParsePoint(words[1], second, why)) return ErrorLine(out, why);
+    if (!ParsePoint(words[1], second, why, settings.squares)) return ErrorLine(out, why);
     from = &first;
     to = &second;
   }

@@ -11,6 +11,7 @@ struct BatchSettings {
   bool exact = false;               // the exact geodesic instead of Thomas's
   bool header = false;              // a first line of column names
   const CalcPoint* home = nullptr;  // --home: every line is one point TO
+  SquareCompletion squares = SquareCompletion::Centre;
 };
 
 // The answer to one line (without its line end), appended to out with a

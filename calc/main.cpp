@@ -13,6 +13,7 @@
 #include "calc/map.h"
 #include "calc/options.h"
 #include "calc/report.h"
+#include "station/station_file.h"
 
 #ifndef TAVO_VERSION
 #error "TAVO_VERSION must come from the build (the project version)"
@@ -75,6 +76,7 @@ int RunAdif(const CalcOptions& options, const CalcPoint* home) {
   settings.exact = options.exact;
   settings.replace = options.replace;
   settings.home = home;
+  settings.squares = options.Squares();
   std::string out;
   AdifSummary summary;
   AdifFault fault;
@@ -91,7 +93,7 @@ int RunAdif(const CalcOptions& options, const CalcPoint* home) {
 int RunOne(const CalcOptions& options, const CalcPoint* home) {
   std::string why, out;
   CalcPoint first, second;
-  if (!ParsePoint(options.words[0], first, why)) {
+  if (!ParsePoint(options.words[0], first, why, options.Squares())) {
     Complain(why);
     return StatusBadInput;
   }
@@ -107,7 +109,7 @@ int RunOne(const CalcOptions& options, const CalcPoint* home) {
   const CalcPoint* from = home;
   const CalcPoint* to = &first;
   if (home == nullptr) {
-    if (!ParsePoint(options.words[1], second, why)) {
+    if (!ParsePoint(options.words[1], second, why, options.Squares())) {
       Complain(why);
       return StatusBadInput;
     }
@@ -130,7 +132,8 @@ int RunOne(const CalcOptions& options, const CalcPoint* home) {
 int RunMap(const CalcOptions& options, const CalcPoint* home) {
   MapRequest request;
   std::vector<std::string> errors;
-  if (!BuildMapRequest(options.words, home, options.exact, options.miles, request, errors)) {
+  if (!BuildMapRequest(options.words, home, options.exact, options.miles, request, errors,
+                       options.Squares())) {
     for (const std::string& why : errors) Complain(why);
     return StatusBadInput;
   }
@@ -161,10 +164,14 @@ int main(int argc, char** argv) {
   CalcPoint homePoint;
   const CalcPoint* home = nullptr;
   if (options.home) {
-    if (!LoadHome(homePoint, error)) {
+    GridSquare homeGrid;
+    Degrees westLon = 0;
+    if (!ReadStationPoint(homePoint.lat, westLon, homeGrid, error)) {
       Complain(error);
       return StatusUsage;
     }
+    homePoint.lon = -westLon;
+    homePoint.grid = DisplayGrid(homeGrid).Str();
     home = &homePoint;
   }
   switch (options.mode) {
@@ -177,6 +184,7 @@ int main(int argc, char** argv) {
       settings.exact = options.exact;
       settings.header = options.header;
       settings.home = home;
+      settings.squares = options.Squares();
       const int status = RunBatch(STDIN_FILENO, STDOUT_FILENO, settings, error);
       if (status == StatusIoFailure) Complain(error);
       return status;

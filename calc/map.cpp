@@ -22,7 +22,7 @@ std::string MapLabel(const CalcPoint&, const CalcPoint& to, const CalcLine& line
 }
 
 bool BuildMapRequest(const std::vector<std::string>& words, const CalcPoint* home, bool exact, bool miles,
-                     MapRequest& request, std::vector<std::string>& errors) {
+                     MapRequest& request, std::vector<std::string>& errors, SquareCompletion squares) {
   errors.clear();
   CalcPoint centre;
   std::size_t first = 0;
@@ -32,14 +32,14 @@ bool BuildMapRequest(const std::vector<std::string>& words, const CalcPoint* hom
     errors.push_back("missing the point FROM, the map's centre");
   } else {
     std::string why;
-    if (!ParsePoint(words[0], centre, why)) errors.push_back(why);
+    if (!ParsePoint(words[0], centre, why, squares)) errors.push_back(why);
     first = 1;
   }
   std::vector<CalcPoint> targets;
   for (std::size_t i = first; i < words.size(); ++i) {
     CalcPoint to;
     std::string why;
-    if (ParsePoint(words[i], to, why)) {
+    if (ParsePoint(words[i], to, why, squares)) {
       targets.push_back(to);
     } else {
       errors.push_back(why);

@@ -20,4 +20,5 @@ std::string MapLabel(const CalcPoint& from, const CalcPoint& to, const CalcLine&
 // when any word cannot be read, with one message for each such word in
 // errors (ParsePoint's).
 bool BuildMapRequest(const std::vector<std::string>& words, const CalcPoint* home, bool exact, bool miles,
-                     MapRequest& request, std::vector<std::string>& errors);
+                     MapRequest& request, std::vector<std::string>& errors,
+                     SquareCompletion squares = SquareCompletion::Centre);

@@ -24,12 +24,15 @@ struct CalcOptions {
   bool exact = false;
   bool replace = false;
   bool adif = false;
+  bool ll = false;                 // --ll: 4-character squares completed with LL, as tavo does
   std::vector<std::string> words;  // the points, or the ADIF file
   // --map FILE and the options that go with it.
   std::string map;     // the map's file; its extension names the format
   double mapSize = 0;  // --size N; 0: the format's default
   bool miles = false;  // --miles
   std::string title;   // --title TEXT; empty: the default title
+
+  SquareCompletion Squares() const { return ll ? SquareCompletion::TavoLL : SquareCompletion::Centre; }
 };
 
 // Reads the arguments after the program's name.  Options may stand before,
@@ -43,8 +46,3 @@ bool ParseCommandLine(int argc, const char* const* argv, CalcOptions& options, s
 // The synopsis lines, and the whole --help text.
 extern const char* const UsageText;
 extern const char* const HelpText;
-
-// The station in TAVO.DAT in the current directory as a point (east-positive
-// longitude, the grid square tavo derives for it).  False with a one-line
-// message (what is wrong, and that tavo's key 7 sets the station).
-bool LoadHome(CalcPoint& home, std::string& why);

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "console/console.h"
+#include "text/format.h"
 #include "geodesy/ellipsoid.h"
 #include "geodesy/inverse.h"
 

@@ -4,6 +4,8 @@
 #include "console/console.h"
 #include "coords/coords.h"
 
+bool KeepGoing = true;
+
 namespace {
 
 constexpr long double MinutesLow = -59.9999L;

@@ -58,7 +58,7 @@ TEST(CalcBatch, EveryLineGetsItsAnswerInOrder) {
                             "\r\n" + "42.5,200 FN31\n" + good1;  // a byte order mark first, no line end last
   const BatchRun r = Feed(input, {});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, Answer(good1) + "\n" + "ERROR\t\"FN31p\": a grid square has 4, 6 or 8 characters\n" +
+  EXPECT_EQ(r.out, Answer(good1) + "\n" + "ERROR\t\"FN31p\": a grid square has 2, 4, 6 or 8 characters\n" +
                        Answer(good2) + "\n" + "ERROR\t\"zz\": a third point on the line\n" + Answer(good3) +
                        "ERROR\t\"42.5,200\": longitude beyond 180 degrees\n" + Answer(good1));
   // The good answers are the rows of the single requests.
@@ -69,7 +69,8 @@ TEST(CalcBatch, EveryLineGetsItsAnswerInOrder) {
 TEST(CalcBatch, ErrorsShowControlCharactersAsEscapes) {
   // An Esc sequence and a carriage return in the middle of a word: the
   // answer is one row that carries neither to the terminal.
-  EXPECT_EQ(Answer("FN\x1b[2J1 JO01aa"), "ERROR\t\"FN\\x1b[2J1\": a grid square has 4, 6 or 8 characters\n");
+  EXPECT_EQ(Answer("FN\x1b[2J1 JO01aa"),
+            "ERROR\t\"FN\\x1b[2J1\": a grid square has 2, 4, 6 or 8 characters\n");
   EXPECT_EQ(Answer("FN31pr JO01aa x\ry"), "ERROR\t\"x\\x0dy\": a third point on the line\n");
 }
 

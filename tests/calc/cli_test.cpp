@@ -77,7 +77,7 @@ TEST_F(CalcCommand, SingleRequestsAndTheirStatuses) {
   r = Calc("FN31pr FN31p");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "tavo-calc: \"FN31p\": a grid square has 4, 6 or 8 characters\n");
+  EXPECT_EQ(r.err, "tavo-calc: \"FN31p\": a grid square has 2, 4, 6 or 8 characters\n");
   // Control characters in a word reach the terminal as escapes, not as
   // the sequences they would start.
   r = Calc("\"$(printf 'FN3\\033]0;x\\007')\" --frob\"$(printf '\\033[2J')\"");
@@ -85,7 +85,7 @@ TEST_F(CalcCommand, SingleRequestsAndTheirStatuses) {
   EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1), "tavo-calc: unknown option '--frob\\x1b[2J'\n");
   r = Calc("\"$(printf 'FN3\\033]0;x\\007')\" JO01aa");
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "tavo-calc: \"FN3\\x1b]0;x\\x07\": a grid square has 4, 6 or 8 characters\n");
+  EXPECT_EQ(r.err, "tavo-calc: \"FN3\\x1b]0;x\\x07\": a grid square has 2, 4, 6 or 8 characters\n");
 }
 
 TEST_F(CalcCommand, HomeReadsTavoDatWestPositive) {

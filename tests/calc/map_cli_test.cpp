@@ -169,7 +169,7 @@ TEST_F(CalcMapCommand, BadPointsAndUnwritableFilesAreStatusOne) {
   Result r = Calc("--map wall.png FN31pr FN31p JO01aa 91,0");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err.substr(0, r.err.find('\n')),
-            "tavo-calc: \"FN31p\": a grid square has 4, 6 or 8 characters");
+            "tavo-calc: \"FN31p\": a grid square has 2, 4, 6 or 8 characters");
   EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << r.err;
   r = Calc("--map wall.png FN3lpr");
   EXPECT_EQ(r.status, 1);

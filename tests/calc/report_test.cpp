@@ -18,10 +18,11 @@
 
 namespace {
 
-CalcPoint Point(const char* word) {
+// tavo's reading of a square: 4 characters completed with LL.
+CalcPoint Point(const char* word, SquareCompletion completion = SquareCompletion::TavoLL) {
   CalcPoint p;
   std::string why;
-  EXPECT_TRUE(ParsePoint(word, p, why)) << why;
+  EXPECT_TRUE(ParsePoint(word, p, why, completion)) << why;
   return p;
 }
 
@@ -86,11 +87,14 @@ TEST(CalcRow, PointRowsAndTheirRounding) {
   struct Case {
     const char* word;
     const char* row;
+    SquareCompletion completion = SquareCompletion::TavoLL;
   };
   const Case cases[] = {
       {"FN31pr", "FN31pr\t41.729167\t-72.708333\n"},
       {"QF56od", "QF56od\t-33.854167\t151.208333\n"},
       {"FN31", "FN31ll\t41.479167\t-73.041667\n"},
+      {"FN31", "FN31\t41.500000\t-73.000000\n", SquareCompletion::Centre},
+      {"fn", "FN\t45.000000\t-70.000000\n", SquareCompletion::Centre},
       {"FN31pr47", "FN31pr47\t41.739583\t-72.712500\n"},
       // A value that rounds to zero has no minus sign.
       {"-0.0000001,-0.0000004", "II99xx\t0.000000\t0.000000\n"},
@@ -98,7 +102,7 @@ TEST(CalcRow, PointRowsAndTheirRounding) {
   };
   for (const Case& c : cases) {
     std::string row;
-    AppendPointRow(row, Point(c.word));
+    AppendPointRow(row, Point(c.word, c.completion));
     EXPECT_EQ(row, c.row) << c.word;
   }
 }
@@ -248,8 +252,8 @@ TEST(CalcReport, MessagesShowControlCharactersAsEscapes) {
     std::string text, shown;
   };
   const Case cases[] = {
-      {"\"FN31p\": a grid square has 4, 6 or 8 characters",
-       "\"FN31p\": a grid square has 4, 6 or 8 characters"},
+      {"\"FN31p\": a grid square has 2, 4, 6 or 8 characters",
+       "\"FN31p\": a grid square has 2, 4, 6 or 8 characters"},
       {"FN\x1b[2J31", "FN\\x1b[2J31"},
       {std::string("a\0b", 3), "a\\x00b"},
       {"\x01\x1f\x7f ~", "\\x01\\x1f\\x7f ~"},

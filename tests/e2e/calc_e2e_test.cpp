@@ -20,9 +20,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// tavo-calc's tab-separated columns for the arguments, run in dir.
+// tavo-calc's tab-separated columns for the arguments, run in dir, with
+// --ll: a 4-character square read as tavo's screens read it.
 std::vector<std::string> CalcColumns(const fs::path& dir, const std::string& arguments) {
-  const std::string command = "cd '" + dir.string() + "' && '" TAVO_CALC_EXECUTABLE "' --tsv " + arguments;
+  const std::string command =
+      "cd '" + dir.string() + "' && '" TAVO_CALC_EXECUTABLE "' --tsv --ll " + arguments;
   FILE* pipe = popen(command.c_str(), "r");
   EXPECT_NE(pipe, nullptr);
   std::string out;

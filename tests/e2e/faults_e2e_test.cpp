@@ -127,6 +127,33 @@ TEST(SaveFailureE2eTest, AReadOnlyStationFileIsNotReplacedAndTheFailureIsShown) 
             fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
 }
 
+// With no room for any file (ulimit -f 0) a save's write goes past the
+// limit: it fails with "File too large" on the terminal instead of ending
+// the run by SIGXFSZ, and nothing is left behind.
+TEST(SaveFailureE2eTest, AFileSizeLimitFailsTheSaveWithAMessage) {
+  PtyOptions options = WithStation(OldStation);
+  options.fileSizeLimit = 0;
+  PtySession tavo{TavoPath, options};
+  ASSERT_TRUE(WaitForMenu(tavo)) << tavo.ScreenText();
+  tavo.SendKeys("7");
+  ASSERT_TRUE(SaveNewStation(tavo)) << tavo.ScreenText();
+  ASSERT_TRUE(tavo.WaitForText(0, Pause)) << tavo.ScreenText();
+  const int row = tavo.CursorRow() - 3;  // the message, a blank row, the pause, the cursor
+  EXPECT_EQ(tavo.RowText(row), "Could not save TAVO.DAT: File too large") << tavo.ScreenText();
+  tavo.SendKeys("x");
+  ASSERT_TRUE(WaitForMenu(tavo)) << tavo.ScreenText();
+  tavo.SendKeys("\x1b");
+  ExitResult result = tavo.WaitExit();
+  ASSERT_TRUE(result.ended);
+  EXPECT_FALSE(result.bySignal) << "ended by signal " << result.status;
+  EXPECT_EQ(result.status, 0);
+  const fs::path dir = tavo.WorkDir();
+  EXPECT_EQ(ReadFile(dir / "TAVO.DAT"), OldStation);
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    EXPECT_EQ(entry.path().filename(), "TAVO.DAT") << "left behind";
+  }
+}
+
 // Every signal at every place where the program waits for the user.  At the
 // menu the same is covered by menu_e2e_test.  SIGINT is a break: "^C" and
 // status 255; SIGTERM and SIGHUP end the process by that signal.  Either

@@ -35,6 +35,7 @@
 #include "app/menu.h"
 #include "console/console.h"
 #include "console/headless.h"
+#include "coords/coords.h"
 #include "station/station.h"
 #include "tests/fuzz/fuzz_support.h"
 

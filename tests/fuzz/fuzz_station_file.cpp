@@ -15,6 +15,7 @@
 #include "console/console.h"
 #include "console/headless.h"
 #include "grid/grid.h"
+#include "coords/coords.h"
 #include "station/station.h"
 #include "tests/fuzz/fuzz_support.h"
 

@@ -16,7 +16,8 @@
 
 #include "console/console.h"
 #include "console/headless.h"
-#include "station/save.h"
+#include "coords/coords.h"
+#include "station/station_file.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

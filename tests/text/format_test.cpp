@@ -4,7 +4,7 @@
 #include <climits>
 #include <string>
 
-#include "console/console.h"
+#include "text/format.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// Text files in the current directory: open, create, write and close.
+// Text files in the current directory: open, create, read, write and close.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,32 +7,17 @@
 #include <string>
 #include <string_view>
 
-#include "console/console.h"
-#include "console/internal.h"
-
-std::uint16_t DosErrorCode(int errnoValue) {
-  switch (errnoValue) {
-    case ENOENT:
-      return IoFileNotFound;
-    case ENOTDIR:
-    case ENAMETOOLONG:
-    case ELOOP:
-      return IoPathNotFound;
-    case EMFILE:
-    case ENFILE:
-      return IoTooManyOpenFiles;
-    case EBADF:
-      return IoInvalidHandle;
-    case ENOSPC:
-    case EFBIG:
-    case EDQUOT:
-      return IoDiskWriteError;
-    default:
-      return IoAccessDenied;  // EACCES, EPERM, EISDIR, EROFS, ...
-  }
-}
+#include "text/io_error.h"
+#include "text/reader.h"
+#include "text/textfile.h"
 
 namespace {
+
+// File reads between two calls of the poll: 64 reads of a 512-byte
+// buffer, 32 KB.
+constexpr int ReadsPerPoll = 64;
+
+void (*Poll)() = nullptr;
 
 // An open or close failure keeps an error already pending: the first one
 // is the one reported.
@@ -81,7 +66,56 @@ bool CanWrite(TextFile& file) {
   return true;
 }
 
+bool CanRead(TextFile& file) {
+  if (file.fd < 0) {
+    IoErrorCode = IoFileNotOpen;
+    return false;
+  }
+  if (file.writing) {
+    IoErrorCode = IoFileNotOpenForInput;
+    return false;
+  }
+  return true;
+}
+
+// The characters of a file opened for reading, through its buffer.
+class FileSource final : public TextSource {
+ public:
+  explicit FileSource(TextFile& file) : f_(file) {}
+
+  int Peek() override {
+    while (f_.pos >= f_.size) {
+      if (f_.atEnd) return NoChar;
+      if (++f_.readsSincePoll >= ReadsPerPoll) {
+        f_.readsSincePoll = 0;
+        if (Poll != nullptr) Poll();
+      }
+      ssize_t n = ::read(f_.fd, f_.buffer, sizeof f_.buffer);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        IoErrorCode = DosErrorCode(errno);
+        f_.atEnd = true;
+        return NoChar;
+      }
+      if (n == 0) {
+        f_.atEnd = true;
+        return NoChar;
+      }
+      f_.size = static_cast<int>(n);
+      f_.pos = 0;
+    }
+    return static_cast<std::uint8_t>(f_.buffer[f_.pos]);
+  }
+
+  void Advance() override { ++f_.pos; }
+
+ private:
+  TextFile& f_;
+};
+
 }  // namespace
+
+void SetTextFilePoll(void (*poll)()) { Poll = poll; }
 
 TextFile::~TextFile() {
   if (fd >= 0) ::close(fd);
@@ -154,3 +188,21 @@ void WriteText(TextFile& file, std::string_view text) {
 }
 
 void WriteLineEnd(TextFile& file) { WriteText(file, "\r\n"); }
+
+long double ReadNumber(TextFile& file) {
+  if (IoErrorCode != 0 || !CanRead(file)) return 0;
+  FileSource source(file);
+  return ReadNumberFrom(source);
+}
+
+std::string ReadText(TextFile& file, int maximum) {
+  if (IoErrorCode != 0 || !CanRead(file)) return "";
+  FileSource source(file);
+  return ReadTextFrom(source, maximum);
+}
+
+void SkipLine(TextFile& file) {
+  if (IoErrorCode != 0 || !CanRead(file)) return;
+  FileSource source(file);
+  SkipLineFrom(source);
+}

@@ -5,8 +5,9 @@
 
 #include <string>
 
-#include "console/console.h"
-#include "console/headless.h"
+#include "text/format.h"
+#include "text/io_error.h"
+#include "text/textfile.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -16,7 +17,7 @@ class TextFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir_.Made());
-    StartHeadlessConsole();
+    IoErrorCode = 0;
   }
 
   std::string Path(const char* name) const { return (dir_.Path() / name).string(); }
@@ -186,6 +187,39 @@ TEST_F(TextFileTest, AFullDiskGives101) {
   WriteText(file, "41.500 71.250");
   EXPECT_EQ(TakeIoError(), IoDiskWriteError);
   CloseTextFile(file);
+}
+
+int PollCalls = 0;
+void CountPoll() { ++PollCalls; }
+
+// A long read calls the installed poll once every 32 KB read (64 reads of
+// the 512-byte buffer, the one that finds the end included), whichever read
+// routine takes the characters, and calls nothing without one.  The file is
+// blanks with one number at its end, so the read goes through all of it.
+TEST_F(TextFileTest, ALongReadCallsThePollEvery32KB) {
+  struct Case {
+    std::size_t blanks;
+    bool installed;
+    int wantCalls;
+  } cases[] = {
+      {0, true, 0},        {62 * 512 - 1, true, 0},  // 62 reads hold it, the end is the 63rd
+      {62 * 512, true, 1},                           // 63 reads hold it, the end is the 64th
+      {1 << 20, true, 32},                           // 2050 reads
+      {1 << 20, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.blanks);
+    PollCalls = 0;
+    SetTextFilePoll(c.installed ? CountPoll : nullptr);
+    TextFile file;
+    OpenTextFile(file, Put("long.dat", std::string(c.blanks, ' ') + "7").c_str());
+    EXPECT_EQ(ReadNumber(file), 7);
+    EXPECT_EQ(ReadNumber(file), 0);  // at the end
+    EXPECT_EQ(TakeIoError(), 0);
+    CloseTextFile(file);
+    EXPECT_EQ(PollCalls, c.wantCalls);
+  }
+  SetTextFilePoll(nullptr);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "console/console.h"
+#include "text/format.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "calc/adif.h"
 
 #include "adif/read.h"
-#include "calc/report.h"
+#include "calc/output.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "calc/report.h"
+#include "calc/output.h"
 
 namespace {
 
@@ -96,11 +96,19 @@ bool BatchLine(std::string_view line, const BatchSettings& settings, std::string
 }
 
 int RunBatch(int input, int output, const BatchSettings& settings, std::string& error) {
+  return RunBatch([input](char* data, std::size_t size) { return read(input, data, size); }, output, settings,
+                  error);
+}
+
+int RunBatch(const BatchReader& reader, int output, const BatchSettings& settings, std::string& error) {
   std::vector<char> block(InputBlock);
   std::string out;
   out.reserve(OutputBlock + LineLimit);
-  std::string carry;  // the start of a line that runs past the block
-  bool carryTooLong = false;
+  // The start of a line that runs past the read, while it is within the
+  // limit.  Once the line is over the limit, tooLongLine is set and the
+  // rest of it, up to its line end, is passed over without being kept.
+  std::string carry;
+  bool tooLongLine = false;
   bool allGood = true;
   bool headerDone = !settings.header;
   long pendingEmpty = 0;  // empty lines before the first with words, held for the header
@@ -148,7 +156,7 @@ int RunBatch(int input, int output, const BatchSettings& settings, std::string& 
   };
 
   for (;;) {
-    const ssize_t n = read(input, block.data(), block.size());
+    const ssize_t n = reader(block.data(), block.size());
     if (n < 0) {
       if (errno == EINTR) continue;
       error = std::string("cannot read the input: ") + std::strerror(errno);
@@ -160,37 +168,33 @@ int RunBatch(int input, int output, const BatchSettings& settings, std::string& 
     for (;;) {
       const std::size_t end = data.find('\n');
       if (end == std::string_view::npos) {
+        // The line goes on in the next read.
+        if (tooLongLine) break;
         if (carry.size() + data.size() > LineLimit) {
-          carryTooLong = true;
+          tooLongLine = true;
           carry.clear();
         } else {
           carry.append(data);
         }
         break;
       }
-      if (carryTooLong) {
+      if (tooLongLine || carry.size() + end > LineLimit) {
         tooLong();
-        carryTooLong = false;
       } else if (!carry.empty()) {
         carry.append(data.substr(0, end));
-        if (carry.size() > LineLimit) {
-          tooLong();
-        } else {
-          answer(carry);
-        }
-        carry.clear();
-      } else if (end > LineLimit) {
-        tooLong();
+        answer(carry);
       } else {
         answer(data.substr(0, end));
       }
+      carry.clear();
+      tooLongLine = false;
       data.remove_prefix(end + 1);
       if (out.size() >= OutputBlock && !flush()) return 3;
     }
     // The next read may wait for the writer: give it what it asked so far.
     if (!out.empty() && !flush()) return 3;
   }
-  if (carryTooLong) {
+  if (tooLongLine) {
     tooLong();
   } else if (!carry.empty()) {
     answer(carry);

@@ -10,9 +10,9 @@
 
 #include "calc/adif.h"
 #include "calc/batch.h"
-#include "calc/map.h"
-#include "calc/options.h"
-#include "calc/report.h"
+#include "calc/map_request.h"
+#include "calc/command_line.h"
+#include "calc/output.h"
 #include "station/station_file.h"
 
 #ifndef TAVO_VERSION

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "grid/grid.h"
+#include "grid/codec.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 //
 // Unlike tavo's screens and TAVO.DAT, longitudes here are EAST-positive
 // (ISO 6709, GPS receivers).  The grid squares and their centres are those of
-// the project's codec (grid/grid.h), so that both programs agree.
+// the project's codec (grid/codec.h), so that both programs agree.
 #pragma once
 
 #include <string>

@@ -6,7 +6,8 @@
 #include <string>
 
 #include "console/console.h"
-#include "coords/coords.h"
+#include "coords/entry.h"
+#include "coords/text.h"
 #include "station/station_file.h"
 
 Degrees HomeLat = 0;

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "calc/point.h"
-#include "grid/grid.h"
+#include "grid/codec.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include "coords/degrees.h"
 #include "geodesy/inverse.h"
-#include "grid/grid.h"
+#include "grid/codec.h"
 #include "tests/support/form_pairs.h"
 
 // 113-bit arithmetic: long double itself where it is quadruple precision,

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "tests/support/station_faults.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -18,51 +19,9 @@ namespace {
 const std::string OldContent = "  10.000   20.000";
 const std::string NewContent = "  42.500   71.250";
 
-// Fakes for the file calls.  Each failing one returns as the real call would.
-int writeCalls = 0;
 std::vector<SaveStep> steps;
 std::vector<std::string> contentAtStep;  // TAVO.DAT as it was at each step
 
-int FailCreate(char*) {
-  errno = EACCES;
-  return -1;
-}
-ssize_t FailWrite(int, const void*, std::size_t) {
-  errno = EIO;
-  return -1;
-}
-ssize_t DiskFull(int, const void*, std::size_t) {
-  errno = ENOSPC;
-  return -1;
-}
-ssize_t WritesNothing(int, const void*, std::size_t) { return 0; }
-// The first write stores 5 bytes, the next finds the disk full.
-ssize_t ShortThenFull(int fd, const void* data, std::size_t) {
-  if (writeCalls++ == 0) return ::write(fd, data, 5);
-  errno = ENOSPC;
-  return -1;
-}
-// Every write stores at most 3 bytes, once interrupted on the way.
-ssize_t ThreeAtATime(int fd, const void* data, std::size_t size) {
-  if (writeCalls++ == 1) {
-    errno = EINTR;
-    return -1;
-  }
-  return ::write(fd, data, size < 3 ? size : 3);
-}
-int FailSync(int) {
-  errno = EIO;
-  return -1;
-}
-int FailClose(int fd) {
-  ::close(fd);
-  errno = EIO;
-  return -1;
-}
-int FailRename(const char*, const char*) {
-  errno = EXDEV;
-  return -1;
-}
 void RecordStep(SaveStep step) {
   steps.push_back(step);
   contentAtStep.push_back(access("TAVO.DAT", F_OK) == 0 ? ReadFile("TAVO.DAT") : "<none>");
@@ -72,7 +31,6 @@ class SaveTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(here_.Entered());
-    writeCalls = 0;
     steps.clear();
     contentAtStep.clear();
   }
@@ -81,35 +39,15 @@ class SaveTest : public ::testing::Test {
   InsideTempDir here_{"tavo-station"};
 };
 
-struct FaultCase {
-  const char* name;
-  void (*inject)(StationFileCalls& calls);
-  int wantErr;
-};
-
-const FaultCase Faults[] = {
-    {"create", [](StationFileCalls& c) { c.createTemp = FailCreate; }, EACCES},
-    {"write", [](StationFileCalls& c) { c.write = FailWrite; }, EIO},
-    {"disk full", [](StationFileCalls& c) { c.write = DiskFull; }, ENOSPC},
-    {"write stores nothing", [](StationFileCalls& c) { c.write = WritesNothing; }, ENOSPC},
-    {"short write, then disk full", [](StationFileCalls& c) { c.write = ShortThenFull; }, ENOSPC},
-    {"fsync", [](StationFileCalls& c) { c.sync = FailSync; }, EIO},
-    {"close", [](StationFileCalls& c) { c.close = FailClose; }, EIO},
-    {"rename", [](StationFileCalls& c) { c.rename = FailRename; }, EXDEV},
-};
-
 // A failure at any step reports its errno, leaves TAVO.DAT as it was (or
 // absent, when there was none) and leaves no temporary file behind.
 TEST_F(SaveTest, AFailedStepLeavesThePreviousFileAndNoTemporary) {
   for (bool hadFile : {true, false}) {
-    for (const FaultCase& f : Faults) {
+    for (const StationFault& f : StationFaults) {
       SCOPED_TRACE(std::string(f.name) + (hadFile ? ", previous file" : ", no previous file"));
       std::remove("TAVO.DAT");
       if (hadFile) WriteFile("TAVO.DAT", OldContent);
-      writeCalls = 0;
-      StationFileCalls calls = DefaultStationFileCalls();
-      f.inject(calls);
-      SetStationFileCalls(calls);
+      InjectStationFault(f);
 
       EXPECT_EQ(SaveStationFile(NewContent), f.wantErr);
 
@@ -131,12 +69,13 @@ TEST_F(SaveTest, ReplacesTheFileWithExactlyTheContent) {
 }
 
 TEST_F(SaveTest, ShortAndInterruptedWritesAreContinued) {
+  station_faults::writeCalls = 0;
   StationFileCalls calls = DefaultStationFileCalls();
-  calls.write = ThreeAtATime;
+  calls.write = station_faults::ThreeAtATime;
   SetStationFileCalls(calls);
   EXPECT_EQ(SaveStationFile(NewContent), 0);
   EXPECT_EQ(ReadFile("TAVO.DAT"), NewContent);
-  EXPECT_GE(writeCalls, 7);  // 17 bytes, 3 at a time, one interruption
+  EXPECT_GE(station_faults::writeCalls, 7);  // 17 bytes, 3 at a time, one interruption
 }
 
 // Between every two steps TAVO.DAT is the old complete file, until the

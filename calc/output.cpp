@@ -1,4 +1,4 @@
-#include "calc/report.h"
+#include "calc/output.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "calc/map.h"
+#include "calc/map_request.h"
 
 namespace {
 

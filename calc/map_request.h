@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "calc/point.h"
-#include "calc/report.h"
+#include "calc/output.h"
 #include "map/map.h"
 
 // A target's label: its grid square, the distance in km (in statute miles

@@ -1,4 +1,4 @@
-#include "calc/options.h"
+#include "calc/command_line.h"
 
 #include <string_view>
 

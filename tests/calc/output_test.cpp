@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "calc/point.h"
-#include "calc/report.h"
+#include "calc/output.h"
 #include "console/headless.h"
 #include "geodesy/report.h"
-#include "grid/grid.h"
+#include "grid/codec.h"
 
 namespace {
 

@@ -48,6 +48,16 @@ constexpr Real AntipodalLimit = 2.15e-3L;
 // 1 - L = cos^2(d/2) = sin^2(gap/2); a cheap first test, wider than the limit.
 constexpr Real AntipodalComplementTest = 2e-6L;
 
+// Thomas's bearings are more than 1 degree from the exact geodesic's only
+// where the arc misses the antipode by less than 0.02336 H rad (measured
+// on 20 million pairs within 4 degrees of antipodal, H = cos beta1 cos
+// beta2; outside that the error stays below 0.79 degree), or, within 30 m
+// of a pole, by less than 3.3e-14 rad (measured on 6 million pairs there),
+// where the double inputs of the reference blur the line.  Both bounds are
+// taken with a margin.
+constexpr Real BearingDoubtLimit = 0.025L;
+constexpr Real BearingDoubtFloor = 1e-12L;
+
 // Half-width, radians, of the window about a longitude difference of +-90 or
 // +-270 degrees in which the longitude correction is interpolated.
 constexpr Real QuarterTurnWindow = 1e-6L;
@@ -370,6 +380,17 @@ long double Tangent(long double x) {
   Real s, c;
   SinCos(x, s, c);
   return s / c;
+}
+
+bool BearingsInDoubt(Degrees lat1, Degrees lon1, Degrees lat2, Degrees lon2) {
+  if (fabsl(lat1) > 90) NormalizePoint(lat1, lon1);
+  if (fabsl(lat2) > 90) NormalizePoint(lat2, lon2);
+  Pair p;
+  ReducedLatitudes(lat1 * DegToRad, lat2 * DegToRad, p);
+  Arc(lon2 * DegToRad - lon1 * DegToRad, p);
+  if (p.L == 0) return false;
+  const Real gap = AntipodalGap(p, ArcComplement(p));
+  return gap < BearingDoubtLimit * p.H || gap < BearingDoubtFloor;
 }
 
 void InverseGeodesic(Degrees lat1, Degrees lon1, Degrees lat2, Degrees lon2, long double& forwardAzimuth,

@@ -386,8 +386,8 @@ bool BearingsInDoubt(Degrees lat1, Degrees lon1, Degrees lat2, Degrees lon2) {
   if (fabsl(lat1) > 90) NormalizePoint(lat1, lon1);
   if (fabsl(lat2) > 90) NormalizePoint(lat2, lon2);
   Pair p;
-  ReducedLatitudes(lat1 * DegToRad, lat2 * DegToRad, p);
-  Arc(lon2 * DegToRad - lon1 * DegToRad, p);
+  ReducedLatitudes(lat1 * RadiansPerDegree, lat2 * RadiansPerDegree, p);
+  Arc(lon2 * RadiansPerDegree - lon1 * RadiansPerDegree, p);
   if (p.L == 0) return false;
   const Real gap = AntipodalGap(p, ArcComplement(p));
   return gap < BearingDoubtLimit * p.H || gap < BearingDoubtFloor;

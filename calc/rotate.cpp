@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "calc/batch.h"
+#include "text/write_all.h"
 #include "rotator/follow.h"
 
 namespace {

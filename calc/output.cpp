@@ -4,6 +4,7 @@
 
 #include "text/format.h"
 #include "geodesy/ellipsoid.h"
+#include "geodesy/exact.h"
 #include "geodesy/inverse.h"
 
 namespace {

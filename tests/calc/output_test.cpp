@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <GeographicLib/Geodesic.hpp>
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -184,6 +185,21 @@ TEST(CalcReport, ReadableTexts) {
             "51'15.0\" S\n"
             "Longitude:  151.208333\xC2\xB0  151\xC2\xB0"
             "12'30.0\" E\n");
+  // A coordinate that rounds to zero shows no minus sign, as in the row.
+  struct Zero {
+    const char *word, *lat, *lon;
+  };
+  const Zero zeros[] = {
+      {"-0.0000001,-0.0000001", "Latitude:     0.000000\xC2\xB0", "Longitude:    0.000000\xC2\xB0"},
+      {"-0.0000005,0.0000005", "Latitude:    -0.000001\xC2\xB0", "Longitude:    0.000001\xC2\xB0"},
+      {"0.0000004,-180", "Latitude:     0.000000\xC2\xB0", "Longitude: -180.000000\xC2\xB0"},
+  };
+  for (const Zero& z : zeros) {
+    text.clear();
+    AppendPointReport(text, Point(z.word));
+    EXPECT_NE(text.find(std::string(z.lat) + "  "), std::string::npos) << text;
+    EXPECT_NE(text.find(std::string(z.lon) + "  "), std::string::npos) << text;
+  }
   // Seconds that round to 60 carry into the minutes.
   text.clear();
   AppendPointReport(text, Point("10:29:59.99,-20:59:59.96"));
@@ -195,6 +211,39 @@ TEST(CalcReport, ReadableTexts) {
                       "00'00.0\" W"),
             std::string::npos)
       << text;
+}
+
+// Where Thomas's bearings can be more than 1 degree off, the readable report
+// says so in a last line; the exact geodesic's and the rows never do.
+TEST(CalcReport, NearlyAntipodalBearingsAreFlagged) {
+  const std::string note =
+      "Nearly antipodal: these bearings can be off by more than 1\xC2\xB0; --exact gives the geodesic's\n";
+  struct Case {
+    const char *from, *to;
+    bool exact, flagged;
+  };
+  const Case cases[] = {
+      {"JJ00AA", "RI99RX", false, true},  // 270.00 and 90.00 against 72.94 and 287.06
+      {"JJ00AA", "RI99RX", true, false},  {"40,1", "-39.9,-179.1", false, true},
+      {"0,0", "0,180", false, true},      {"JJ00AA", "RI99AA", false, false},  // 19,880 km, within 0.3 degree
+      {"FN31PR", "JO01AA", false, false}, {"JR09AX", "JA00AA", false, false},  // next to opposite poles
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.from << " " << c.to << (c.exact ? " exact" : ""));
+    const CalcPoint from = Point(c.from), to = Point(c.to);
+    CalcLine line;
+    ComputeLine(from, to, c.exact, line);
+    std::string report, row;
+    AppendPairReport(report, from, to, line);
+    AppendPairRow(row, from, to, line);
+    const std::size_t at = report.find(note);
+    EXPECT_EQ(at != std::string::npos, c.flagged) << report;
+    if (c.flagged) {
+      EXPECT_EQ(at + note.size(), report.size()) << "the note is the last line";
+    }
+    EXPECT_EQ(std::count(row.begin(), row.end(), '\n'), 1);
+    EXPECT_EQ(std::count(row.begin(), row.end(), '\t'), 5);
+  }
 }
 
 // Messages quote their input: control characters come out as escapes of

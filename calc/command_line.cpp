@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "coords/text.h"
 #include "map/map.h"
 #include "rotator/rotctld.h"
 

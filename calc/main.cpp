@@ -15,6 +15,7 @@
 #include "calc/output.h"
 #include "text/escape.h"
 #include "station/station_file.h"
+#include "text/write_all.h"
 
 #ifndef TAVO_VERSION
 #error "TAVO_VERSION must come from the build (the project version)"
@@ -35,8 +36,8 @@ void Complain(const std::string& message) {
 }
 
 int Output(const std::string& text) {
-  if (!WriteAll(STDOUT_FILENO, text)) {
-    Complain(std::string("cannot write the output: ") + std::strerror(errno));
+  if (const int failed = WriteAll(STDOUT_FILENO, text); failed != 0) {
+    Complain(std::string("cannot write the output: ") + std::strerror(failed));
     return StatusIoFailure;
   }
   return StatusGood;

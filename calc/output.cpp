@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "coords/degrees.h"
 #include "text/format.h"
 #include "geodesy/ellipsoid.h"
 #include "geodesy/inverse.h"
@@ -15,8 +16,6 @@ constexpr int BearingDecimals = 2;
 constexpr int CoordinateDecimals = 6;
 // The readable report's coordinate column: -180.000000 fits.
 constexpr std::size_t CoordinateWidth = 11;
-
-constexpr std::string_view DegreeSignUtf8 = "\xC2\xB0";
 
 // Degrees, minutes and seconds to a tenth of a second, carried (59.96
 // seconds become the next minute), then the hemisphere letter.

@@ -6,13 +6,12 @@
 #include <cstdlib>
 
 #include "grid/codec.h"
+#include "coords/degrees.h"
 
 namespace {
 
 constexpr Degrees MaxLatitude = 90;
 constexpr Degrees MaxLongitude = 180;
-constexpr long double MinutesPerDegree = 60;
-constexpr long double SecondsPerDegree = 3600;
 constexpr long double Sixty = 60;  // minutes and seconds stay below this
 
 // Powers of ten that a long double holds exactly: 5^27 < 2^64.
@@ -31,7 +30,6 @@ constexpr auto PowersOfTen = [] {
 constexpr int MaxExactDigits = 19;
 
 // The degree, minute and second signs beside the plain letters and quotes.
-constexpr std::string_view DegreeSignUtf8 = "\xC2\xB0";       // °
 constexpr std::string_view PrimeUtf8 = "\xE2\x80\xB2";        // ′
 constexpr std::string_view DoublePrimeUtf8 = "\xE2\x80\xB3";  // ″
 
@@ -197,7 +195,7 @@ bool UnitSign(std::string_view text, std::size_t i, Unit expected, bool minutesB
     std::string_view text;
     Unit unit;
   };
-  for (const Sign& s : {Sign{DegreeSignUtf8, UnitDegrees}, Sign{PrimeUtf8, UnitMinutes},
+  for (const Sign& s : {Sign{std::string_view(DegreeSignUtf8), UnitDegrees}, Sign{PrimeUtf8, UnitMinutes},
                         Sign{DoublePrimeUtf8, UnitSeconds}}) {
     if (rest.substr(0, s.text.size()) == s.text) {
       unit = s.unit;

@@ -5,6 +5,7 @@
 #include "coords/degrees.h"
 #include "text/format.h"
 #include "geodesy/ellipsoid.h"
+#include "geodesy/exact.h"
 #include "geodesy/inverse.h"
 
 namespace {

@@ -23,20 +23,6 @@ struct CalcLine {
 // exact geodesic on the same Clarke 1866 ellipsoid (ExactGeodesic).
 void ComputeLine(const CalcPoint& from, const CalcPoint& to, bool exact, CalcLine& line);
 
-// The exact geodesic through GeographicLib, on Clarke 1866, with the
-// conventions of InverseGeodesic: longitudes east-positive, bearings in
-// [0, 360), the reverse bearing the azimuth at point 2 back towards point 1
-// (GeographicLib's forward azimuth there, turned by 180).  Latitudes beyond
-// a pole are brought onto the globe first (NormalizePoint).
-//   * coincident points: 0 km, bearings 0 and 0, as InverseGeodesic gives;
-//   * a point at a pole: the azimuths are measured from the meridian of the
-//     longitude given for it (from 90,0 towards 41,-72: 252 degrees);
-//   * exact antipodes: 20003.776 km, and the meridian over the North Pole,
-//     0 and 0, for points off the equator (GeographicLib's choice);
-//   * everything else: GeographicLib's answer, good to about 15 nanometres.
-void ExactGeodesic(Degrees lat1, Degrees lon1, Degrees lat2, Degrees lon2, long double& forwardAzimuth,
-                   long double& reverseAzimuth, long double& distanceKm);
-
 inline constexpr std::string_view PairHeader =
     "from_grid\tto_grid\tdistance_km\tdistance_mi\ttrue_bearing\treverse_bearing";
 inline constexpr std::string_view PointHeader = "grid\tlat\tlon";

@@ -15,6 +15,7 @@
 #include "console/headless.h"
 #include "geodesy/report.h"
 #include "grid/codec.h"
+#include "tests/support/clarke_reference.h"
 
 namespace {
 
@@ -119,7 +120,7 @@ TEST(CalcRow, ABearingJustBelow360ShowsAs360) {
 }
 
 TEST(CalcExact, AgreesWithGeographicLibCalledDirectly) {
-  const GeographicLib::Geodesic clarke(6378206.4, (6378206.4 - 6356583.8) / 6378206.4);
+  const GeographicLib::Geodesic& clarke = ReferenceClarke();
   // Ordinary lines, the near-antipodal case where Thomas is indicative
   // only, a meridian, the equator and a pole.
   const double cases[][4] = {

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "calc/batch.h"
+#include "text/write_all.h"
 
 namespace {
 
@@ -32,7 +32,10 @@ long SpoolSource::ReadAt(std::uint64_t offset, char* buffer, std::size_t size) {
   }
   const ssize_t n = read(fd_, buffer, size);
   if (n <= 0) return static_cast<long>(n);
-  if (!WriteAll(spool_, std::string_view(buffer, static_cast<std::size_t>(n)))) return -1;
+  if (const int failed = WriteAll(spool_, buffer, static_cast<std::size_t>(n)); failed != 0) {
+    errno = failed;
+    return -1;
+  }
   next_ += static_cast<std::uint64_t>(n);
   return static_cast<long>(n);
 }
@@ -56,7 +59,7 @@ void FdSink::Put(std::string_view bytes) {
 }
 
 int FdSink::Flush() {
-  if (error_ == 0 && !held_.empty() && !WriteAll(fd_, held_)) error_ = errno;
+  if (error_ == 0 && !held_.empty()) error_ = WriteAll(fd_, held_);
   held_.clear();
   return error_;
 }

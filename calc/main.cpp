@@ -14,7 +14,11 @@
 #include "calc/command_line.h"
 #include "calc/log_file.h"
 #include "calc/output.h"
+#include "text/escape.h"
 #include "station/station_file.h"
+#include "calc/rotate.h"
+#include "text/replace_file.h"
+#include "text/write_all.h"
 
 #ifndef TAVO_VERSION
 #error "TAVO_VERSION must come from the build (the project version)"
@@ -30,13 +34,13 @@ constexpr int StatusIoFailure = 3;
 // Messages quote the command line and the input, so their control
 // characters are shown as escapes rather than sent to the terminal.
 void Complain(const std::string& message) {
-  const std::string line = "tavo-calc: " + VisibleText(message) + "\n";
+  const std::string line = "tavo-calc: " + EscapeMessage(message) + "\n";
   WriteAll(STDERR_FILENO, line);
 }
 
 int Output(const std::string& text) {
-  if (!WriteAll(STDOUT_FILENO, text)) {
-    Complain(std::string("cannot write the output: ") + std::strerror(errno));
+  if (const int failed = WriteAll(STDOUT_FILENO, text); failed != 0) {
+    Complain(std::string("cannot write the output: ") + std::strerror(failed));
     return StatusIoFailure;
   }
   return StatusGood;
@@ -123,8 +127,20 @@ int RunAdif(const CalcOptions& options, const CalcPoint* home) {
     written = WriteAdif(options, settings, file, out, summary, fault, readFailed);
     writeError = out.Flush();
   } else {
-    Complain("PENDING");
-    return StatusUsage;
+    const std::string target = options.inPlace ? name : options.output;
+    bool ran = false;
+    const ReplaceResult result = ReplaceFile(target, [&](int outFd) {
+      ran = true;
+      FdSink out(outFd);
+      written = WriteAdif(options, settings, file, out, summary, fault, readFailed);
+      if (!written) return EIO;
+      return out.Flush();
+    });
+    if (!ran || (written && result.error != 0)) {
+      Complain("cannot write " + target + ": " + std::strerror(result.error) + "; " + target +
+               (options.inPlace ? " is as it was" : " is as it was, or absent"));
+      return StatusIoFailure;
+    }
   }
   if (!written) {
     Complain(label + ": cannot read the log a second time: " + fault.what + "; nothing written");
@@ -172,7 +188,9 @@ int RunOne(const CalcOptions& options, const CalcPoint* home) {
   } else {
     AppendPairReport(out, *from, *to, line);
   }
-  return Output(out);
+  const int status = Output(out);
+  if (status != StatusGood || !options.rotate) return status;
+  return RunRotate(options, line);
 }
 
 // --map: every point read first (each bad one named), then the map drawn

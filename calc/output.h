@@ -15,6 +15,9 @@ struct CalcLine {
   long double forward = 0;  // true bearing at FROM towards TO, 0 <= b < 360
   long double reverse = 0;  // bearing at TO back towards FROM, 0 <= b < 360
   bool longPath = false;    // the long path (ExactLongPath)
+  // Thomas's bearings here can be more than 1 degree from the exact
+  // geodesic's (BearingsInDoubt); never with the exact geodesic.
+  bool bearingsInDoubt = false;
 };
 
 // Thomas's formulas (InverseGeodesic, what tavo shows), or with exact the
@@ -23,47 +26,6 @@ struct CalcLine {
 // formulas give the short path only.
 void ComputeLine(const CalcPoint& from, const CalcPoint& to, bool exact, CalcLine& line,
                  bool longPath = false);
-
-// The exact geodesic through GeographicLib, on Clarke 1866, with the
-// conventions of InverseGeodesic: longitudes east-positive, bearings in
-// [0, 360), the reverse bearing the azimuth at point 2 back towards point 1
-// (GeographicLib's forward azimuth there, turned by 180).  Latitudes beyond
-// a pole are brought onto the globe first (NormalizePoint).
-//   * coincident points: 0 km, bearings 0 and 0, as InverseGeodesic gives;
-//   * a point at a pole: the azimuths are measured from the meridian of the
-//     longitude given for it (from 90,0 towards 41,-72: 252 degrees);
-//   * exact antipodes: 20003.776 km, and the meridian over the North Pole,
-//     0 and 0, for points off the equator (GeographicLib's choice);
-//   * everything else: GeographicLib's answer, good to about 15 nanometres.
-void ExactGeodesic(Degrees lat1, Degrees lon1, Degrees lat2, Degrees lon2, long double& forwardAzimuth,
-                   long double& reverseAzimuth, long double& distanceKm);
-
-// The long path: the geodesic that leaves FROM the other way round the
-// earth and reaches TO, with ExactGeodesic's conventions (forwardAzimuth at
-// FROM along it, reverseAzimuth at TO back along it).  On the ellipsoid it
-// is not the circumference less the short path, and a geodesic does not
-// close after one turn: of the geodesics from FROM that reach TO about once
-// round, it is the one that leaves nearest the short path's reverse
-// direction.  Found by Newton's method on GeographicLib's direct problem
-// from that direction and 40,000 km less the short path's length, each step
-// correcting the length by the miss along the line and the azimuth by the
-// miss across it over the reduced length m12; when that does not reach TO
-// within 1e-6 m, or ends more than 1 degree off the reverse direction, the
-// whole circle of azimuths is searched in steps of 0.5 degree and each line
-// that reaches TO is found by Newton's method from there.
-//   * lines of some hundreds of km and more: Newton's method alone, a few
-//     steps, to within 1e-9 m of TO;
-//   * points closer than a geodesic's drift in one turn (tens of km):
-//     the line that reaches TO leaves well off the reverse direction (28
-//     degrees for 30 km in Ireland);
-//   * coincident points: the meridian all the way round, 40007.864 km on
-//     Clarke 1866, leaving north (0) and arriving from the south (reverse
-//     180);
-//   * exact antipodes: as long as the short path, the other half of the
-//     meridian.
-// tests/calc/long_path_test.cpp checks it against a search of its own.
-void ExactLongPath(Degrees lat1, Degrees lon1, Degrees lat2, Degrees lon2, long double& forwardAzimuth,
-                   long double& reverseAzimuth, long double& distanceKm);
 
 inline constexpr std::string_view PairHeader =
     "from_grid\tto_grid\tdistance_km\tdistance_mi\ttrue_bearing\treverse_bearing";
@@ -82,16 +44,11 @@ void AppendPairRow(std::string& out, const CalcPoint& from, const CalcPoint& to,
 void AppendPointRow(std::string& out, const CalcPoint& point);
 
 // The readable reports (UTF-8 degree signs), each line with its line end.
+// A pair whose bearings are in doubt gets a last line that says so and
+// names --exact.
 void AppendPairReport(std::string& out, const CalcPoint& from, const CalcPoint& to, const CalcLine& line);
 void AppendPointReport(std::string& out, const CalcPoint& point);
 
 // A coordinate with 6 decimals, a value that rounds to zero without a
 // minus sign.
 std::string FormatCoordinate(Degrees value);
-
-// A message as it may be shown on a terminal: the input it quotes can hold
-// any bytes, so the control characters (0x00 to 0x1F, 0x7F, and U+0080 to
-// U+009F written in UTF-8, which terminals also obey) become visible
-// escapes of their bytes, \x1b for Esc, \x00 for NUL, \xc2\x9b for
-// U+009B.  Everything else, UTF-8 included, is kept as it is.
-std::string VisibleText(std::string_view text);

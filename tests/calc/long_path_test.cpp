@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "calc/output.h"
-#include "geodesy/ellipsoid.h"
+#include "geodesy/exact.h"
 #include "tests/calc/long_path_search.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // The exact geodesic, through GeographicLib, on the Clarke 1866 ellipsoid.
-#include <GeographicLib/Geodesic.hpp>
+#include "geodesy/exact.h"
+
 #include <cmath>
 
-#include "calc/output.h"
 #include "geodesy/ellipsoid.h"
 
 namespace {
@@ -16,14 +16,18 @@ long double Bearing(double azimuth) { return std::fmod(azimuth + 360.0, 360.0); 
 
 }  // namespace
 
+const GeographicLib::Geodesic& ClarkeGeodesic() {
+  static const GeographicLib::Geodesic clarke(SemiMajorAxis, ClarkeFlattening);
+  return clarke;
+}
+
 void ExactGeodesic(Degrees lat1, Degrees lon1, Degrees lat2, Degrees lon2, long double& forwardAzimuth,
                    long double& reverseAzimuth, long double& distanceKm) {
-  static const GeographicLib::Geodesic clarke(SemiMajorAxis, ClarkeFlattening);
   NormalizePoint(lat1, lon1);
   NormalizePoint(lat2, lon2);
   double s12 = 0, azi1 = 0, azi2 = 0;
-  clarke.Inverse(static_cast<double>(lat1), static_cast<double>(lon1), static_cast<double>(lat2),
-                 static_cast<double>(lon2), s12, azi1, azi2);
+  ClarkeGeodesic().Inverse(static_cast<double>(lat1), static_cast<double>(lon1), static_cast<double>(lat2),
+                           static_cast<double>(lon2), s12, azi1, azi2);
   forwardAzimuth = Bearing(azi1);
   // azi2 is the direction of travel at point 2; the way back is opposite.
   reverseAzimuth = Bearing(azi2 + 180.0);
@@ -57,11 +61,6 @@ constexpr double NearReverse = 1;
 // The steps of that search, in degrees of azimuth at FROM.
 constexpr double ScanStep = 0.5;
 
-const GeographicLib::Geodesic& Clarke() {
-  static const GeographicLib::Geodesic clarke(SemiMajorAxis, ClarkeFlattening);
-  return clarke;
-}
-
 // The difference of two azimuths, in (-180, 180].
 double Turn(double from, double to) {
   double d = std::fmod(to - from, 360.0);
@@ -78,7 +77,7 @@ struct LongLine {
 // length by the miss along the line at its end and the azimuth by the miss
 // across it over the reduced length m12.
 LongLine Newton(double lat1, double lon1, double lat2, double lon2, double azimuth, double length) {
-  const GeographicLib::Geodesic& clarke = Clarke();
+  const GeographicLib::Geodesic& clarke = ClarkeGeodesic();
   LongLine line;
   for (int step = 0; step < LongPathSteps; ++step) {
     double lat = 0, lon = 0, m12 = 0, arrival = 0;
@@ -103,7 +102,7 @@ LongLine Newton(double lat1, double lon1, double lat2, double lon2, double azimu
 // point nearest TO about length from FROM (metres, positive to the right).
 // length is moved to that point.
 double Across(double lat1, double lon1, double lat2, double lon2, double azimuth, double& length) {
-  const GeographicLib::Geodesic& clarke = Clarke();
+  const GeographicLib::Geodesic& clarke = ClarkeGeodesic();
   double across = 0;
   for (int step = 0; step < 4; ++step) {
     double lat = 0, lon = 0, arrival = 0, miss = 0, towards = 0, unused = 0;
@@ -120,7 +119,7 @@ double Across(double lat1, double lon1, double lat2, double lon2, double azimuth
 
 void ExactLongPath(Degrees lat1, Degrees lon1, Degrees lat2, Degrees lon2, long double& forwardAzimuth,
                    long double& reverseAzimuth, long double& distanceKm) {
-  const GeographicLib::Geodesic& clarke = Clarke();
+  const GeographicLib::Geodesic& clarke = ClarkeGeodesic();
   NormalizePoint(lat1, lon1);
   NormalizePoint(lat2, lon2);
   const double la1 = static_cast<double>(lat1), lo1 = static_cast<double>(lon1);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "calc/output.h"
+#include "text/word_message.h"
 #include "text/write_all.h"
 
 namespace {
@@ -47,7 +48,7 @@ bool ErrorLine(std::string& out, std::string_view why) {
 
 // ERROR, then "word": what.
 bool WordError(std::string& out, std::string_view word, std::string_view what) {
-  return ErrorLine(out, "\"" + std::string(word) + "\": " + std::string(what));
+  return ErrorLine(out, WordMessage(word, what));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "calc/map_request.h"
 #include "calc/command_line.h"
 #include "calc/output.h"
+#include "text/escape.h"
 #include "station/station_file.h"
 #include "text/write_all.h"
 
@@ -30,7 +31,7 @@ constexpr int StatusIoFailure = 3;
 // Messages quote the command line and the input, so their control
 // characters are shown as escapes rather than sent to the terminal.
 void Complain(const std::string& message) {
-  const std::string line = "tavo-calc: " + VisibleText(message) + "\n";
+  const std::string line = "tavo-calc: " + EscapeMessage(message) + "\n";
   WriteAll(STDERR_FILENO, line);
 }
 

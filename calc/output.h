@@ -48,10 +48,3 @@ void AppendPointReport(std::string& out, const CalcPoint& point);
 // A coordinate with 6 decimals, a value that rounds to zero without a
 // minus sign.
 std::string FormatCoordinate(Degrees value);
-
-// A message as it may be shown on a terminal: the input it quotes can hold
-// any bytes, so the control characters (0x00 to 0x1F, 0x7F, and U+0080 to
-// U+009F written in UTF-8, which terminals also obey) become visible
-// escapes of their bytes, \x1b for Esc, \x00 for NUL, \xc2\x9b for
-// U+009B.  Everything else, UTF-8 included, is kept as it is.
-std::string VisibleText(std::string_view text);

@@ -246,32 +246,4 @@ TEST(CalcReport, NearlyAntipodalBearingsAreFlagged) {
   }
 }
 
-// Messages quote their input: control characters come out as escapes of
-// their bytes, everything else as it was.
-TEST(CalcReport, MessagesShowControlCharactersAsEscapes) {
-  struct Case {
-    std::string text, shown;
-  };
-  const Case cases[] = {
-      {"\"FN31p\": a grid square has 2, 4, 6 or 8 characters",
-       "\"FN31p\": a grid square has 2, 4, 6 or 8 characters"},
-      {"FN\x1b[2J31", "FN\\x1b[2J31"},
-      {std::string("a\0b", 3), "a\\x00b"},
-      {"\x01\x1f\x7f ~", "\\x01\\x1f\\x7f ~"},
-      {"tab\there\rand\nthere", "tab\\x09here\\x0dand\\x0athere"},
-      // UTF-8 stays, a C1 control written in UTF-8 (U+009B, CSI) does not.
-      {"42\xC2\xB0"
-       "30\xE2\x80\xB2N, F\xC3\xA9",
-       "42\xC2\xB0"
-       "30\xE2\x80\xB2N, F\xC3\xA9"},
-      {"\xC2\x9B"
-       "2J\xC2\x80\xC2\xA0",
-       "\\xc2\\x9b2J\\xc2\\x80\xC2\xA0"},
-      {"end\xC2", "end\xC2"},
-      {"back\\slash", "back\\slash"},
-      {"", ""},
-  };
-  for (const Case& c : cases) EXPECT_EQ(VisibleText(c.text), c.shown) << c.shown;
-}
-
 }  // namespace

@@ -25,6 +25,21 @@ std::string_view AdifTrimmedData(std::string_view log, const AdifField& field) {
   return s;
 }
 
+bool IsAdifLocator(std::string_view text) {
+  const std::size_t n = text.size();
+  if (n != 2 && n != 4 && n != 6 && n != 8) return false;
+  for (std::size_t i = 0; i < n; ++i) {
+    char c = text[i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    const std::size_t pair = i / 2;
+    const bool ok = pair == 0   ? c >= 'A' && c <= 'R'
+                    : pair == 2 ? c >= 'A' && c <= 'X'
+                                : c >= '0' && c <= '9';
+    if (!ok) return false;
+  }
+  return true;
+}
+
 bool AdifIsLowerName(std::string_view name) {
   for (char c : name) {
     if (c >= 'A' && c <= 'Z') return false;

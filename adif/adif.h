@@ -52,6 +52,11 @@ const AdifField* FindAdifField(const AdifRecord& record, std::string_view upper)
 // A field's data with blanks, tabs and line ends around it trimmed.
 std::string_view AdifTrimmedData(std::string_view log, const AdifField& field);
 
+// True for a locator as ADIF defines one: 2, 4, 6 or 8 characters, pairs
+// of field letters A to R, square digits, subsquare letters A to X and
+// extended square digits, letters in any case (FN, FN31, fn31pr, FN31pr47).
+bool IsAdifLocator(std::string_view text);
+
 // True when the name has no upper-case letter (a log written in lower case).
 bool AdifIsLowerName(std::string_view name);
 

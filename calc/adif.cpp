@@ -1,7 +1,7 @@
 #include "calc/adif.h"
 
 #include "adif/read.h"
-#include "calc/report.h"
+#include "calc/output.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ struct Filler {
       out += bytes;
       return;
     }
-    if (!ParseGridSquare(gridText, to, why)) {
+    if (!IsAdifLocator(gridText) || !ParseGridSquare(gridText, to, why, settings.squares)) {
       ++summary.badGrid;
       out += bytes;
       return;
@@ -49,7 +49,7 @@ struct Filler {
         return;
       }
       start = settings.home;
-    } else if (!ParseGridSquare(myText, from, why)) {
+    } else if (!IsAdifLocator(myText) || !ParseGridSquare(myText, from, why, settings.squares)) {
       ++summary.badMyGrid;
       out += bytes;
       return;
@@ -115,9 +115,9 @@ std::string SummaryText(const AdifSummary& s) {
   };
   reason(s.keptDistance, "with a DISTANCE already");
   reason(s.noGrid, "without GRIDSQUARE");
-  reason(s.badGrid, "with an unusable GRIDSQUARE");
+  reason(s.badGrid, "with a GRIDSQUARE that is not a valid locator");
   reason(s.noMyGrid, "without MY_GRIDSQUARE");
-  reason(s.badMyGrid, "with an unusable MY_GRIDSQUARE");
+  reason(s.badMyGrid, "with a MY_GRIDSQUARE that is not a valid locator");
   if (!reasons.empty()) text += " (" + reasons + ")";
   return text;
 }

@@ -13,6 +13,7 @@ struct AdifSettings {
   bool exact = false;               // the exact geodesic
   bool replace = false;             // recompute a DISTANCE already there
   const CalcPoint* home = nullptr;  // stands in for a missing MY_GRIDSQUARE
+  SquareCompletion squares = SquareCompletion::Centre;
 };
 
 struct AdifSummary {
@@ -20,9 +21,9 @@ struct AdifSummary {
   long written = 0;       // distances set
   long keptDistance = 0;  // had a DISTANCE, no --replace
   long noGrid = 0;        // no GRIDSQUARE, or an empty one
-  long badGrid = 0;       // a GRIDSQUARE that is not a 4, 6 or 8-character square
+  long badGrid = 0;       // a GRIDSQUARE that is not a valid locator (IsAdifLocator)
   long noMyGrid = 0;      // no MY_GRIDSQUARE, and no --home
-  long badMyGrid = 0;     // a MY_GRIDSQUARE that is not a square
+  long badMyGrid = 0;     // a MY_GRIDSQUARE that is not a valid locator
 };
 
 // The log with each record's DISTANCE (kilometres, 3 decimals) set from its

@@ -2,7 +2,7 @@
 #include <GeographicLib/Geodesic.hpp>
 #include <cmath>
 
-#include "calc/report.h"
+#include "calc/output.h"
 #include "geodesy/ellipsoid.h"
 
 namespace {

@@ -10,10 +10,11 @@
 
 #include "calc/adif.h"
 #include "calc/batch.h"
-#include "calc/map.h"
-#include "calc/options.h"
-#include "calc/report.h"
+#include "calc/map_request.h"
+#include "calc/command_line.h"
+#include "calc/output.h"
 #include "station/station_file.h"
+#include "text/write_all.h"
 
 #ifndef TAVO_VERSION
 #error "TAVO_VERSION must come from the build (the project version)"
@@ -34,8 +35,8 @@ void Complain(const std::string& message) {
 }
 
 int Output(const std::string& text) {
-  if (!WriteAll(STDOUT_FILENO, text)) {
-    Complain(std::string("cannot write the output: ") + std::strerror(errno));
+  if (const int failed = WriteAll(STDOUT_FILENO, text); failed != 0) {
+    Complain(std::string("cannot write the output: ") + std::strerror(failed));
     return StatusIoFailure;
   }
   return StatusGood;
@@ -76,6 +77,7 @@ int RunAdif(const CalcOptions& options, const CalcPoint* home) {
   settings.exact = options.exact;
   settings.replace = options.replace;
   settings.home = home;
+  settings.squares = options.Squares();
   std::string out;
   AdifSummary summary;
   AdifFault fault;
@@ -92,7 +94,7 @@ int RunAdif(const CalcOptions& options, const CalcPoint* home) {
 int RunOne(const CalcOptions& options, const CalcPoint* home) {
   std::string why, out;
   CalcPoint first, second;
-  if (!ParsePoint(options.words[0], first, why)) {
+  if (!ParsePoint(options.words[0], first, why, options.Squares())) {
     Complain(why);
     return StatusBadInput;
   }
@@ -108,7 +110,7 @@ int RunOne(const CalcOptions& options, const CalcPoint* home) {
   const CalcPoint* from = home;
   const CalcPoint* to = &first;
   if (home == nullptr) {
-    if (!ParsePoint(options.words[1], second, why)) {
+    if (!ParsePoint(options.words[1], second, why, options.Squares())) {
       Complain(why);
       return StatusBadInput;
     }
@@ -131,7 +133,8 @@ int RunOne(const CalcOptions& options, const CalcPoint* home) {
 int RunMap(const CalcOptions& options, const CalcPoint* home) {
   MapRequest request;
   std::vector<std::string> errors;
-  if (!BuildMapRequest(options.words, home, options.exact, options.miles, request, errors)) {
+  if (!BuildMapRequest(options.words, home, options.exact, options.miles, request, errors,
+                       options.Squares())) {
     for (const std::string& why : errors) Complain(why);
     return StatusBadInput;
   }
@@ -182,6 +185,7 @@ int main(int argc, char** argv) {
       settings.exact = options.exact;
       settings.header = options.header;
       settings.home = home;
+      settings.squares = options.Squares();
       const int status = RunBatch(STDIN_FILENO, STDOUT_FILENO, settings, error);
       if (status == StatusIoFailure) Complain(error);
       return status;

@@ -5,14 +5,13 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "grid/grid.h"
+#include "grid/codec.h"
+#include "coords/degrees.h"
 
 namespace {
 
 constexpr Degrees MaxLatitude = 90;
 constexpr Degrees MaxLongitude = 180;
-constexpr long double MinutesPerDegree = 60;
-constexpr long double SecondsPerDegree = 3600;
 constexpr long double Sixty = 60;  // minutes and seconds stay below this
 
 // Powers of ten that a long double holds exactly: 5^27 < 2^64.
@@ -31,7 +30,6 @@ constexpr auto PowersOfTen = [] {
 constexpr int MaxExactDigits = 19;
 
 // The degree, minute and second signs beside the plain letters and quotes.
-constexpr std::string_view DegreeSignUtf8 = "\xC2\xB0";       // °
 constexpr std::string_view PrimeUtf8 = "\xE2\x80\xB2";        // ′
 constexpr std::string_view DoublePrimeUtf8 = "\xE2\x80\xB3";  // ″
 
@@ -56,9 +54,26 @@ std::string Ordinal(int position) {
 
 // ------------------------------------------------------------- grid squares
 
-bool ParseGrid(std::string_view word, CalcPoint& point, std::string& why) {
+// The centre of a field (2 characters) or a square (4), longitude
+// west-positive as GridToLatLon gives it.  A field is 20 by 10 degrees, a
+// square 2 by 1; the whole degrees and the halves are exact.
+void FieldOrSquareCentre(std::string_view upper, Degrees& westLon, Degrees& lat) {
+  const int f = upper[0] - 'A', g = upper[1] - 'A';
+  if (upper.size() == 2) {
+    westLon = static_cast<Degrees>(180 - 20 * f - 10);
+    lat = static_cast<Degrees>(10 * g - 90 + 5);
+    return;
+  }
+  const int s = upper[2] - '0', t = upper[3] - '0';
+  westLon = static_cast<Degrees>(180 - 20 * f - 2 * s - 1);
+  lat = static_cast<Degrees>(10 * g - 90 + t) + 0.5L;
+}
+
+bool ParseGrid(std::string_view word, CalcPoint& point, std::string& why, SquareCompletion completion) {
   const std::size_t n = word.size();
-  if (n != 4 && n != 6 && n != 8) return Fail(word, "a grid square has 4, 6 or 8 characters", why);
+  if (n != 2 && n != 4 && n != 6 && n != 8) {
+    return Fail(word, "a grid square has 2, 4, 6 or 8 characters", why);
+  }
   std::string upper(word);
   for (std::size_t i = 0; i < n; ++i) {
     const char c = Upper(word[i]);
@@ -77,12 +92,19 @@ bool ParseGrid(std::string_view word, CalcPoint& point, std::string& why) {
       return Fail(word, Ordinal(position) + " character is not a subsquare letter A to Z", why);
     }
   }
-  // The six characters through the codec, which completes 4 with LL.
+  Degrees westLon = 0, lat = 0;
+  if (n == 2 || (n == 4 && completion == SquareCompletion::Centre)) {
+    FieldOrSquareCentre(upper, westLon, lat);
+    point.lat = lat;
+    point.lon = -westLon;
+    point.grid = upper;
+    return true;
+  }
+  // Six characters through the codec, which completes 4 with LL.
   GridSquare square(std::string_view(upper).substr(0, n < 6 ? n : 6));
   bool bad = false;
   ValidateGrid(square, bad);
   if (bad) return Fail(word, "not a grid square", why);
-  Degrees westLon = 0, lat = 0;
   if (n == 8) {
     upper.replace(0, 6, square.View());
     ExtendedGridToLatLon(upper, westLon, lat);
@@ -173,7 +195,7 @@ bool UnitSign(std::string_view text, std::size_t i, Unit expected, bool minutesB
     std::string_view text;
     Unit unit;
   };
-  for (const Sign& s : {Sign{DegreeSignUtf8, UnitDegrees}, Sign{PrimeUtf8, UnitMinutes},
+  for (const Sign& s : {Sign{std::string_view(DegreeSignUtf8), UnitDegrees}, Sign{PrimeUtf8, UnitMinutes},
                         Sign{DoublePrimeUtf8, UnitSeconds}}) {
     if (rest.substr(0, s.text.size()) == s.text) {
       unit = s.unit;
@@ -304,11 +326,11 @@ bool ParseDecimal(std::string_view text, long double& value) {
   return true;
 }
 
-bool ParseGridSquare(std::string_view word, CalcPoint& point, std::string& why) {
-  return ParseGrid(word, point, why);
+bool ParseGridSquare(std::string_view word, CalcPoint& point, std::string& why, SquareCompletion completion) {
+  return ParseGrid(word, point, why, completion);
 }
 
-bool ParsePoint(std::string_view word, CalcPoint& point, std::string& why) {
+bool ParsePoint(std::string_view word, CalcPoint& point, std::string& why, SquareCompletion completion) {
   if (word.empty()) return Fail(word, "an empty point", why);
   const std::size_t comma = word.find(',');
   if (comma != std::string_view::npos) return ParseLatLon(word, comma, point, why);
@@ -317,5 +339,5 @@ bool ParsePoint(std::string_view word, CalcPoint& point, std::string& why) {
   if (IsDigit(c) || c == '+' || c == '-' || c == '.') {
     return Fail(word, "a latitude and a longitude need a comma between them", why);
   }
-  return ParseGrid(word, point, why);
+  return ParseGrid(word, point, why, completion);
 }

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "coords/coords.h"
+#include "coords/entry.h"
 
 bool KeepGoing = true;
 

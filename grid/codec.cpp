@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "coords/precision.h"
-#include "grid/grid.h"
+#include "grid/codec.h"
 
 namespace {
 

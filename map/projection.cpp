@@ -5,15 +5,16 @@
 #include <cmath>
 #include <cstddef>
 
+#include "coords/degrees.h"
 #include "geodesy/ellipsoid.h"
 
 namespace {
 
 constexpr double SemiMajorAxisM = static_cast<double>(ClarkeSemiMajorAxisM);
 
-constexpr double DegToRad = 0.017453292519943295769;  // pi/180
-constexpr double RadToDeg = 57.295779513082320877;    // 180/pi
-constexpr double TwoPi = 6.283185307179586477;
+constexpr double DegToRad = static_cast<double>(RadiansPerDegree);
+constexpr double RadToDeg = static_cast<double>(DegreesPerRadian);
+constexpr double FullCircle = static_cast<double>(TwoPi);  // radians
 
 // Deepest division of one edge: 2^-24 of an edge of a few degrees is well
 // under a metre, past any pixel.
@@ -215,12 +216,12 @@ void JoinRuns(std::vector<Run>& runs, std::vector<PlanePath>& fill) {
       path.insert(path.end(), points.begin(), points.end());
       const double exitAngle = Angle(points.back());
       std::size_t next = start;
-      double best = TwoPi + 1;
+      double best = FullCircle + 1;
       for (std::size_t k = 0; k < runs.size(); ++k) {
         if (used[k] && k != start) continue;
         double turn = exitAngle - Angle(runs[k].points.front());
-        while (turn < 0) turn += TwoPi;
-        while (turn >= TwoPi) turn -= TwoPi;
+        while (turn < 0) turn += FullCircle;
+        while (turn >= FullCircle) turn -= FullCircle;
         if (turn < best) {
           best = turn;
           next = k;
@@ -284,7 +285,7 @@ void ProjectPolygon(GeoPoint centre, const std::vector<std::vector<GeoPoint>>& r
     JoinRuns(cut, out.fill);
   } else if (anyRing && antipodeOnLand) {
     PlanePath circle;
-    AppendCircle(circle, TwoPi, 0);
+    AppendCircle(circle, FullCircle, 0);
     out.fill.push_back(std::move(circle));
   }
 }

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "coords/degrees.h"
-#include "grid/grid.h"
+#include "grid/codec.h"
 
 extern Degrees HomeLat;      // north-positive
 extern Degrees HomeLon;      // west-positive

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "coords/degrees.h"
-#include "grid/grid.h"
+#include "grid/codec.h"
 #include "station/save.h"
 
 // The file holds the latitude, one blank and the west-positive longitude,

@@ -1,33 +1,24 @@
 // tavo-calc as a user runs it: arguments, standard input and output, the
 // exit status, TAVO.DAT in the current directory and ADIF files.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "tests/support/calc_run.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
-
-struct Result {
-  int status;
-  std::string out, err;
-};
 
 class CalcCommand : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(temp_.Made()); }
 
   // Runs tavo-calc in the test's directory; arguments are shell words.
-  Result Calc(const std::string& arguments, const std::string& input = "") {
-    WriteFile(dir_ / "stdin", input);
-    const std::string command =
-        "cd '" + dir_.string() + "' && '" TAVO_CALC_EXECUTABLE "' " + arguments + " <stdin >stdout 2>stderr";
-    const int raw = std::system(command.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(dir_ / "stdout"), ReadFile(dir_ / "stderr")};
+  CalcRun Calc(const std::string& arguments, const std::string& input = "") {
+    return RunCalc(dir_, arguments, input);
   }
 
   TempDir temp_{"tavo-calc"};
@@ -39,7 +30,7 @@ TEST_F(CalcCommand, UsageErrorsAreStatusTwoOnStandardError) {
                          "--home",     "--home FN31pr JO01aa", "- FN31pr",  "--replace FN31pr",
                          "--adif a b", "--adif --tsv",         "--exact",   "--header"};
   for (const char* args : cases) {
-    const Result r = Calc(args);
+    const CalcRun r = Calc(args);
     EXPECT_EQ(r.status, 2) << args;
     EXPECT_EQ(r.out, "") << args;
     EXPECT_NE(r.err.find("usage: tavo-calc"), std::string::npos) << args << ": " << r.err;
@@ -49,7 +40,7 @@ TEST_F(CalcCommand, UsageErrorsAreStatusTwoOnStandardError) {
 
 TEST_F(CalcCommand, HelpAndVersion) {
   for (const char* args : {"-h", "--help", "FN31pr --help"}) {
-    const Result r = Calc(args);
+    const CalcRun r = Calc(args);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
     EXPECT_NE(r.out.find("EAST are positive"), std::string::npos);
@@ -59,13 +50,13 @@ TEST_F(CalcCommand, HelpAndVersion) {
       EXPECT_NE(r.out.find(option), std::string::npos) << option;
     }
   }
-  const Result v = Calc("--version");
+  const CalcRun v = Calc("--version");
   EXPECT_EQ(v.status, 0);
   EXPECT_EQ(v.out, "tavo-calc " TAVO_VERSION "\n");
 }
 
 TEST_F(CalcCommand, SingleRequestsAndTheirStatuses) {
-  Result r = Calc("--tsv FN31pr JO01aa");
+  CalcRun r = Calc("--tsv FN31pr JO01aa");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "FN31pr\tJO01aa\t5458.763\t3391.918\t52.82\t289.12\n");
   // A negative decimal latitude is a point, not an option; options may
@@ -77,7 +68,7 @@ TEST_F(CalcCommand, SingleRequestsAndTheirStatuses) {
   r = Calc("FN31pr FN31p");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "tavo-calc: \"FN31p\": a grid square has 4, 6 or 8 characters\n");
+  EXPECT_EQ(r.err, "tavo-calc: \"FN31p\": a grid square has 2, 4, 6 or 8 characters\n");
   // Control characters in a word reach the terminal as escapes, not as
   // the sequences they would start.
   r = Calc("\"$(printf 'FN3\\033]0;x\\007')\" --frob\"$(printf '\\033[2J')\"");
@@ -85,13 +76,13 @@ TEST_F(CalcCommand, SingleRequestsAndTheirStatuses) {
   EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1), "tavo-calc: unknown option '--frob\\x1b[2J'\n");
   r = Calc("\"$(printf 'FN3\\033]0;x\\007')\" JO01aa");
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "tavo-calc: \"FN3\\x1b]0;x\\x07\": a grid square has 4, 6 or 8 characters\n");
+  EXPECT_EQ(r.err, "tavo-calc: \"FN3\\x1b]0;x\\x07\": a grid square has 2, 4, 6 or 8 characters\n");
 }
 
 TEST_F(CalcCommand, HomeReadsTavoDatWestPositive) {
   // 41.729 North, 72.708 West as tavo writes it; the grid as tavo derives it.
   WriteFile(dir_ / "TAVO.DAT", "  41.729   72.708");
-  Result r = Calc("--home --tsv JO01aa");
+  CalcRun r = Calc("--home --tsv JO01aa");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out.substr(0, 14), "FN31pr\tJO01aa\t");
   r = Calc("--home --header -", "JO01aa\n\nQF56od\n");
@@ -129,13 +120,13 @@ TEST_F(CalcCommand, AdifFilesAndStandardInput) {
       "<EOH>\n<MY_GRIDSQUARE:6>FN31pr<GRIDSQUARE:6>JO01aa<DISTANCE:8>5458.763 <EOR>\n<CALL:2>G3<EOR>\n";
   // The last two read standard input.
   for (const char* args : {"--adif log.adi", "--adif=log.adi", "log.adi --adif", "--adif -", "--adif"}) {
-    const Result r = Calc(args, std::string(args).find(".adi") == std::string::npos ? log : "");
+    const CalcRun r = Calc(args, std::string(args).find(".adi") == std::string::npos ? log : "");
     EXPECT_EQ(r.status, 0) << args << ": " << r.err;
     EXPECT_EQ(r.out, filled) << args;
     EXPECT_EQ(r.err, "tavo-calc: 2 records read, 1 distance written, 1 skipped (1 without GRIDSQUARE)\n");
   }
   WriteFile(dir_ / "bad.adi", log + "<CALL:5>Q1QQ");
-  Result r = Calc("--adif bad.adi");
+  CalcRun r = Calc("--adif bad.adi");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err,

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string>
 
-#include "calc/report.h"
+#include "calc/output.h"
 #include "geodesy/inverse.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/support/form_pairs.h"

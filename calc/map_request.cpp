@@ -1,4 +1,6 @@
-#include "calc/map.h"
+#include "calc/map_request.h"
+
+#include "coords/degrees.h"
 
 namespace {
 
@@ -18,11 +20,11 @@ void MapPosition(const CalcPoint& point, double& lat, double& lon) {
 // map and the command never differ.
 std::string MapLabel(const CalcPoint&, const CalcPoint& to, const CalcLine& line, bool miles) {
   return to.grid + "  " + FormatDistance(miles ? line.miles : line.km) + (miles ? " mi  " : " km  ") +
-         FormatBearing(line.forward) + "\xc2\xb0";
+         FormatBearing(line.forward) + DegreeSignUtf8;
 }
 
 bool BuildMapRequest(const std::vector<std::string>& words, const CalcPoint* home, bool exact, bool miles,
-                     MapRequest& request, std::vector<std::string>& errors) {
+                     MapRequest& request, std::vector<std::string>& errors, SquareCompletion squares) {
   errors.clear();
   CalcPoint centre;
   std::size_t first = 0;
@@ -32,14 +34,14 @@ bool BuildMapRequest(const std::vector<std::string>& words, const CalcPoint* hom
     errors.push_back("missing the point FROM, the map's centre");
   } else {
     std::string why;
-    if (!ParsePoint(words[0], centre, why)) errors.push_back(why);
+    if (!ParsePoint(words[0], centre, why, squares)) errors.push_back(why);
     first = 1;
   }
   std::vector<CalcPoint> targets;
   for (std::size_t i = first; i < words.size(); ++i) {
     CalcPoint to;
     std::string why;
-    if (ParsePoint(words[i], to, why)) {
+    if (ParsePoint(words[i], to, why, squares)) {
       targets.push_back(to);
     } else {
       errors.push_back(why);

@@ -14,6 +14,9 @@ struct CalcLine {
   long double miles = 0;    // statute miles: km / 1.609344
   long double forward = 0;  // true bearing at FROM towards TO, 0 <= b < 360
   long double reverse = 0;  // bearing at TO back towards FROM, 0 <= b < 360
+  // Thomas's bearings here can be more than 1 degree from the exact
+  // geodesic's (BearingsInDoubt); never with the exact geodesic.
+  bool bearingsInDoubt = false;
 };
 
 // Thomas's formulas (InverseGeodesic, what tavo shows), or with exact the
@@ -51,6 +54,8 @@ void AppendPairRow(std::string& out, const CalcPoint& from, const CalcPoint& to,
 void AppendPointRow(std::string& out, const CalcPoint& point);
 
 // The readable reports (UTF-8 degree signs), each line with its line end.
+// A pair whose bearings are in doubt gets a last line that says so and
+// names --exact.
 void AppendPairReport(std::string& out, const CalcPoint& from, const CalcPoint& to, const CalcLine& line);
 void AppendPointReport(std::string& out, const CalcPoint& point);
 

@@ -1,8 +1,9 @@
 #include <cmath>
 #include <cstdint>
 
-#include "console/console.h"
-#include "coords/coords.h"
+#include "coords/text.h"
+#include "text/format.h"
+#include "coords/degrees.h"
 
 std::string FormatDMS(Degrees x) {
   // The three fields are 16-bit integers; the callers pass magnitudes well

@@ -1,7 +1,6 @@
-// The latitude/longitude entry form and the texts that show a coordinate.
+// The latitude/longitude entry form.
 #pragma once
 
-#include <string>
 #include <string_view>
 
 #include "coords/degrees.h"
@@ -11,16 +10,10 @@ bool InRange(long double x, long double lo, long double hi);
 
 // The flag the entry forms set for the menu commands and the station setup:
 // they pass it as the keepGoing of ReadLatLon here and of ReadGridSquare
-// (grid/grid.h).  True at start.
+// (grid/entry.h).  True at start.
 extern bool KeepGoing;
 
 // The full-screen entry form: the title centred on row 10, then latitude and
 // longitude in degrees, minutes and seconds.  lon is written only when the
 // longitude was asked.  keepGoing is false when the user quit.
 void ReadLatLon(std::string_view title, Degrees& lat, Degrees& lon, bool& keepGoing);
-
-// Degrees, minutes and seconds of a magnitude: " 7\xF8 15'  0\"".
-std::string FormatDMS(Degrees x);
-
-// " North"/" South" for kind "Lat", else " West"/" East".
-std::string HemisphereName(Degrees x, std::string_view kind);

@@ -1,5 +1,5 @@
-// Grid squares of the Maidenhead locator system: checking, completing,
-// converting and showing them, and their entry dialogue.
+// The grid square codec: grid squares of the Maidenhead locator system,
+// checked, completed, converted and shown, without a screen.
 #pragma once
 
 #include <cstdint>
@@ -80,11 +80,3 @@ void LatLonToGrid(Degrees lat, Degrees lon, GridSquare& grid);
 // The display form: the character codes at positions 5 and 6, where the
 // text has them, increased by 32 (FN31PR -> FN31pr; "None" unchanged).
 GridSquare DisplayGrid(GridSquare grid);
-
-// The entry dialogue on the console: writes the prompt at the cursor and
-// reads a line until a valid square is typed (keepGoing true; grid, lon,
-// lat set) or a line whose first character is "0" (keepGoing false; grid,
-// lon, lat unchanged).  Only the first 6 characters of a line are kept.  A
-// malformed answer, an empty line included, is answered with the error
-// message on the next row and the prompt on the row after it.
-void ReadGridSquare(GridSquare& grid, Degrees& lon, Degrees& lat, bool& keepGoing);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "calc/point.h"
-#include "calc/report.h"
+#include "calc/output.h"
 #include "map/map.h"
 
 // A target's label: its grid square, the distance in km (in statute miles
@@ -20,4 +20,5 @@ std::string MapLabel(const CalcPoint& from, const CalcPoint& to, const CalcLine&
 // when any word cannot be read, with one message for each such word in
 // errors (ParsePoint's).
 bool BuildMapRequest(const std::vector<std::string>& words, const CalcPoint* home, bool exact, bool miles,
-                     MapRequest& request, std::vector<std::string>& errors);
+                     MapRequest& request, std::vector<std::string>& errors,
+                     SquareCompletion squares = SquareCompletion::Centre);

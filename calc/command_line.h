@@ -24,12 +24,15 @@ struct CalcOptions {
   bool exact = false;
   bool replace = false;
   bool adif = false;
+  bool ll = false;                 // --ll: 4-character squares completed with LL, as tavo does
   std::vector<std::string> words;  // the points, or the ADIF file
   // --map FILE and the options that go with it.
   std::string map;     // the map's file; its extension names the format
   double mapSize = 0;  // --size N; 0: the format's default
   bool miles = false;  // --miles
   std::string title;   // --title TEXT; empty: the default title
+
+  SquareCompletion Squares() const { return ll ? SquareCompletion::TavoLL : SquareCompletion::Centre; }
 };
 
 // Reads the arguments after the program's name.  Options may stand before,

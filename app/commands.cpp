@@ -4,9 +4,11 @@
 
 #include "app/menu.h"
 #include "console/console.h"
-#include "coords/coords.h"
+#include "coords/entry.h"
+#include "coords/text.h"
+#include "coords/degrees.h"
 #include "geodesy/report.h"
-#include "grid/grid.h"
+#include "grid/entry.h"
 #include "station/station.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "calc/options.h"
+#include "calc/command_line.h"
 
 #include <string_view>
 
@@ -16,6 +16,7 @@ constexpr FlagOption FlagOptions[] = {
     {"--home", &CalcOptions::home},       {"--tsv", &CalcOptions::tsv},
     {"--header", &CalcOptions::header},   {"--exact", &CalcOptions::exact},
     {"--replace", &CalcOptions::replace}, {"--adif", &CalcOptions::adif},
+    {"--ll", &CalcOptions::ll},
 };
 
 bool IsPointLike(std::string_view arg) {
@@ -73,8 +74,9 @@ const char* const HelpText =
     "\n"
     "Distances and bearings on the Clarke 1866 ellipsoid, the numbers tavo shows.\n"
     "\n"
-    "A point is one word: a grid square of 4, 6 or 8 characters (FN31, FN31pr,\n"
-    "FN31pr47), or a latitude and a longitude joined by a comma, in decimal\n"
+    "A point is one word: a grid square of 2, 4, 6 or 8 characters (FN, FN31,\n"
+    "FN31pr, FN31pr47), which stands for the centre of that square, or a\n"
+    "latitude and a longitude joined by a comma, in decimal\n"
     "degrees (42.5,-71.25) or in degrees, minutes and seconds (42:30:00N,71:15:00W,\n"
     "42d30m0sN,71d15mW, 42\u00b030'N,71\u00b015'W).  A hemisphere letter N, S, E or W\n"
     "after a value gives its side.  Without letters, north and EAST are positive\n"
@@ -90,6 +92,8 @@ const char* const HelpText =
     "                reverse_bearing, or for a single point: grid lat lon\n"
     "  --header    a first line of column names (implies --tsv)\n"
     "  --exact     the exact geodesic (GeographicLib) instead of Thomas's formulas\n"
+    "  --ll        a 4-character square stands for its subsquare LL, as on tavo's\n"
+    "              screens (FN31 is FN31ll), not for its centre\n"
     "  --adif      read an ADI log (FILE, or standard input) and write it to\n"
     "              standard output with each record's DISTANCE (km) set from its\n"
     "              MY_GRIDSQUARE (or, with --home, the station) to its GRIDSQUARE\n"

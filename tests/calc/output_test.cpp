@@ -4,23 +4,25 @@
 #include <gtest/gtest.h>
 
 #include <GeographicLib/Geodesic.hpp>
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "calc/point.h"
-#include "calc/report.h"
+#include "calc/output.h"
 #include "console/headless.h"
 #include "geodesy/report.h"
-#include "grid/grid.h"
+#include "grid/codec.h"
 
 namespace {
 
-CalcPoint Point(const char* word) {
+// tavo's reading of a square: 4 characters completed with LL.
+CalcPoint Point(const char* word, SquareCompletion completion = SquareCompletion::TavoLL) {
   CalcPoint p;
   std::string why;
-  EXPECT_TRUE(ParsePoint(word, p, why)) << why;
+  EXPECT_TRUE(ParsePoint(word, p, why, completion)) << why;
   return p;
 }
 
@@ -85,11 +87,14 @@ TEST(CalcRow, PointRowsAndTheirRounding) {
   struct Case {
     const char* word;
     const char* row;
+    SquareCompletion completion = SquareCompletion::TavoLL;
   };
   const Case cases[] = {
       {"FN31pr", "FN31pr\t41.729167\t-72.708333\n"},
       {"QF56od", "QF56od\t-33.854167\t151.208333\n"},
       {"FN31", "FN31ll\t41.479167\t-73.041667\n"},
+      {"FN31", "FN31\t41.500000\t-73.000000\n", SquareCompletion::Centre},
+      {"fn", "FN\t45.000000\t-70.000000\n", SquareCompletion::Centre},
       {"FN31pr47", "FN31pr47\t41.739583\t-72.712500\n"},
       // A value that rounds to zero has no minus sign.
       {"-0.0000001,-0.0000004", "II99xx\t0.000000\t0.000000\n"},
@@ -97,7 +102,7 @@ TEST(CalcRow, PointRowsAndTheirRounding) {
   };
   for (const Case& c : cases) {
     std::string row;
-    AppendPointRow(row, Point(c.word));
+    AppendPointRow(row, Point(c.word, c.completion));
     EXPECT_EQ(row, c.row) << c.word;
   }
 }
@@ -179,6 +184,21 @@ TEST(CalcReport, ReadableTexts) {
             "51'15.0\" S\n"
             "Longitude:  151.208333\xC2\xB0  151\xC2\xB0"
             "12'30.0\" E\n");
+  // A coordinate that rounds to zero shows no minus sign, as in the row.
+  struct Zero {
+    const char *word, *lat, *lon;
+  };
+  const Zero zeros[] = {
+      {"-0.0000001,-0.0000001", "Latitude:     0.000000\xC2\xB0", "Longitude:    0.000000\xC2\xB0"},
+      {"-0.0000005,0.0000005", "Latitude:    -0.000001\xC2\xB0", "Longitude:    0.000001\xC2\xB0"},
+      {"0.0000004,-180", "Latitude:     0.000000\xC2\xB0", "Longitude: -180.000000\xC2\xB0"},
+  };
+  for (const Zero& z : zeros) {
+    text.clear();
+    AppendPointReport(text, Point(z.word));
+    EXPECT_NE(text.find(std::string(z.lat) + "  "), std::string::npos) << text;
+    EXPECT_NE(text.find(std::string(z.lon) + "  "), std::string::npos) << text;
+  }
   // Seconds that round to 60 carry into the minutes.
   text.clear();
   AppendPointReport(text, Point("10:29:59.99,-20:59:59.96"));
@@ -192,6 +212,39 @@ TEST(CalcReport, ReadableTexts) {
       << text;
 }
 
+// Where Thomas's bearings can be more than 1 degree off, the readable report
+// says so in a last line; the exact geodesic's and the rows never do.
+TEST(CalcReport, NearlyAntipodalBearingsAreFlagged) {
+  const std::string note =
+      "Nearly antipodal: these bearings can be off by more than 1\xC2\xB0; --exact gives the geodesic's\n";
+  struct Case {
+    const char *from, *to;
+    bool exact, flagged;
+  };
+  const Case cases[] = {
+      {"JJ00AA", "RI99RX", false, true},  // 270.00 and 90.00 against 72.94 and 287.06
+      {"JJ00AA", "RI99RX", true, false},  {"40,1", "-39.9,-179.1", false, true},
+      {"0,0", "0,180", false, true},      {"JJ00AA", "RI99AA", false, false},  // 19,880 km, within 0.3 degree
+      {"FN31PR", "JO01AA", false, false}, {"JR09AX", "JA00AA", false, false},  // next to opposite poles
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.from << " " << c.to << (c.exact ? " exact" : ""));
+    const CalcPoint from = Point(c.from), to = Point(c.to);
+    CalcLine line;
+    ComputeLine(from, to, c.exact, line);
+    std::string report, row;
+    AppendPairReport(report, from, to, line);
+    AppendPairRow(row, from, to, line);
+    const std::size_t at = report.find(note);
+    EXPECT_EQ(at != std::string::npos, c.flagged) << report;
+    if (c.flagged) {
+      EXPECT_EQ(at + note.size(), report.size()) << "the note is the last line";
+    }
+    EXPECT_EQ(std::count(row.begin(), row.end(), '\n'), 1);
+    EXPECT_EQ(std::count(row.begin(), row.end(), '\t'), 5);
+  }
+}
+
 // Messages quote their input: control characters come out as escapes of
 // their bytes, everything else as it was.
 TEST(CalcReport, MessagesShowControlCharactersAsEscapes) {
@@ -199,8 +252,8 @@ TEST(CalcReport, MessagesShowControlCharactersAsEscapes) {
     std::string text, shown;
   };
   const Case cases[] = {
-      {"\"FN31p\": a grid square has 4, 6 or 8 characters",
-       "\"FN31p\": a grid square has 4, 6 or 8 characters"},
+      {"\"FN31p\": a grid square has 2, 4, 6 or 8 characters",
+       "\"FN31p\": a grid square has 2, 4, 6 or 8 characters"},
       {"FN\x1b[2J31", "FN\\x1b[2J31"},
       {std::string("a\0b", 3), "a\\x00b"},
       {"\x01\x1f\x7f ~", "\\x01\\x1f\\x7f ~"},

@@ -1,7 +1,8 @@
-#include "calc/report.h"
+#include "calc/output.h"
 
 #include <cmath>
 
+#include "coords/degrees.h"
 #include "text/format.h"
 #include "geodesy/ellipsoid.h"
 #include "geodesy/inverse.h"
@@ -13,8 +14,8 @@ namespace {
 constexpr int DistanceDecimals = 3;
 constexpr int BearingDecimals = 2;
 constexpr int CoordinateDecimals = 6;
-
-constexpr std::string_view DegreeSignUtf8 = "\xC2\xB0";
+// The readable report's coordinate column: -180.000000 fits.
+constexpr std::size_t CoordinateWidth = 11;
 
 // Degrees, minutes and seconds to a tenth of a second, carried (59.96
 // seconds become the next minute), then the hemisphere letter.
@@ -56,6 +57,7 @@ void ComputeLine(const CalcPoint& from, const CalcPoint& to, bool exact, CalcLin
     ExactGeodesic(from.lat, from.lon, to.lat, to.lon, line.forward, line.reverse, line.km);
   } else {
     InverseGeodesic(from.lat, from.lon, to.lat, to.lon, line.forward, line.reverse, line.km);
+    line.bearingsInDoubt = BearingsInDoubt(from.lat, from.lon, to.lat, to.lon);
   }
   line.miles = line.km / KilometresPerMile;
 }
@@ -102,14 +104,23 @@ void AppendPairReport(std::string& out, const CalcPoint& from, const CalcPoint& 
          std::string(DegreeSignUtf8) + "\n";
   out += "Reverse bearing:    " + FormatFixed(line.reverse, 6, BearingDecimals) +
          std::string(DegreeSignUtf8) + "\n";
+  if (line.bearingsInDoubt) {
+    out += "Nearly antipodal: these bearings can be off by more than 1" + std::string(DegreeSignUtf8) +
+           "; --exact gives the geodesic's\n";
+  }
 }
 
 void AppendPointReport(std::string& out, const CalcPoint& point) {
+  // The coordinates as the row gives them (no "-0.000000"), right-aligned.
+  auto field = [](Degrees value) {
+    const std::string text = FormatCoordinate(value);
+    return std::string(text.size() < CoordinateWidth ? CoordinateWidth - text.size() : 0, ' ') + text;
+  };
   out += "Grid square: " + point.grid + "\n";
-  out += "Latitude:  " + FormatFixed(point.lat, 11, CoordinateDecimals) + std::string(DegreeSignUtf8) + "  " +
-         FormatDMS(point.lat, true) + "\n";
-  out += "Longitude: " + FormatFixed(point.lon, 11, CoordinateDecimals) + std::string(DegreeSignUtf8) + "  " +
-         FormatDMS(point.lon, false) + "\n";
+  out += "Latitude:  " + field(point.lat) + std::string(DegreeSignUtf8) + "  " + FormatDMS(point.lat, true) +
+         "\n";
+  out += "Longitude: " + field(point.lon) + std::string(DegreeSignUtf8) + "  " + FormatDMS(point.lon, false) +
+         "\n";
 }
 
 std::string VisibleText(std::string_view text) {

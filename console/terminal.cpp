@@ -28,6 +28,7 @@
 #include "console/cp437.h"
 #include "console/keymap.h"
 #include "console/view.h"
+#include "text/replace_file.h"
 #include "text/write_all.h"
 
 namespace {
@@ -103,13 +104,15 @@ bool EndsAtOnceByDefault(int sig) {
   }
 }
 
-// Restore the terminal, then let the signal take its default action, so
-// that the parent sees the usual status (131 for SIGQUIT, 139 for SIGSEGV,
-// ...).  The signal is blocked while its handler runs: raised again with
+// Remove a save's temporary file, restore the terminal, then let the
+// signal take its default action, so that the parent sees the usual status
+// (131 for SIGQUIT, 139 for SIGSEGV, ...).  The signal is blocked while its handler runs: raised again with
 // the default action, it ends the process as the handler returns (a fault
 // would also recur at the faulting instruction).
 void OnEndingSignal(int sig) {
   int savedErrno = errno;
+  // A save under way leaves no temporary file behind (async-signal-safe).
+  UnlinkPendingTemporary();
   if (EmergencyArmed != 0) {
     EmergencyArmed = 0;
     int current = ExitBytesCurrent;
@@ -133,8 +136,9 @@ const char* StringCapability(const char* name) {
 }
 
 void AppendBytes(char* out, int& length, const char* text) {
+  // A capability the terminal type lacks (vt100 has no rmcup) adds nothing.
   std::size_t n = text != nullptr ? std::strlen(text) : 0;
-  if (static_cast<std::size_t>(length) + n > ExitBytesCapacity) return;
+  if (n == 0 || static_cast<std::size_t>(length) + n > ExitBytesCapacity) return;
   std::memcpy(out + length, text, n);
   length += static_cast<int>(n);
 }

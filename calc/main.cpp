@@ -13,7 +13,9 @@
 #include "calc/map_request.h"
 #include "calc/command_line.h"
 #include "calc/output.h"
+#include "text/escape.h"
 #include "station/station_file.h"
+#include "calc/rotate.h"
 #include "text/write_all.h"
 
 #ifndef TAVO_VERSION
@@ -30,7 +32,7 @@ constexpr int StatusIoFailure = 3;
 // Messages quote the command line and the input, so their control
 // characters are shown as escapes rather than sent to the terminal.
 void Complain(const std::string& message) {
-  const std::string line = "tavo-calc: " + VisibleText(message) + "\n";
+  const std::string line = "tavo-calc: " + EscapeMessage(message) + "\n";
   WriteAll(STDERR_FILENO, line);
 }
 
@@ -125,7 +127,9 @@ int RunOne(const CalcOptions& options, const CalcPoint* home) {
   } else {
     AppendPairReport(out, *from, *to, line);
   }
-  return Output(out);
+  const int status = Output(out);
+  if (status != StatusGood || !options.rotate) return status;
+  return RunRotate(options, line);
 }
 
 // --map: every point read first (each bad one named), then the map drawn

@@ -78,8 +78,10 @@ const char* const HelpText =
     "FN31pr, FN31pr47), which stands for the centre of that square, or a\n"
     "latitude and a longitude joined by a comma, in decimal\n"
     "degrees (42.5,-71.25) or in degrees, minutes and seconds (42:30:00N,71:15:00W,\n"
-    "42d30m0sN,71d15mW, 42\u00b030'N,71\u00b015'W).  A hemisphere letter N, S, E or W\n"
-    "after a value gives its side.  Without letters, north and EAST are positive\n"
+    "42d30m0sN,71d15mW, 42\u00b030'N,71\u00b015'W; \u2019 \u201d \u2032 \u2033 \u02b9 \u02ba also mark "
+    "minutes\n"
+    "and seconds), a blank after the comma allowed.  A hemisphere letter N, S, E\n"
+    "or W after a value gives its side.  Without letters, north and EAST are positive\n"
     "(ISO 6709, as GPS receivers show them): -71.25 is 71.25 degrees west.  This\n"
     "is the opposite of tavo's screens and of TAVO.DAT, where west longitudes are\n"
     "positive.\n"
@@ -117,10 +119,20 @@ bool ParseCommandLine(int argc, const char* const* argv, CalcOptions& options, s
   options = CalcOptions();
   bool help = false, version = false, optionsEnded = false;
   bool sizeGiven = false, titleGiven = false;
+  bool afterComma = false;  // the last word was a point that ended in a comma
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
+    if (afterComma && !arg.empty()) {
+      // "42.5, -71.25" unquoted: the longitude after the blank is the same
+      // point's.
+      options.words.back() += " ";
+      options.words.back() += arg;
+      afterComma = false;
+      continue;
+    }
     if (optionsEnded || arg == "-" || IsPointLike(arg) || arg.empty() || arg[0] != '-') {
       options.words.emplace_back(arg);
+      afterComma = !arg.empty() && arg.back() == ',';
       continue;
     }
     if (arg == "--") {

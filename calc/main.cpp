@@ -15,6 +15,7 @@
 #include "calc/output.h"
 #include "text/escape.h"
 #include "station/station_file.h"
+#include "calc/rotate.h"
 #include "text/write_all.h"
 
 #ifndef TAVO_VERSION
@@ -126,7 +127,9 @@ int RunOne(const CalcOptions& options, const CalcPoint* home) {
   } else {
     AppendPairReport(out, *from, *to, line);
   }
-  return Output(out);
+  const int status = Output(out);
+  if (status != StatusGood || !options.rotate) return status;
+  return RunRotate(options, line);
 }
 
 // --map: every point read first (each bad one named), then the map drawn

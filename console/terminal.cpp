@@ -26,6 +26,7 @@
 #include "console/cp437.h"
 #include "console/keymap.h"
 #include "console/view.h"
+#include "text/replace_file.h"
 #include "text/write_all.h"
 
 namespace {
@@ -109,6 +110,8 @@ void OnEndingSignal(int sig) {
     WriteAll(STDOUT_FILENO, ExitBytes[current], static_cast<std::size_t>(ExitBytesLength[current]));
     tcsetattr(STDOUT_FILENO, TCSANOW, &ShellModes);
   }
+  // A save under way leaves no named temporary file behind.
+  UnlinkPendingTemporary();
   struct sigaction action;
   std::memset(&action, 0, sizeof action);
   action.sa_handler = SIG_DFL;

@@ -163,7 +163,7 @@ int ErrnoOr(int fallback) { return errno != 0 ? errno : fallback; }
 void SyncDirectory(const std::string& directory) {
   const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd >= 0) {
-    ::fsync(fd);
+    Calls.sync(fd);
     ::close(fd);
   }
 }
@@ -248,6 +248,32 @@ void UnlinkPendingTemporary() {
   const int savedErrno = errno;
   ::unlink(PendingName);
   errno = savedErrno;
+}
+
+namespace {
+
+// The signal is blocked while the handler runs: raised again with the
+// default action, it ends the process as the handler returns.
+void OnEndingSignal(int sig) {
+  UnlinkPendingTemporary();
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(sig, &action, nullptr);
+  ::raise(sig);
+}
+
+}  // namespace
+
+void UnlinkPendingTemporaryOnSignals() {
+  struct sigaction action {};
+  action.sa_handler = OnEndingSignal;
+  sigemptyset(&action.sa_mask);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+    struct sigaction inherited {};
+    if (::sigaction(sig, nullptr, &inherited) != 0 || inherited.sa_handler == SIG_IGN) continue;
+    ::sigaction(sig, &action, nullptr);
+  }
 }
 
 ReplaceResult ReplaceFile(const std::string& path, std::string_view bytes) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "calc/output.h"
+#include "text/escape.h"
 #include "text/write_all.h"
 
 namespace {
@@ -40,7 +41,7 @@ int SplitWords(std::string_view line, std::string_view words[3]) {
 // would break the row.
 bool ErrorLine(std::string& out, std::string_view why) {
   out += "ERROR\t";
-  out += VisibleText(why);
+  out += EscapeMessage(why);
   out += '\n';
   return false;
 }

@@ -15,7 +15,9 @@
 #include "calc/map_request.h"
 #include "calc/command_line.h"
 #include "calc/output.h"
+#include "text/escape.h"
 #include "station/station_file.h"
+#include "calc/rotate.h"
 #include "text/replace_file.h"
 #include "text/standard_descriptors.h"
 #include "text/write_all.h"
@@ -34,7 +36,7 @@ constexpr int StatusIoFailure = 3;
 // Messages quote the command line and the input, so their control
 // characters are shown as escapes rather than sent to the terminal.
 void Complain(const std::string& message) {
-  const std::string line = "tavo-calc: " + VisibleText(message) + "\n";
+  const std::string line = "tavo-calc: " + EscapeMessage(message) + "\n";
   WriteAll(STDERR_FILENO, line);
 }
 
@@ -129,7 +131,9 @@ int RunOne(const CalcOptions& options, const CalcPoint* home) {
   } else {
     AppendPairReport(out, *from, *to, line);
   }
-  return Output(out);
+  const int status = Output(out);
+  if (status != StatusGood || !options.rotate) return status;
+  return RunRotate(options, line);
 }
 
 // --map: every point read first (each bad one named), then the map drawn

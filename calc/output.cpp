@@ -5,6 +5,7 @@
 #include "coords/degrees.h"
 #include "text/format.h"
 #include "geodesy/ellipsoid.h"
+#include "geodesy/exact.h"
 #include "geodesy/inverse.h"
 
 namespace {
@@ -40,14 +41,6 @@ std::string FormatDMS(Degrees value, bool isLat) {
   text += "\" ";
   text += letter;
   return text;
-}
-
-// The escape of one byte: \x and two lower-case hexadecimal digits.
-void AppendByteEscape(std::string& out, unsigned char byte) {
-  static constexpr char Hex[] = "0123456789abcdef";
-  out += "\\x";
-  out += Hex[byte >> 4];
-  out += Hex[byte & 0xF];
 }
 
 }  // namespace
@@ -121,25 +114,4 @@ void AppendPointReport(std::string& out, const CalcPoint& point) {
          "\n";
   out += "Longitude: " + field(point.lon) + std::string(DegreeSignUtf8) + "  " + FormatDMS(point.lon, false) +
          "\n";
-}
-
-std::string VisibleText(std::string_view text) {
-  constexpr unsigned char Delete = 0x7F;
-  constexpr unsigned char C1Lead = 0xC2;  // U+0080 to U+00BF: C2 80 to C2 BF
-  constexpr unsigned char C1Last = 0x9F;  // the last C1 control, U+009F
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if (byte < 0x20 || byte == Delete) {
-      AppendByteEscape(out, byte);
-    } else if (byte == C1Lead && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
-               static_cast<unsigned char>(text[i + 1]) <= C1Last) {
-      AppendByteEscape(out, byte);
-      AppendByteEscape(out, static_cast<unsigned char>(text[++i]));
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
 }

@@ -16,6 +16,7 @@
 #include "map/land.h"
 #include "map/map.h"
 #include "map/projection.h"
+#include "text/escape.h"
 #include "text/replace_file.h"
 
 namespace {
@@ -112,37 +113,7 @@ Box CentredText(cairo_t* cr, double x, double y, const std::string& text, double
 // The text with every byte that is not part of a well-formed UTF-8
 // character replaced by "?": cairo draws nothing of a text that is not
 // UTF-8, and the title and labels come from the command line.
-std::string DrawableText(const std::string& text) {
-  std::string out;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    std::size_t length = c < 0x80                 ? 1
-                         : c >= 0xc2 && c <= 0xdf ? 2
-                         : c >= 0xe0 && c <= 0xef ? 3
-                         : c >= 0xf0 && c <= 0xf4 ? 4
-                                                  : 0;
-    if (c == 0 || i + length > text.size()) length = 0;
-    for (std::size_t k = 1; k < length; ++k) {
-      if ((static_cast<unsigned char>(text[i + k]) & 0xc0) != 0x80) length = 0;
-    }
-    if (length >= 3) {
-      // No overlong forms, no surrogates, nothing beyond U+10FFFF.
-      const unsigned char d = static_cast<unsigned char>(text[i + 1]);
-      if ((c == 0xe0 && d < 0xa0) || (c == 0xed && d > 0x9f) || (c == 0xf0 && d < 0x90) ||
-          (c == 0xf4 && d > 0x8f))
-        length = 0;
-    }
-    if (length == 0) {
-      out += '?';
-      ++i;
-    } else {
-      out.append(text, i, length);
-      i += length;
-    }
-  }
-  return out;
-}
+std::string DrawableText(const std::string& text) { return ReplaceMalformedUtf8(text, '?'); }
 
 std::string DegreesText(double value, char positive, char negative) {
   char text[32];

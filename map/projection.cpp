@@ -1,16 +1,12 @@
 #include "map/projection.h"
 
-#include <GeographicLib/Geodesic.hpp>
-
 #include <cmath>
 #include <cstddef>
 
 #include "coords/degrees.h"
-#include "geodesy/ellipsoid.h"
+#include "geodesy/exact.h"
 
 namespace {
-
-constexpr double SemiMajorAxisM = static_cast<double>(ClarkeSemiMajorAxisM);
 
 constexpr double DegToRad = static_cast<double>(RadiansPerDegree);
 constexpr double RadToDeg = static_cast<double>(DegreesPerRadian);
@@ -24,15 +20,10 @@ constexpr int CutIterations = 40;
 // Points of the outer circle per radian along a join (about one a degree).
 constexpr double CirclePointsPerRadian = 57.3;
 
-const GeographicLib::Geodesic& Clarke1866() {
-  static const GeographicLib::Geodesic geodesic(SemiMajorAxisM, ClarkeFlattening);
-  return geodesic;
-}
-
 // The half meridian, km, from the geodesic between the poles.
 double ComputeAntipodeDistanceKm() {
   double s12 = 0, azi1 = 0, azi2 = 0;
-  Clarke1866().Inverse(90, 0, -90, 0, s12, azi1, azi2);
+  ClarkeGeodesic().Inverse(90, 0, -90, 0, s12, azi1, azi2);
   return s12 / 1000;
 }
 
@@ -243,7 +234,7 @@ double AntipodeDistanceKm() {
 
 void GeodesicFromCentre(GeoPoint centre, GeoPoint point, double& distanceKm, double& azimuth) {
   double s12 = 0, azi2 = 0;
-  Clarke1866().Inverse(centre.lat, centre.lon, point.lat, point.lon, s12, azimuth, azi2);
+  ClarkeGeodesic().Inverse(centre.lat, centre.lon, point.lat, point.lon, s12, azimuth, azi2);
   distanceKm = s12 / 1000;
 }
 

@@ -15,6 +15,7 @@
 #include "console/headless.h"
 #include "geodesy/report.h"
 #include "grid/codec.h"
+#include "tests/support/clarke_reference.h"
 
 namespace {
 
@@ -119,7 +120,7 @@ TEST(CalcRow, ABearingJustBelow360ShowsAs360) {
 }
 
 TEST(CalcExact, AgreesWithGeographicLibCalledDirectly) {
-  const GeographicLib::Geodesic clarke(6378206.4, (6378206.4 - 6356583.8) / 6378206.4);
+  const GeographicLib::Geodesic& clarke = ReferenceClarke();
   // Ordinary lines, the near-antipodal case where Thomas is indicative
   // only, a meridian, the equator and a pole.
   const double cases[][4] = {
@@ -243,34 +244,6 @@ TEST(CalcReport, NearlyAntipodalBearingsAreFlagged) {
     EXPECT_EQ(std::count(row.begin(), row.end(), '\n'), 1);
     EXPECT_EQ(std::count(row.begin(), row.end(), '\t'), 5);
   }
-}
-
-// Messages quote their input: control characters come out as escapes of
-// their bytes, everything else as it was.
-TEST(CalcReport, MessagesShowControlCharactersAsEscapes) {
-  struct Case {
-    std::string text, shown;
-  };
-  const Case cases[] = {
-      {"\"FN31p\": a grid square has 2, 4, 6 or 8 characters",
-       "\"FN31p\": a grid square has 2, 4, 6 or 8 characters"},
-      {"FN\x1b[2J31", "FN\\x1b[2J31"},
-      {std::string("a\0b", 3), "a\\x00b"},
-      {"\x01\x1f\x7f ~", "\\x01\\x1f\\x7f ~"},
-      {"tab\there\rand\nthere", "tab\\x09here\\x0dand\\x0athere"},
-      // UTF-8 stays, a C1 control written in UTF-8 (U+009B, CSI) does not.
-      {"42\xC2\xB0"
-       "30\xE2\x80\xB2N, F\xC3\xA9",
-       "42\xC2\xB0"
-       "30\xE2\x80\xB2N, F\xC3\xA9"},
-      {"\xC2\x9B"
-       "2J\xC2\x80\xC2\xA0",
-       "\\xc2\\x9b2J\\xc2\\x80\xC2\xA0"},
-      {"end\xC2", "end\xC2"},
-      {"back\\slash", "back\\slash"},
-      {"", ""},
-  };
-  for (const Case& c : cases) EXPECT_EQ(VisibleText(c.text), c.shown) << c.shown;
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "coords/degrees.h"
 #include "geodesy/inverse.h"
 #include "grid/codec.h"
+#include "tests/support/clarke_reference.h"
 #include "tests/support/form_pairs.h"
 
 // 113-bit arithmetic: long double itself where it is quadruple precision,
@@ -51,7 +52,7 @@ Result Inverse(long double lat1, long double lon1, long double lat2, long double
 // The exact geodesic on Clarke 1866.  Points beyond a pole are brought onto
 // the globe first (GeographicLib takes latitudes within +-90 only).
 Result Exact(long double lat1, long double lon1, long double lat2, long double lon2) {
-  static const GeographicLib::Geodesic clarke(6378206.4, static_cast<double>(1 - AxisRatio));
+  const GeographicLib::Geodesic& clarke = ReferenceClarke();
   NormalizePoint(lat1, lon1);
   NormalizePoint(lat2, lon2);
   double s12, azi1, azi2;

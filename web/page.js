@@ -15,7 +15,8 @@
 //    program anew.
 //  * window.tavoTimes: the time from the page's start to the first drawn
 //    screen that waits for a key, and from each key event to its drawn
-//    screen (for the benchmark).
+//    screen (for the benchmark); the count of the program's calls to the
+//    page.
 (function () {
   "use strict";
 
@@ -32,7 +33,8 @@
   const endedText = document.getElementById("ended-text");
   const again = document.getElementById("again");
 
-  const times = (window.tavoTimes = { menu: null, keys: [] });
+  // calls: how often the program has called the page (none while it waits).
+  const times = (window.tavoTimes = { menu: null, keys: [], calls: 0 });
 
   // Code page 437 in Unicode, as the program's own table has it.
   const Cp437 = [];
@@ -44,7 +46,8 @@
     rowElements.push(row);
   }
 
-  let program = null; // the running module
+  let program = null; // the module of the run, also after it has ended
+  let running = false; // whether the run takes input
   let input = []; // pieces of input not yet taken by the program
   let wake = null; // resolves the program's wait for input
   let frame = 0;
@@ -101,6 +104,7 @@
     for (const t of keyTimes) times.keys.push(now - t);
     keyTimes = [];
     if (times.menu === null && wake !== null) times.menu = now;
+    screen.dataset.state = !running ? "ended" : wake !== null ? "waiting" : "busy";
   }
 
   function Schedule() {
@@ -108,8 +112,9 @@
   }
 
   function Give(piece) {
-    if (!program || !piece) return;
+    if (!running || !piece) return;
     input.push(piece);
+    screen.dataset.state = "busy";
     if (wake) {
       const w = wake;
       wake = null;
@@ -134,7 +139,7 @@
     }
   }
 
-  // The page's side of the backend.
+  // The page's side of the backend; each call is counted.
   const backend = {
     present(cells, column, row) {
       shown = { cells, column, row };
@@ -163,7 +168,9 @@
       void screen.offsetWidth; // restart the flash
       screen.classList.add("bell");
     },
-    keepStation: KeepStation,
+    keepStation() {
+      KeepStation();
+    },
     awaitInput() {
       if (input.length) return Promise.resolve();
       Schedule();
@@ -176,15 +183,26 @@
       endedText.textContent = message ? text + ": " + message : text + ".";
       ended.dataset.status = status;
       ended.hidden = false;
-      program = null;
+      running = false;
       again.focus();
     },
   };
+
+  for (const name of Object.keys(backend)) {
+    const call = backend[name];
+    backend[name] = function () {
+      ++times.calls;
+      return call.apply(this, arguments);
+    };
+  }
 
   function Start() {
     ended.hidden = true;
     input = [];
     wake = null;
+    running = true;
+    shown = null;
+    screen.dataset.state = "busy";
     createTavo({
       tavoPage: backend,
       preRun: [
@@ -222,7 +240,7 @@
   }
 
   document.addEventListener("keydown", (e) => {
-    if (!ended.hidden) return;
+    if (!running) return;
     const piece = TavoKeys.KeyInput(e);
     if (!piece) return;
     e.preventDefault();
@@ -239,7 +257,7 @@
   document.addEventListener("paste", (e) => {
     const text = e.clipboardData ? e.clipboardData.getData("text/plain") : "";
     e.preventDefault();
-    if (text && ended.hidden) Give(TavoKeys.PasteInput(text));
+    if (text) Give(TavoKeys.PasteInput(text));
   });
   screen.addEventListener("click", () => field.focus());
   again.addEventListener("click", () => {

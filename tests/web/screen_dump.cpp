@@ -12,6 +12,8 @@
 // Built natively, it is the reference the web page's screens are compared
 // with; built by emcc and run by node, it shows that the WebAssembly build
 // computes and prints the same digits as the native one.
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -128,6 +130,9 @@ int main(int argc, char** argv) {
       keys.push_back(KeyEntry{script[i], 0});
     }
   }
+#ifdef __EMSCRIPTEN__
+  umask(022);  // emcc's C library starts with 0777 (web/main.cpp)
+#endif
   static DumpBackend backend(static_cast<int>(keys.size()));
   for (const KeyEntry& key : keys) {
     if (key.ch == 0) {

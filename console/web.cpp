@@ -93,7 +93,8 @@ void WebBackend::TakePageInput(ConsoleModel& m) {
       input[0].keyName = name;
       count = 1;
     } else {
-      for (; count < n && count < PieceLimit; ++count) input[count].character = static_cast<char32_t>(points[count]);
+      for (; count < n && count < PieceLimit; ++count)
+        input[count].character = static_cast<char32_t>(points[count]);
     }
     KeyEntry keys[PieceKeys];
     bool breakSeen = false;

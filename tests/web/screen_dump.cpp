@@ -84,7 +84,8 @@ class DumpBackend : public HeadlessBackend {
   [[noreturn]] void Dump(const std::string& status, const std::string& message) {
     std::string out = "{\"status\":" + status + ",\"message\":";
     AppendJsonString(out, message);
-    out += ",\"cursor\":[" + std::to_string(cursorColumn_) + "," + std::to_string(cursorRow_) + "],\"rows\":[";
+    out +=
+        ",\"cursor\":[" + std::to_string(cursorColumn_) + "," + std::to_string(cursorRow_) + "],\"rows\":[";
     for (int row = 1; row <= ScreenRows; ++row) {
       std::string text;
       for (char ch : Row(row)) AppendUtf8(text, Cp437ToUnicode(static_cast<std::uint8_t>(ch)));

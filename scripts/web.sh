@@ -7,6 +7,8 @@
 # puppeteer-core from npm as tests/web/package-lock.json pins it (it drives
 # the installed Chromium and downloads no browser).
 # TAVO_WERROR=ON in the environment makes every warning an error.
+#   sh scripts/web.sh          build and test
+#   sh scripts/web.sh bench    build and time the page (tests/web/bench.mjs)
 set -eu
 cd "$(dirname "$0")/.."
 werror="-DTAVO_WERROR=${TAVO_WERROR:-OFF}"
@@ -25,4 +27,8 @@ export TAVO_PAGE_DIR="$PWD/build/web/page"
 export TAVO_SCREEN_DUMP="$PWD/build/test/tests/web/screen_dump"
 export TAVO_SCREEN_NODE="$PWD/build/web/web/tavo_screen_node.js"
 cd tests/web
-node --test --test-concurrency=1 keys.test.mjs precision.test.mjs page.test.mjs
+if [ "${1:-test}" = bench ]; then
+  node bench.mjs
+else
+  node --test --test-concurrency=1 keys.test.mjs precision.test.mjs page.test.mjs
+fi

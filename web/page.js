@@ -4,8 +4,10 @@
 //  * The screen: 25 rows of monospace text in #screen, one span per run of
 //    cells of one attribute (data-a: the attribute in hex, class f0..f15
 //    and b0..b7: the PC colours, bright in bold), and #cursor on its cell
-//    (data-column, data-row).  Drawn at the animation frame after the
-//    program presents; scaled to fill the window.
+//    (data-column, data-row).  Drawn when the program waits for a key, or
+//    at the next animation frame after it presents; scaled to fill the
+//    window.  data-state of #screen: "busy", "waiting" (for a key, drawn)
+//    or "ended".
 //  * The keys: keys.js makes terminal input of the key events; a paste
 //    types its text; a tap focuses the hidden text field, which brings up
 //    a phone's or tablet's keyboard (its typing arrives as input events).
@@ -15,8 +17,8 @@
 //    program anew.
 //  * window.tavoTimes: the time from the page's start to the first drawn
 //    screen that waits for a key, and from each key event to its drawn
-//    screen (for the benchmark); the count of the program's calls to the
-//    page.
+//    screen and to the start of the frame that paints it (for the
+//    benchmark); the count of the program's calls to the page.
 (function () {
   "use strict";
 
@@ -34,7 +36,7 @@
   const again = document.getElementById("again");
 
   // calls: how often the program has called the page (none while it waits).
-  const times = (window.tavoTimes = { menu: null, keys: [], calls: 0 });
+  const times = (window.tavoTimes = { menu: null, keys: [], frames: [], calls: 0 });
 
   // Code page 437 in Unicode, as the program's own table has it.
   const Cp437 = [];
@@ -101,8 +103,15 @@
     cursor.style.left = shown.column - 1 + "ch";
     cursor.style.top = "calc(" + (shown.row - 1) + " * var(--row))";
     const now = performance.now();
-    for (const t of keyTimes) times.keys.push(now - t);
-    keyTimes = [];
+    if (keyTimes.length) {
+      const typed = keyTimes;
+      keyTimes = [];
+      for (const t of typed) times.keys.push(now - t);
+      // The frame that paints it begins at the next animation frame.
+      requestAnimationFrame((frameStart) => {
+        for (const t of typed) times.frames.push(Math.max(frameStart, now) - t);
+      });
+    }
     if (times.menu === null && wake !== null) times.menu = now;
     screen.dataset.state = !running ? "ended" : wake !== null ? "waiting" : "busy";
   }
@@ -173,8 +182,13 @@
     },
     awaitInput() {
       if (input.length) return Promise.resolve();
-      Schedule();
-      return new Promise((resolve) => (wake = resolve));
+      // The screen as the program leaves it to wait, drawn now: the browser
+      // paints it in its next frame.
+      return new Promise((resolve) => {
+        wake = resolve;
+        if (frame) cancelAnimationFrame(frame);
+        Draw();
+      });
     },
     end(status, message) {
       Schedule();

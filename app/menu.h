@@ -2,7 +2,7 @@
 #pragma once
 
 #include "coords/degrees.h"
-#include "grid/grid.h"
+#include "grid/codec.h"
 
 extern Degrees Lat1, Lon1, Lat2, Lon2;
 extern GridSquare Grid1, Grid2;

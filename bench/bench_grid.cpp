@@ -9,7 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "grid/grid.h"
+#include "grid/codec.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "geodesy/inverse.h"
-#include "grid/grid.h"
+#include "grid/codec.h"
 
 namespace {
 

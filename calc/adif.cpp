@@ -1,31 +1,9 @@
 #include "calc/adif.h"
 
-#include "calc/report.h"
+#include "adif/read.h"
+#include "calc/output.h"
 
 namespace {
-
-using adif_detail::SameName;
-
-std::string_view Trimmed(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
-    s.remove_suffix(1);
-  return s;
-}
-
-bool IsLowerName(std::string_view name) {
-  for (char c : name) {
-    if (c >= 'A' && c <= 'Z') return false;
-  }
-  return true;
-}
-
-const AdifField* Find(const AdifRecord& record, std::string_view name) {
-  for (const AdifField& f : record.fields) {
-    if (SameName(f.name, name)) return &f;
-  }
-  return nullptr;
-}
 
 std::string Plural(long n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
@@ -41,7 +19,7 @@ struct Filler {
   void operator()(const AdifRecord& record) {
     ++summary.records;
     const std::string_view bytes = log.substr(record.start, record.eorEnd - record.start);
-    const AdifField* distance = Find(record, "DISTANCE");
+    const AdifField* distance = FindAdifField(record, "DISTANCE");
     if (distance != nullptr && !settings.replace) {
       ++summary.keptDistance;
       out += bytes;
@@ -49,22 +27,20 @@ struct Filler {
     }
     std::string why;
     CalcPoint to, from;
-    const AdifField* grid = Find(record, "GRIDSQUARE");
-    const std::string_view gridText =
-        grid == nullptr ? std::string_view() : Trimmed(log.substr(grid->dataStart, grid->dataLength));
+    const AdifField* grid = FindAdifField(record, "GRIDSQUARE");
+    const std::string_view gridText = grid == nullptr ? std::string_view() : AdifTrimmedData(log, *grid);
     if (gridText.empty()) {
       ++summary.noGrid;
       out += bytes;
       return;
     }
-    if (!ParseGridSquare(gridText, to, why)) {
+    if (!IsAdifLocator(gridText) || !ParseGridSquare(gridText, to, why, settings.squares)) {
       ++summary.badGrid;
       out += bytes;
       return;
     }
-    const AdifField* myGrid = Find(record, "MY_GRIDSQUARE");
-    const std::string_view myText =
-        myGrid == nullptr ? std::string_view() : Trimmed(log.substr(myGrid->dataStart, myGrid->dataLength));
+    const AdifField* myGrid = FindAdifField(record, "MY_GRIDSQUARE");
+    const std::string_view myText = myGrid == nullptr ? std::string_view() : AdifTrimmedData(log, *myGrid);
     const CalcPoint* start = &from;
     if (myText.empty()) {
       if (settings.home == nullptr) {
@@ -73,7 +49,7 @@ struct Filler {
         return;
       }
       start = settings.home;
-    } else if (!ParseGridSquare(myText, from, why)) {
+    } else if (!IsAdifLocator(myText) || !ParseGridSquare(myText, from, why, settings.squares)) {
       ++summary.badMyGrid;
       out += bytes;
       return;
@@ -85,24 +61,14 @@ struct Filler {
     if (distance != nullptr) {
       // Rewritten in place: the name as written, the new length, the type.
       out += log.substr(record.start, distance->tagStart - record.start);
-      out += '<';
-      out += distance->name;
-      out += ':';
-      out += std::to_string(km.size());
-      if (!distance->type.empty() || log[distance->dataStart - 2] == ':') {
-        out += ':';
-        out += distance->type;
-      }
-      out += '>';
+      AppendAdifTag(out, distance->name, km.size(), distance->type, distance->typeColon);
       out += km;
       const std::size_t after = distance->dataStart + distance->dataLength;
       out += log.substr(after, record.eorEnd - after);
       return;
     }
     out += log.substr(record.start, record.eorStart - record.start);
-    out += IsLowerName(record.eorName) ? "<distance:" : "<DISTANCE:";
-    out += std::to_string(km.size());
-    out += '>';
+    AppendAdifTag(out, AdifIsLowerName(record.eorName) ? "distance" : "DISTANCE", km.size());
     out += km;
     out += ' ';
     out += log.substr(record.eorStart, record.eorEnd - record.eorStart);
@@ -149,14 +115,9 @@ std::string SummaryText(const AdifSummary& s) {
   };
   reason(s.keptDistance, "with a DISTANCE already");
   reason(s.noGrid, "without GRIDSQUARE");
-  reason(s.badGrid, "with an unusable GRIDSQUARE");
+  reason(s.badGrid, "with a GRIDSQUARE that is not a valid locator");
   reason(s.noMyGrid, "without MY_GRIDSQUARE");
-  reason(s.badMyGrid, "with an unusable MY_GRIDSQUARE");
+  reason(s.badMyGrid, "with a MY_GRIDSQUARE that is not a valid locator");
   if (!reasons.empty()) text += " (" + reasons + ")";
   return text;
-}
-
-std::string FaultText(const AdifFault& fault) {
-  std::string where = fault.record == 0 ? "in the header" : "record " + std::to_string(fault.record);
-  return where + ", byte offset " + std::to_string(fault.offset) + ": " + fault.what;
 }

@@ -6,7 +6,9 @@
 #include <cstring>
 #include <vector>
 
-#include "calc/report.h"
+#include "calc/output.h"
+#include "text/escape.h"
+#include "text/write_all.h"
 
 namespace {
 
@@ -39,7 +41,7 @@ int SplitWords(std::string_view line, std::string_view words[3]) {
 // would break the row.
 bool ErrorLine(std::string& out, std::string_view why) {
   out += "ERROR\t";
-  out += VisibleText(why);
+  out += EscapeMessage(why);
   out += '\n';
   return false;
 }
@@ -50,18 +52,6 @@ bool WordError(std::string& out, std::string_view word, std::string_view what) {
 }
 
 }  // namespace
-
-bool WriteAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t n = write(fd, text.data(), text.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    text.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
 
 bool BatchLine(std::string_view line, const BatchSettings& settings, std::string& out) {
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
@@ -77,7 +67,7 @@ bool BatchLine(std::string_view line, const BatchSettings& settings, std::string
   }
   std::string why;
   CalcPoint first, second;
-  if (!ParsePoint(words[0], first, why)) return ErrorLine(out, why);
+  if (!ParsePoint(words[0], first, why, settings.squares)) return ErrorLine(out, why);
   if (count == 1 && settings.home == nullptr) {
     AppendPointRow(out, first);
     return true;
@@ -85,7 +75,7 @@ bool BatchLine(std::string_view line, const BatchSettings& settings, std::string
   const CalcPoint* from = settings.home;
   const CalcPoint* to = &first;
   if (count == 2) {
-    if (!ParsePoint(words[1], second, why)) return ErrorLine(out, why);
+    if (!ParsePoint(words[1], second, why, settings.squares)) return ErrorLine(out, why);
     from = &first;
     to = &second;
   }
@@ -96,18 +86,26 @@ bool BatchLine(std::string_view line, const BatchSettings& settings, std::string
 }
 
 int RunBatch(int input, int output, const BatchSettings& settings, std::string& error) {
+  return RunBatch([input](char* data, std::size_t size) { return read(input, data, size); }, output, settings,
+                  error);
+}
+
+int RunBatch(const BatchReader& reader, int output, const BatchSettings& settings, std::string& error) {
   std::vector<char> block(InputBlock);
   std::string out;
   out.reserve(OutputBlock + LineLimit);
-  std::string carry;  // the start of a line that runs past the block
-  bool carryTooLong = false;
+  // The start of a line that runs past the read, while it is within the
+  // limit.  Once the line is over the limit, tooLongLine is set and the
+  // rest of it, up to its line end, is passed over without being kept.
+  std::string carry;
+  bool tooLongLine = false;
   bool allGood = true;
   bool headerDone = !settings.header;
   long pendingEmpty = 0;  // empty lines before the first with words, held for the header
 
   auto flush = [&]() -> bool {
-    if (!WriteAll(output, out)) {
-      error = std::string("cannot write the output: ") + std::strerror(errno);
+    if (const int failed = WriteAll(output, out); failed != 0) {
+      error = std::string("cannot write the output: ") + std::strerror(failed);
       return false;
     }
     out.clear();
@@ -148,7 +146,7 @@ int RunBatch(int input, int output, const BatchSettings& settings, std::string& 
   };
 
   for (;;) {
-    const ssize_t n = read(input, block.data(), block.size());
+    const ssize_t n = reader(block.data(), block.size());
     if (n < 0) {
       if (errno == EINTR) continue;
       error = std::string("cannot read the input: ") + std::strerror(errno);
@@ -160,37 +158,33 @@ int RunBatch(int input, int output, const BatchSettings& settings, std::string& 
     for (;;) {
       const std::size_t end = data.find('\n');
       if (end == std::string_view::npos) {
+        // The line goes on in the next read.
+        if (tooLongLine) break;
         if (carry.size() + data.size() > LineLimit) {
-          carryTooLong = true;
+          tooLongLine = true;
           carry.clear();
         } else {
           carry.append(data);
         }
         break;
       }
-      if (carryTooLong) {
+      if (tooLongLine || carry.size() + end > LineLimit) {
         tooLong();
-        carryTooLong = false;
       } else if (!carry.empty()) {
         carry.append(data.substr(0, end));
-        if (carry.size() > LineLimit) {
-          tooLong();
-        } else {
-          answer(carry);
-        }
-        carry.clear();
-      } else if (end > LineLimit) {
-        tooLong();
+        answer(carry);
       } else {
         answer(data.substr(0, end));
       }
+      carry.clear();
+      tooLongLine = false;
       data.remove_prefix(end + 1);
       if (out.size() >= OutputBlock && !flush()) return 3;
     }
     // The next read may wait for the writer: give it what it asked so far.
     if (!out.empty() && !flush()) return 3;
   }
-  if (carryTooLong) {
+  if (tooLongLine) {
     tooLong();
   } else if (!carry.empty()) {
     answer(carry);

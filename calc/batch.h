@@ -2,6 +2,10 @@
 // one tab-separated answer a line, in order.
 #pragma once
 
+#include <sys/types.h>
+
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -11,6 +15,7 @@ struct BatchSettings {
   bool exact = false;               // the exact geodesic instead of Thomas's
   bool header = false;              // a first line of column names
   const CalcPoint* home = nullptr;  // --home: every line is one point TO
+  SquareCompletion squares = SquareCompletion::Centre;
 };
 
 // The answer to one line (without its line end), appended to out with a
@@ -36,5 +41,11 @@ bool BatchLine(std::string_view line, const BatchSettings& settings, std::string
 // output failed, with the reason in error.
 int RunBatch(int input, int output, const BatchSettings& settings, std::string& error);
 
-// Write all of text to the descriptor; false with errno set on failure.
-bool WriteAll(int fd, std::string_view text);
+// The reads of the batch loop: like read(2) on the input, up to size bytes
+// into data; the count, 0 at the end, -1 with errno on failure.
+using BatchReader = std::function<ssize_t(char* data, std::size_t size)>;
+
+// RunBatch with the input read through reader (the descriptor form reads
+// the descriptor).  The answers do not depend on how the input is cut into
+// reads: a line that arrives over any number of reads is answered as one.
+int RunBatch(const BatchReader& reader, int output, const BatchSettings& settings, std::string& error);

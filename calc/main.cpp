@@ -10,9 +10,13 @@
 
 #include "calc/adif.h"
 #include "calc/batch.h"
-#include "calc/map.h"
-#include "calc/options.h"
-#include "calc/report.h"
+#include "calc/map_request.h"
+#include "calc/command_line.h"
+#include "calc/output.h"
+#include "text/escape.h"
+#include "station/station_file.h"
+#include "calc/rotate.h"
+#include "text/write_all.h"
 
 #ifndef TAVO_VERSION
 #error "TAVO_VERSION must come from the build (the project version)"
@@ -28,13 +32,13 @@ constexpr int StatusIoFailure = 3;
 // Messages quote the command line and the input, so their control
 // characters are shown as escapes rather than sent to the terminal.
 void Complain(const std::string& message) {
-  const std::string line = "tavo-calc: " + VisibleText(message) + "\n";
+  const std::string line = "tavo-calc: " + EscapeMessage(message) + "\n";
   WriteAll(STDERR_FILENO, line);
 }
 
 int Output(const std::string& text) {
-  if (!WriteAll(STDOUT_FILENO, text)) {
-    Complain(std::string("cannot write the output: ") + std::strerror(errno));
+  if (const int failed = WriteAll(STDOUT_FILENO, text); failed != 0) {
+    Complain(std::string("cannot write the output: ") + std::strerror(failed));
     return StatusIoFailure;
   }
   return StatusGood;
@@ -75,12 +79,13 @@ int RunAdif(const CalcOptions& options, const CalcPoint* home) {
   settings.exact = options.exact;
   settings.replace = options.replace;
   settings.home = home;
+  settings.squares = options.Squares();
   std::string out;
   AdifSummary summary;
   AdifFault fault;
   if (!FillDistances(log, settings, out, summary, fault)) {
     Complain((name == "-" ? std::string("standard input") : name) + ": malformed ADIF log, " +
-             FaultText(fault) + "; nothing written");
+             AdifFaultText(fault) + "; nothing written");
     return StatusBadInput;
   }
   const int status = Output(out);
@@ -91,7 +96,7 @@ int RunAdif(const CalcOptions& options, const CalcPoint* home) {
 int RunOne(const CalcOptions& options, const CalcPoint* home) {
   std::string why, out;
   CalcPoint first, second;
-  if (!ParsePoint(options.words[0], first, why)) {
+  if (!ParsePoint(options.words[0], first, why, options.Squares())) {
     Complain(why);
     return StatusBadInput;
   }
@@ -107,7 +112,7 @@ int RunOne(const CalcOptions& options, const CalcPoint* home) {
   const CalcPoint* from = home;
   const CalcPoint* to = &first;
   if (home == nullptr) {
-    if (!ParsePoint(options.words[1], second, why)) {
+    if (!ParsePoint(options.words[1], second, why, options.Squares())) {
       Complain(why);
       return StatusBadInput;
     }
@@ -122,7 +127,9 @@ int RunOne(const CalcOptions& options, const CalcPoint* home) {
   } else {
     AppendPairReport(out, *from, *to, line);
   }
-  return Output(out);
+  const int status = Output(out);
+  if (status != StatusGood || !options.rotate) return status;
+  return RunRotate(options, line);
 }
 
 // --map: every point read first (each bad one named), then the map drawn
@@ -130,7 +137,8 @@ int RunOne(const CalcOptions& options, const CalcPoint* home) {
 int RunMap(const CalcOptions& options, const CalcPoint* home) {
   MapRequest request;
   std::vector<std::string> errors;
-  if (!BuildMapRequest(options.words, home, options.exact, options.miles, request, errors)) {
+  if (!BuildMapRequest(options.words, home, options.exact, options.miles, request, errors,
+                       options.Squares())) {
     for (const std::string& why : errors) Complain(why);
     return StatusBadInput;
   }
@@ -161,10 +169,14 @@ int main(int argc, char** argv) {
   CalcPoint homePoint;
   const CalcPoint* home = nullptr;
   if (options.home) {
-    if (!LoadHome(homePoint, error)) {
+    GridSquare homeGrid;
+    Degrees westLon = 0;
+    if (!ReadStationPoint(homePoint.lat, westLon, homeGrid, error)) {
       Complain(error);
       return StatusUsage;
     }
+    homePoint.lon = -westLon;
+    homePoint.grid = DisplayGrid(homeGrid).Str();
     home = &homePoint;
   }
   switch (options.mode) {
@@ -177,6 +189,7 @@ int main(int argc, char** argv) {
       settings.exact = options.exact;
       settings.header = options.header;
       settings.home = home;
+      settings.squares = options.Squares();
       const int status = RunBatch(STDIN_FILENO, STDOUT_FILENO, settings, error);
       if (status == StatusIoFailure) Complain(error);
       return status;

@@ -4,7 +4,7 @@
 //
 // Unlike tavo's screens and TAVO.DAT, longitudes here are EAST-positive
 // (ISO 6709, GPS receivers).  The grid squares and their centres are those of
-// the project's codec (grid/grid.h), so that both programs agree.
+// the project's codec (grid/codec.h), so that both programs agree.
 #pragma once
 
 #include <string>
@@ -12,48 +12,42 @@
 
 #include "coords/degrees.h"
 
+// What a square of 4 characters stands for.  Everywhere in tavo-calc a
+// square of 2, 4, 6 or 8 characters stands for its centre, as loggers and
+// other calculators take it; TavoLL completes 4 characters with LL as tavo's
+// screens do, whose point lies 2.5 minutes of longitude west and 1.25
+// minutes of latitude south of the square's centre (up to 4.8 km away).
+enum class SquareCompletion {
+  Centre,  // FN31 is the centre of FN31: 41.5 North, 73 West
+  TavoLL,  // FN31 is the centre of FN31ll: 41.479167 North, 73.041667 West
+};
+
 struct CalcPoint {
   Degrees lat = 0;   // north-positive
   Degrees lon = 0;   // EAST-positive
   std::string grid;  // display form: FN31pr, or FN31pr47 for an extended square
 };
 
-// A grid square of 4, 6 or 8 characters in any case, or "lat,lon" in
-// decimal degrees or degrees, minutes and seconds:
-//   42.5,-71.25   42:30:00N,71:15:00W   42d30m0sN,71d15mW   42°30′N,71°15′W
-//   (' and " stand for ′ and ″; a number without a unit after degrees or
-//   minutes is the next unit: 42d30 is 42°30′).
-// A hemisphere letter (N, S for the latitude, E, W for the longitude, any
-// case) after a value gives its side; without one the sign counts, north
-// and east positive.  In the seconds place "s" is the unit, so 15 seconds
-// south is 15sS.
+// A grid square of 2, 4, 6 or 8 characters in any case, or "lat,lon" as
+// ParseLatLon reads it (coords/text.h: decimal degrees or degrees, minutes
+// and seconds, signs or hemisphere letters, east-positive longitudes):
 //   * squares: fields A to Z, squares 0 to 9, subsquares A to Z, extended
-//     digits 0 to 9.  A 4-character square is completed with LL (as tavo
-//     does), so FN31 is the point of FN31ll; 6 and 8 characters give the
-//     centre of that square.  Field letters past R and subsquare letters Y
-//     and Z give the point tavo's GridToLatLon gives, beyond a pole or the
-//     180th meridian and not brought back (SS00AA: 90.020833 North,
-//     180.041667 East), so that the lines from it are tavo's;
-//   * degrees: |lat| <= 90, |lon| <= 180, minutes and seconds below 60; a
-//     fraction only in the last number of a value; a sign and a letter
-//     together are refused, as are a letter of the wrong axis, units out of
-//     order and a missing comma.
+//     digits 0 to 9.  Each gives the centre of the square it names (FN: 45
+//     North, 70 West; FN31: 41.5 North, 73 West), its grid as typed in upper
+//     case; with TavoLL a 4-character square is completed with LL as tavo
+//     does (FN31 is the point of FN31ll, shown FN31ll).  Field letters past
+//     R and subsquare letters Y and Z give the point tavo's GridToLatLon
+//     gives, beyond a pole or the 180th meridian and not brought back
+//     (SS00AA: 90.020833 North, 180.041667 East), so that the lines from it
+//     are tavo's;
+//   * coordinates: a word with a comma, or one that begins like a number
+//     (a digit, a sign or a point), is read as ParseLatLon reads it.
 // On success the point is filled and true returned.  On failure why names
 // the word and what is wrong with it (no line end), and point is unchanged.
-bool ParsePoint(std::string_view word, CalcPoint& point, std::string& why);
+bool ParsePoint(std::string_view word, CalcPoint& point, std::string& why,
+                SquareCompletion completion = SquareCompletion::Centre);
 
 // The same for a grid square alone (an ADIF GRIDSQUARE): false with why for
 // anything else, coordinates included.
-bool ParseGridSquare(std::string_view word, CalcPoint& point, std::string& why);
-
-// The centre of an extended square of 8 characters (upper-case stored form
-// of the first six, then two digits, each a tenth of the subsquare: the
-// longitude digit first), longitude west-positive as GridToLatLon gives it:
-//   lon = (180 - 20 f - 2 s) - (5 x + 0.5 p + 0.25) / 60,
-//   lat = (2.5 y + 0.25 q + 0.125) / 60 + (10 g - 90 + t),
-// with the grouping of GridToLatLon.  The text must have been checked.
-void ExtendedGridToLatLon(std::string_view grid, Degrees& lon, Degrees& lat);
-
-// A decimal number: digits with at most one point, at least one digit.
-// Converted to the nearest long double, as tavo's own number reading does.
-bool ParseDecimal(std::string_view text, long double& value);
+bool ParseGridSquare(std::string_view word, CalcPoint& point, std::string& why,
+                     SquareCompletion completion = SquareCompletion::Centre);

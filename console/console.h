@@ -19,6 +19,9 @@
 #include <string>
 #include <string_view>
 
+#include "text/format.h"
+#include "text/io_error.h"
+
 // ---------------------------------------------------------------- the model
 
 inline constexpr int ScreenColumns = 80;
@@ -29,9 +32,6 @@ inline constexpr int ScreenRows = 25;
 // the entry form's hints stand on the bottom row.
 inline constexpr int FormRow = 10;
 inline constexpr int HintRow = ScreenRows;
-
-// The degree sign, character 248 of code page 437, as a text.
-inline constexpr char DegreeSign[] = "\xF8";
 
 // PC attribute bits: foreground colour in bits 0-2, intensity in bit 3,
 // background in bits 4-6, blink in bit 7.
@@ -116,7 +116,9 @@ class ConsoleBackend {
 };
 
 // Console start-up: attach the backend, take the normal attribute (bit 7
-// cleared), clear the pending key code and route text through the console.
+// cleared), clear the pending key code and route text through the console;
+// a long text file read then looks at the keys and signals every 32 KB
+// (SetTextFilePoll), so that a break ends the run during the read.
 void ConsoleStartUp(ConsoleBackend& backend);
 
 // ---------------------------------------------------------------- text services
@@ -137,9 +139,6 @@ void WaitForKey();     // the pause at the end of a result screen
 void WriteText(std::string_view text);
 void WriteLineEnd();
 
-std::string FormatFixed(long double value, int width, int decimals);
-std::string FormatInteger(long long value, int width);
-
 // Console text input, through the line editor.
 long double ReadNumber();
 std::string ReadText(int maximum);
@@ -149,59 +148,10 @@ void SkipLine();
 // line without its line end.
 std::string LineEditor();
 
-// ---------------------------------------------------------------- text files
-
-// A text file in the current directory, opened for reading or writing.
-// One that is still open when it goes out of scope is closed then, with no
-// error set (a run that ends in a stop unwinds past its CloseTextFile).
-struct TextFile {
-  int fd = -1;
-  bool writing = false;
-  bool atEnd = false;
-  char buffer[512];
-  int size = 0;
-  int pos = 0;
-  int readsSincePoll = 0;  // reads since the keyboard and signals were last looked at
-
-  TextFile() = default;
-  TextFile(const TextFile&) = delete;
-  TextFile& operator=(const TextFile&) = delete;
-  ~TextFile();
-};
-
-// Open or create a file; a failure sets IoErrorCode (IoFileNotFound,
-// IoPathNotFound, IoAccessDenied, ...).  OpenTextFile opens only a regular
-// file, without blocking; any other kind of file is access denied.
-void OpenTextFile(TextFile& file, const char* name);
-void CreateTextFile(TextFile& file, const char* name);
-void CloseTextFile(TextFile& file);
-
-long double ReadNumber(TextFile& file);
-std::string ReadText(TextFile& file, int maximum);
-void SkipLine(TextFile& file);
-void WriteText(TextFile& file, std::string_view text);
-void WriteLineEnd(TextFile& file);
-
 // ---------------------------------------------------------------- errors
 
-// The input/output error codes, numbered as DOS numbers them; a run-time
-// error stop shows the code and ends the program with it as its status.
-inline constexpr std::uint16_t IoFileNotFound = 2;
-inline constexpr std::uint16_t IoPathNotFound = 3;
-inline constexpr std::uint16_t IoTooManyOpenFiles = 4;
-inline constexpr std::uint16_t IoAccessDenied = 5;  // also: not a regular file
-inline constexpr std::uint16_t IoInvalidHandle = 6;
-inline constexpr std::uint16_t IoDiskWriteError = 101;  // the disk is full
-inline constexpr std::uint16_t IoFileNotOpen = 103;
-inline constexpr std::uint16_t IoFileNotOpenForInput = 104;
-inline constexpr std::uint16_t IoFileNotOpenForOutput = 105;
-inline constexpr std::uint16_t IoInvalidNumber = 106;  // a number read is malformed
-
-// The single pending input/output error; 0 when none.  While it is set,
-// text reads give 0 or the empty text and text writes do nothing.
-extern std::uint16_t IoErrorCode;
-
-std::uint16_t TakeIoError();
+// The pending input/output error, its codes and TakeIoError are those of
+// the text files (text/io_error.h).
 
 // A checkpoint location, shown as four hexadecimal digits, a colon and four
 // more: (segment << 16) | offset.  Each checkpoint passes its own constant.

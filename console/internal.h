@@ -18,6 +18,3 @@ void EchoText(std::string_view text);
 
 // Forget the console's current input line and the previous input line.
 void ResetConsoleInput();
-
-// A DOS-style error code for an errno value.
-std::uint16_t DosErrorCode(int errnoValue);

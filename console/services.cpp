@@ -7,8 +7,7 @@
 #include "console/console.h"
 #include "console/internal.h"
 #include "console/keys.h"
-
-std::uint16_t IoErrorCode = 0;
+#include "text/textfile.h"
 
 namespace {
 
@@ -40,6 +39,14 @@ void PutText(std::string_view text, bool typed) {
   Backend->Present(Console);
 }
 
+// The poll of a long text file read: the backend acts on a terminating
+// signal here; keys typed meanwhile join the type-ahead queue, and a break
+// ends the run.
+void PollConsole() {
+  KeyWaiting();
+  ActOnBreak();
+}
+
 }  // namespace
 
 void ConsoleStartUp(ConsoleBackend& backend) {
@@ -47,6 +54,7 @@ void ConsoleStartUp(ConsoleBackend& backend) {
   Console.normalAttr = static_cast<std::uint8_t>(backend.StartupAttribute() & ~BlinkBit);
   Console.currentAttr = Console.normalAttr;
   Console.pendingSecondCode = 0;
+  SetTextFilePoll(PollConsole);
 }
 
 void ActOnBreak() {
@@ -144,12 +152,6 @@ void WriteText(std::string_view text) {
 void WriteLineEnd() { WriteText("\r\n"); }
 
 // ---------------------------------------------------------------- errors
-
-std::uint16_t TakeIoError() {
-  std::uint16_t code = IoErrorCode;
-  IoErrorCode = 0;
-  return code;
-}
 
 void CheckIo(CodeLocation where) {
   if (IoErrorCode != 0) RunErrorStop(IoErrorCode, where);

@@ -26,6 +26,7 @@
 #include "console/cp437.h"
 #include "console/keymap.h"
 #include "console/view.h"
+#include "text/write_all.h"
 
 namespace {
 
@@ -66,19 +67,31 @@ volatile std::sig_atomic_t ExitBytesLength[2] = {0, 0};
 volatile std::sig_atomic_t ExitBytesCurrent = 0;
 volatile std::sig_atomic_t EmergencyArmed = 0;  // true while the terminal is ours
 
-// Signals whose default action ends the process at once.  SIGINT, SIGTERM
-// and SIGHUP are not among them: the program ends by those itself, at its
-// next step (ServiceSignals).
-constexpr int EndingSignals[] = {SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE,
-                                 SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,  SIGABRT};
-
-void WriteAll(int fd, const char* bytes, std::size_t length) {
-  while (length > 0) {
-    ssize_t n = write(fd, bytes, length);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    bytes += n;
-    length -= static_cast<std::size_t>(n);
+// Signals whose default action ends the process at once, and that a
+// handler may catch: every signal number up to SIGRTMAX (the real-time
+// signals included) but those the kernel ignores, continues or stops by
+// default, SIGKILL and SIGSTOP (no handler can catch them), and SIGINT,
+// SIGTERM and SIGHUP, by which the program ends itself at its next step
+// (ServiceSignals).  Numbers the C library keeps for itself (between the
+// classic signals and SIGRTMIN) refuse a handler and are left out when
+// installing.
+bool EndsAtOnceByDefault(int sig) {
+  switch (sig) {
+    case SIGKILL:
+    case SIGSTOP:
+    case SIGCHLD:
+    case SIGURG:
+    case SIGWINCH:
+    case SIGCONT:
+    case SIGTSTP:
+    case SIGTTIN:
+    case SIGTTOU:
+    case SIGINT:
+    case SIGTERM:
+    case SIGHUP:
+      return false;
+    default:
+      return true;
   }
 }
 
@@ -166,7 +179,13 @@ void InstallSignalHandlers() {
   // decides the status.
   action.sa_handler = OnEndingSignal;
   sigfillset(&action.sa_mask);
-  for (int sig : EndingSignals) sigaction(sig, &action, nullptr);
+  for (int sig = 1; sig <= SIGRTMAX; ++sig) {
+    if (!EndsAtOnceByDefault(sig)) continue;
+    // A signal the parent had ignored stays ignored: it cannot end the run.
+    struct sigaction inherited;
+    if (sigaction(sig, nullptr, &inherited) != 0 || inherited.sa_handler == SIG_IGN) continue;
+    sigaction(sig, &action, nullptr);
+  }
 }
 
 void DrainWakePipe() {

@@ -11,9 +11,10 @@
 // Ctrl-C (typed, or SIGINT) raises the break.  SIGTERM and SIGHUP restore
 // the terminal and end the process by the signal; so does a terminal that
 // has gone away (a write to it fails), as a hang-up.  Every other signal
-// whose default action ends the process (SIGQUIT, SIGPIPE, SIGUSR1, a
-// fault, ...) restores the terminal from its handler and then takes its
-// default action.  A window smaller than 80x24 shows what size is needed
+// whose default action ends the process (SIGQUIT, SIGPIPE, SIGXFSZ, a
+// fault, the real-time signals, ...: all of them, found by number, not
+// listed) restores the terminal from its handler and then takes its
+// default action.  Only SIGKILL leaves the terminal as it was.  A window smaller than 80x24 shows what size is needed
 // and how to go on, and holds the program until it is large enough; keys
 // typed meanwhile are dropped, except Ctrl-C.
 #pragma once

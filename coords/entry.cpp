@@ -2,7 +2,9 @@
 #include <string>
 
 #include "console/console.h"
-#include "coords/coords.h"
+#include "coords/entry.h"
+
+bool KeepGoing = true;
 
 namespace {
 

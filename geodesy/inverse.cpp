@@ -13,12 +13,6 @@ using Real = long double;
 constexpr Real SemiMajorAxis = ClarkeSemiMajorAxisM;  // a, metres
 constexpr Real AxisRatio = ClarkeAxisRatio;           // b/a
 
-constexpr Real DegToRad = 0.0174532925199432957692L;  // pi/180
-constexpr Real TwoPi = 6.28318530717958647703L;
-// 90 degrees, so that a latitude of 90 is exactly the pole.
-constexpr Real HalfPi = 90 * DegToRad;
-constexpr Real Pi = 3.14159265358979323851L;
-constexpr Real FullTurnDegrees = 360;
 // Longitudes that differ from a whole number of turns by no more than this
 // (degrees; a few units in the last place of 360) are the same meridian.
 constexpr Real SameLongitudeTolerance = 8 * 360 * std::numeric_limits<Real>::epsilon();
@@ -53,6 +47,16 @@ constexpr Real AntipodalBlendStart = 1.5e-3L;
 constexpr Real AntipodalLimit = 2.15e-3L;
 // 1 - L = cos^2(d/2) = sin^2(gap/2); a cheap first test, wider than the limit.
 constexpr Real AntipodalComplementTest = 2e-6L;
+
+// Thomas's bearings are more than 1 degree from the exact geodesic's only
+// where the arc misses the antipode by less than 0.02336 H rad (measured
+// on 20 million pairs within 4 degrees of antipodal, H = cos beta1 cos
+// beta2; outside that the error stays below 0.79 degree), or, within 30 m
+// of a pole, by less than 3.3e-14 rad (measured on 6 million pairs there),
+// where the double inputs of the reference blur the line.  Both bounds are
+// taken with a margin.
+constexpr Real BearingDoubtLimit = 0.025L;
+constexpr Real BearingDoubtFloor = 1e-12L;
 
 // Half-width, radians, of the window about a longitude difference of +-90 or
 // +-270 degrees in which the longitude correction is interpolated.
@@ -103,17 +107,21 @@ void ReducedLatitude(Real phi, Real& cosBeta, Real& sinBeta, Real& polarDistance
   polarDistance = (cosBeta * cosBeta) / (1 + fabsl(sinBeta));
 }
 
-// Thomas's series from L on: the distance factor (T - delta1) + delta2, the
-// sine of the arc, and the factors F and G of the longitude correction.
-// sin d = sqrt(1 - k*k) is taken as 2 sqrt(L (1 - L)), the same value
-// without the cancellation in 1 - k*k, and d as the angle of (k, sin d),
-// which keeps its digits at every arc, short or near pi.
-void SeriesTerms(Real K1, Real K2, Real L, Real f, Real& sinD, Real& series, Real& F, Real& G) {
+// Thomas's series from L and its complement 1 - L on: the distance factor
+// (T - delta1) + delta2, the sine of the arc, and the factors F and G of the
+// longitude correction.  sin d = sqrt(1 - k*k) is taken as
+// 2 sqrt(L (1 - L)), the same value without the cancellation in 1 - k*k, and
+// d as the angle of (k, sin d), which keeps its digits at every arc, short
+// or near pi.  The complement comes from the caller: 1 - L itself, or next
+// to the antipode its value without cancellation, which stays above 0 where
+// L rounds to 1 (T and U would divide by zero).
+void SeriesTerms(Real K1, Real K2, Real L, Real complement, Real f, Real& sinD, Real& series, Real& F,
+                 Real& G) {
   const Real k = 1 - (L * 2);
-  sinD = 2 * sqrtl(L * (1 - L));
+  sinD = 2 * sqrtl(L * complement);
   const Real d = ArcTangent2(sinD, k);
   const Real T = d / sinD;
-  const Real U = ((K1 * 2) * K1) / (1 - L);
+  const Real U = ((K1 * 2) * K1) / complement;
   const Real V = ((K2 * 2) * K2) / L;
   const Real D = (T * 4) * T;
   const Real X = U + V;
@@ -131,18 +139,6 @@ void SeriesTerms(Real K1, Real K2, Real L, Real f, Real& sinD, Real& series, Rea
   F = ((4 - X) * E) + (Y * 2);
   const Real M = ((T * 32) + ((A - (T * 20)) * X)) - (((D + 2) * 2) * Y);
   G = ((f / 2) * T) + (M * fSquaredOver64);
-}
-
-// The longitude correction Q at longitude difference deltaLambda, for the
-// latitude terms of a pair (sin of half the difference of the reduced
-// latitudes, H, K1, K2).
-Real LongitudeCorrectionAt(Real deltaLambda, Real sinDeltaBetaM, Real H, Real K1, Real K2, Real f) {
-  Real s, c;
-  SinCos(deltaLambda / 2, s, c);
-  const Real L = (sinDeltaBetaM * sinDeltaBetaM) + ((s * s) * H);
-  Real sinD, series, F, G;
-  SeriesTerms(K1, K2, L, f, sinD, series, F, G);
-  return (-((F * G) / 4)) * Tangent(deltaLambda);
 }
 
 // An azimuth in radians from (-2pi, 4pi) into [0, 2pi): the angles of the
@@ -222,13 +218,34 @@ void Arc(Real deltaLambda, Pair& p) {
   p.L = (p.sinDeltaBetaM * p.sinDeltaBetaM) + ((p.sinHalfDeltaLambda * p.sinHalfDeltaLambda) * p.H);
 }
 
-// The arc by which the points miss being antipodal, pi - d, from
 // 1 - L = cos^2(dbm) cos^2(dl/2) + sin^2(bm) sin^2(dl/2), without the
-// cancellation of 1 - L itself.
-Real AntipodalGap(const Pair& p) {
+// cancellation of 1 - L itself: 0 only for exact antipodes.
+Real ArcComplement(const Pair& p) {
   const Real x = p.cosDeltaBetaM * p.cosHalfDeltaLambda;
   const Real y = p.sinBetaM * p.sinHalfDeltaLambda;
-  return 2 * ArcTangent(sqrtl(((x * x) + (y * y)) / p.L));
+  return (x * x) + (y * y);
+}
+
+// The arc by which the points miss being antipodal, pi - d, from the
+// complement 1 - L.
+Real AntipodalGap(const Pair& p, Real complement) { return 2 * ArcTangent(sqrtl(complement / p.L)); }
+
+// 1 - L as the series takes it: the plain difference, or next to the
+// antipode (where it loses its digits, down to 0 where L rounds to 1) the
+// form without cancellation.
+Real SeriesComplement(const Pair& p) {
+  const Real complement = 1 - p.L;
+  return complement < AntipodalComplementTest ? ArcComplement(p) : complement;
+}
+
+// The longitude correction Q of the pair's latitudes at longitude
+// difference deltaLambda.
+Real LongitudeCorrectionAt(const Pair& p, Real deltaLambda, Real f) {
+  Pair q = p;
+  Arc(deltaLambda, q);
+  Real sinD, series, F, G;
+  SeriesTerms(q.K1, q.K2, q.L, SeriesComplement(q), f, sinD, series, F, G);
+  return (-((F * G) / 4)) * Tangent(deltaLambda);
 }
 
 // The weight, 0 to 1, of the path over a pole against Thomas's series, by
@@ -270,8 +287,8 @@ void ThomasAzimuths(const Pair& p, Real F, Real G, Real f, Real& forwardAzimuth,
     unsigned quadrant;
     NearestInteger(p.deltaLambda / HalfPi, n, quadrant);
     const Real centre = n * HalfPiHead + n * HalfPiMiddle;
-    const Real below = LongitudeCorrectionAt(centre - QuarterTurnWindow, p.sinDeltaBetaM, p.H, p.K1, p.K2, f);
-    const Real above = LongitudeCorrectionAt(centre + QuarterTurnWindow, p.sinDeltaBetaM, p.H, p.K1, p.K2, f);
+    const Real below = LongitudeCorrectionAt(p, centre - QuarterTurnWindow, f);
+    const Real above = LongitudeCorrectionAt(p, centre + QuarterTurnWindow, f);
     const Real u = (p.deltaLambda - centre) / QuarterTurnWindow;
     Q = (below + above) / 2 + ((above - below) / 2) * u;
   } else {
@@ -289,8 +306,8 @@ void ThomasAzimuths(const Pair& p, Real F, Real G, Real f, Real& forwardAzimuth,
   const Real x2 = p.sinBetaM * sinHalf, y2 = p.cosDeltaBetaM * cosHalf;
   const Real a1 = ArcTangent2((y2 * x1) - (x2 * y1), (x2 * x1) + (y2 * y1));
   const Real a2 = ArcTangent2((x1 * y2) + (y1 * x2), (x1 * x2) - (y1 * y2));
-  forwardAzimuth = IntoFullCircle(TwoPi + a1) / DegToRad;
-  reverseAzimuth = IntoFullCircle(TwoPi - a2) / DegToRad;
+  forwardAzimuth = IntoFullCircle(TwoPi + a1) / RadiansPerDegree;
+  reverseAzimuth = IntoFullCircle(TwoPi - a2) / RadiansPerDegree;
 }
 
 // From azimuth a towards azimuth b by the fraction w of the shorter way
@@ -318,10 +335,10 @@ Real AtMostHalfMeridian(Real km) { return km < HalfMeridianKm ? km : HalfMeridia
 // Thomas's line from the series: its distance in km (not yet held to the
 // half meridian) and its azimuths, over a pole for a longitude difference of
 // a half turn.
-Real SeriesLine(const Pair& p, Real f, bool halfTurn, Degrees lat1, Real& forwardAzimuth,
+Real SeriesLine(const Pair& p, Real complement, Real f, bool halfTurn, Degrees lat1, Real& forwardAzimuth,
                 Real& reverseAzimuth) {
   Real sinD, series, F, G;
-  SeriesTerms(p.K1, p.K2, p.L, f, sinD, series, F, G);
+  SeriesTerms(p.K1, p.K2, p.L, complement, f, sinD, series, F, G);
   if (halfTurn) {
     // Along a meridian and over a pole.
     forwardAzimuth = OverThePole(p, lat1);
@@ -338,7 +355,8 @@ Real SeriesLine(const Pair& p, Real f, bool halfTurn, Degrees lat1, Real& forwar
 // follow the pole path, and the blend leaves them).
 [[gnu::noinline]] void NearlyAntipodal(const Pair& p, Real f, bool halfTurn, Degrees lat1,
                                        Real& forwardAzimuth, Real& reverseAzimuth, Real& distanceKm) {
-  const Real gap = AntipodalGap(p);
+  const Real complement = SeriesComplement(p);
+  const Real gap = AntipodalGap(p, complement);
   const Real weight = PolePathWeight(gap, p.H);
   const Real pole = OverThePole(p, lat1);
   const Real poleKm = HalfMeridianKm - (HalfMeridianKm / Pi) * gap;
@@ -348,7 +366,7 @@ Real SeriesLine(const Pair& p, Real f, bool halfTurn, Degrees lat1, Real& forwar
     reverseAzimuth = pole;
     return;
   }
-  const Real seriesKm = SeriesLine(p, f, halfTurn, lat1, forwardAzimuth, reverseAzimuth);
+  const Real seriesKm = SeriesLine(p, complement, f, halfTurn, lat1, forwardAzimuth, reverseAzimuth);
   distanceKm = AtMostHalfMeridian(weight == 0 ? seriesKm : poleKm + (1 - weight) * (seriesKm - poleKm));
   if (weight > 0) {
     forwardAzimuth = BlendAzimuth(forwardAzimuth, pole, weight);
@@ -364,6 +382,17 @@ long double Tangent(long double x) {
   return s / c;
 }
 
+bool BearingsInDoubt(Degrees lat1, Degrees lon1, Degrees lat2, Degrees lon2) {
+  if (fabsl(lat1) > 90) NormalizePoint(lat1, lon1);
+  if (fabsl(lat2) > 90) NormalizePoint(lat2, lon2);
+  Pair p;
+  ReducedLatitudes(lat1 * RadiansPerDegree, lat2 * RadiansPerDegree, p);
+  Arc(lon2 * RadiansPerDegree - lon1 * RadiansPerDegree, p);
+  if (p.L == 0) return false;
+  const Real gap = AntipodalGap(p, ArcComplement(p));
+  return gap < BearingDoubtLimit * p.H || gap < BearingDoubtFloor;
+}
+
 void InverseGeodesic(Degrees lat1, Degrees lon1, Degrees lat2, Degrees lon2, long double& forwardAzimuth,
                      long double& reverseAzimuth, long double& distanceKm) {
   // A latitude beyond a pole continues over it; points within +-90 stay as
@@ -373,8 +402,8 @@ void InverseGeodesic(Degrees lat1, Degrees lon1, Degrees lat2, Degrees lon2, lon
 
   const Real f = 1 - AxisRatio;
   Pair p;
-  ReducedLatitudes(lat1 * DegToRad, lat2 * DegToRad, p);
-  Arc(lon2 * DegToRad - lon1 * DegToRad, p);
+  ReducedLatitudes(lat1 * RadiansPerDegree, lat2 * RadiansPerDegree, p);
+  Arc(lon2 * RadiansPerDegree - lon1 * RadiansPerDegree, p);
   const bool halfTurn = fabsl(lon2 - lon1) == 180;
   if (p.L < SamePointArcLimit && (p.L == 0 || SamePoint(lat1, lon1, lat2, lon2))) {
     // The same point: a pole under two longitudes, or a longitude a whole
@@ -383,6 +412,7 @@ void InverseGeodesic(Degrees lat1, Degrees lon1, Degrees lat2, Degrees lon2, lon
   } else if ((1 - p.L) < AntipodalComplementTest) {
     NearlyAntipodal(p, f, halfTurn, lat1, forwardAzimuth, reverseAzimuth, distanceKm);
   } else {
-    distanceKm = AtMostHalfMeridian(SeriesLine(p, f, halfTurn, lat1, forwardAzimuth, reverseAzimuth));
+    distanceKm =
+        AtMostHalfMeridian(SeriesLine(p, 1 - p.L, f, halfTurn, lat1, forwardAzimuth, reverseAzimuth));
   }
 }

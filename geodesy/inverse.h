@@ -72,6 +72,11 @@
 //     20003.776086 km.  Pairs near opposite poles (H small) thus keep
 //     Thomas's results, which are within 3 m there; only pairs within
 //     about 1e-10 rad of exact antipodes at the poles take the pole path.
+//     Outside that path the series takes 1 - L in a form without
+//     cancellation (cos^2 dbm cos^2(dl/2) + sin^2 bm sin^2(dl/2)) wherever
+//     1 - L is below 2e-6, so that L rounding to 1, millimetres from
+//     antipodal next to the poles, divides by nothing: (89.99997, 0) to
+//     (-89.99997, 179.97) gives 90.015 and 270.015, as the exact line does.
 //   * Longitude difference of exactly +-180 degrees: the line runs over a
 //     pole; 0 and 0 over the North Pole, 180 and 180 over the South Pole.
 //     The distance is Thomas's.
@@ -95,5 +100,13 @@
 // Distance and azimuths between two points.  Longitudes EAST-positive.
 void InverseGeodesic(Degrees lat1, Degrees lon1, Degrees lat2, Degrees lon2, long double& forwardAzimuth,
                      long double& reverseAzimuth, long double& distanceKm);
+
+// Whether the bearings InverseGeodesic gives for the pair can be more than
+// 1 degree from the exact geodesic's: true only next to the antipode, where
+// the arc misses it by less than 0.025 cos beta1 cos beta2 rad (beta the
+// reduced latitudes; about 160 km on the equator, shrinking to nothing at
+// the poles) or by less than 1e-12 rad (6 micrometres).  False for
+// identical points.
+bool BearingsInDoubt(Degrees lat1, Degrees lon1, Degrees lat2, Degrees lon2);
 
 long double Tangent(long double x);

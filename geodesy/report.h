@@ -2,7 +2,7 @@
 #pragma once
 
 #include "coords/degrees.h"
-#include "grid/grid.h"
+#include "grid/codec.h"
 
 // Longitudes west-positive; latitudes before longitudes.
 void ShowBearingDistance(GridSquare fromGrid, GridSquare toGrid, Degrees fromLat, Degrees toLat,

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "grid/grid.h"
+#include "grid/entry.h"
 
 namespace {
 

@@ -1,23 +1,45 @@
 #include "station/station.h"
 
-#include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstring>
 #include <string>
 
-#include <sys/stat.h>
-
 #include "console/console.h"
-#include "coords/coords.h"
-#include "station/save.h"
+#include "coords/entry.h"
+#include "coords/text.h"
+#include "coords/degrees.h"
+#include "station/station_file.h"
 
 Degrees HomeLat = 0;
 Degrees HomeLon = 0;
 GridSquare HomeGrid = "None";
 bool StationMissing = true;
-bool KeepGoing = true;
 
 namespace {
+
+// While it lives, a write past the file size limit (ulimit -f) fails with
+// EFBIG instead of raising SIGXFSZ, whose default action would end the run
+// in the middle of the save; the failure is then told like any other.  The
+// disposition found is put back afterwards.
+class FileSizeSignalIgnored {
+ public:
+  FileSizeSignalIgnored() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    saved_ = sigaction(SIGXFSZ, &ignore, &previous_) == 0;
+  }
+  ~FileSizeSignalIgnored() {
+    if (saved_) sigaction(SIGXFSZ, &previous_, nullptr);
+  }
+  FileSizeSignalIgnored(const FileSizeSignalIgnored&) = delete;
+  FileSizeSignalIgnored& operator=(const FileSizeSignalIgnored&) = delete;
+
+ private:
+  struct sigaction previous_ {};
+  bool saved_ = false;
+};
 
 // The checkpoints of LoadStation.
 constexpr CodeLocation LoadReadCheck = 0x0005'0001;
@@ -47,75 +69,10 @@ void WriteCoordinateRow(std::string_view label, Degrees value, std::string_view 
   WriteLineEnd();
 }
 
-// The file holds the latitude, one blank and the west-positive longitude,
-// each in 8 characters with 3 decimals, and no line end.
-std::string StationFileContent(Degrees lat, Degrees lon) {
-  return FormatFixed(lat, 8, 3) + " " + FormatFixed(lon, 8, 3);
-}
-
-// What reading the station file came to: the error code of each stage, 0
-// where it went well.  A failed open skips the other two stages.
-struct StationFileRead {
-  std::uint16_t openError = 0;
-  std::uint16_t readError = 0;
-  std::uint16_t closeError = 0;
-};
-
-// Open, read and close TAVO.DAT, leaving no error pending.  lat and lon are
-// set only when the file was opened.
-StationFileRead ReadStationValues(Degrees& lat, Degrees& lon) {
-  StationFileRead result;
-  TextFile file;
-  OpenTextFile(file, StationFileName);
-  result.openError = TakeIoError();
-  if (result.openError != 0) return result;
-  Degrees readLat = ReadNumber(file);
-  Degrees readLon = ReadNumber(file);
-  SkipLine(file);
-  result.readError = TakeIoError();
-  if (result.readError == 0) {
-    lat = readLat;
-    lon = readLon;
-  }
-  CloseTextFile(file);
-  result.closeError = TakeIoError();
-  return result;
-}
-
-// Why the station file could not be opened, for the user: the open itself
-// reports only an error code, so the file is looked at once more.
-std::string OpenFailure() {
-  const std::string name = StationFileName;
-  struct stat info;
-  if (::stat(StationFileName, &info) != 0) {
-    return errno == ENOENT ? name + " not found" : name + ": " + std::strerror(errno);
-  }
-  if (!S_ISREG(info.st_mode)) return name + " is not a regular file";
-  return name + " cannot be read";
-}
-
 }  // namespace
 
-bool ReadStationFile(Degrees& lat, Degrees& lon, std::string& why) {
-  Degrees readLat = 0;
-  Degrees readLon = 0;
-  StationFileRead result = ReadStationValues(readLat, readLon);
-  if (result.openError != 0) {
-    why = OpenFailure();
-    return false;
-  }
-  if (result.readError != 0 || result.closeError != 0) {
-    why = std::string(StationFileName) +
-          (result.readError == IoInvalidNumber ? " holds a malformed number" : " cannot be read");
-    return false;
-  }
-  lat = readLat;
-  lon = readLon;
-  return true;
-}
-
 void LoadStation() {
-  StationFileRead result = ReadStationValues(HomeLat, HomeLon);
+  StationFileRead result = ReadStationNumbers(HomeLat, HomeLon);
   if (result.openError == 0) {
     if (result.readError != 0) RunErrorStop(result.readError, LoadReadCheck);
     LatLonToGrid(HomeLat, HomeLon, HomeGrid);
@@ -187,9 +144,17 @@ void SetupStation() {
   // here, held on the screen until a key is pressed (the screen after it
   // would hide it at once), and the program carries on with the home point
   // it had.
-  int err = SaveStationFile(StationFileContent(NewLat, NewLon));
+  ReplaceStage stage = ReplaceStage::Done;
+  int err = 0;
+  {
+    FileSizeSignalIgnored fileSizeSignalIgnored;
+    err = SaveStationFile(StationFileContent(NewLat, NewLon), &stage);
+  }
   if (err != 0) {
-    WriteText(std::string("Could not save ") + StationFileName + ": " + std::strerror(err));
+    // A directory that takes no new file is named as the cause, not the
+    // file: TAVO.DAT itself may be writable.
+    const char* where = DirectoryAtFault({err, stage}) ? "cannot create a file here: " : "";
+    WriteText(std::string("Could not save ") + StationFileName + ": " + where + std::strerror(err));
     WriteLineEnd();
     WaitForKey();
     return;

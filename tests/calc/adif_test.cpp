@@ -34,12 +34,12 @@ TEST(CalcAdif, OnlyDistanceChangesByteForByte) {
       "<call:4>DL1X <my_gridsquare:4>fn31 <gridsquare:8>jo62qm55<eor>\n"
       "<Call:2>G3<Gridsquare:7> QF56od <My_Gridsquare:6>FN31PR<Eor>\n";
   const Filled f = Fill(log);
-  ASSERT_TRUE(f.ok) << FaultText(f.fault);
+  ASSERT_TRUE(f.ok) << AdifFaultText(f.fault);
   EXPECT_EQ(f.out,
             Header +
                 "<CALL:4>Q1QQ <MY_GRIDSQUARE:6>FN31pr <GRIDSQUARE:6>JO01aa <COMMENT:9:S>a<b>c\r\nd! "
                 "<DISTANCE:8>5458.763 <EOR>\r\n"
-                "<call:4>DL1X <my_gridsquare:4>fn31 <gridsquare:8>jo62qm55<distance:8>6283.550 <eor>\n"
+                "<call:4>DL1X <my_gridsquare:4>fn31 <gridsquare:8>jo62qm55<distance:8>6279.428 <eor>\n"
                 "<Call:2>G3<Gridsquare:7> QF56od <My_Gridsquare:6>FN31PR<DISTANCE:9>16101.257 <Eor>\n");
   EXPECT_EQ(f.summary.records, 3);
   EXPECT_EQ(f.summary.written, 3);
@@ -56,7 +56,7 @@ TEST(CalcAdif, ALogWithNothingToDoComesBackUnchanged) {
   };
   for (const std::string& log : logs) {
     const Filled f = Fill(log);
-    ASSERT_TRUE(f.ok) << log << ": " << FaultText(f.fault);
+    ASSERT_TRUE(f.ok) << log << ": " << AdifFaultText(f.fault);
     EXPECT_EQ(f.out, log);
     EXPECT_EQ(f.summary.written, 0);
   }
@@ -67,7 +67,7 @@ TEST(CalcAdif, SkippedRecordsAreCountedByReason) {
       "<MY_GRIDSQUARE:6>FN31pr<GRIDSQUARE:6>JO01aa<DISTANCE:4>5000<EOR>\n"  // has one
       "<MY_GRIDSQUARE:6>FN31pr<EOR>\n"                                      // no GRIDSQUARE
       "<MY_GRIDSQUARE:6>FN31pr<GRIDSQUARE:0><EOR>\n"                        // an empty one
-      "<MY_GRIDSQUARE:6>FN31pr<GRIDSQUARE:2>JO<EOR>\n"                      // unusable
+      "<MY_GRIDSQUARE:6>FN31pr<GRIDSQUARE:6>ZZ99zz<EOR>\n"                  // not a locator
       "<GRIDSQUARE:6>JO01aa<EOR>\n"                                         // no MY_GRIDSQUARE
       "<MY_GRIDSQUARE:5>FN31p<GRIDSQUARE:6>JO01aa<EOR>\n"                   // unusable mine
       "<MY_GRIDSQUARE:6>FN31pr<GRIDSQUARE:6>JO01aa<EOR>\n";                 // written
@@ -82,7 +82,8 @@ TEST(CalcAdif, SkippedRecordsAreCountedByReason) {
   EXPECT_EQ(f.summary.badMyGrid, 1);
   EXPECT_EQ(SummaryText(f.summary),
             "7 records read, 1 distance written, 6 skipped (1 with a DISTANCE already, 2 without GRIDSQUARE, "
-            "1 with an unusable GRIDSQUARE, 1 without MY_GRIDSQUARE, 1 with an unusable MY_GRIDSQUARE)");
+            "1 with a GRIDSQUARE that is not a valid locator, 1 without MY_GRIDSQUARE, "
+            "1 with a MY_GRIDSQUARE that is not a valid locator)");
   // Only the last record changed.
   const std::string last = "<MY_GRIDSQUARE:6>FN31pr<GRIDSQUARE:6>JO01aa<EOR>\n";
   EXPECT_EQ(f.out, log.substr(0, log.size() - last.size()) +
@@ -140,9 +141,9 @@ TEST(CalcAdif, MalformedLogsGiveNoOutputAndSayWhere) {
     EXPECT_NE(f.fault.what.find(c.what), std::string::npos) << c.log << ": " << f.fault.what;
   }
   AdifFault fault{2, 17, "a bad length: not a number"};
-  EXPECT_EQ(FaultText(fault), "record 2, byte offset 17: a bad length: not a number");
+  EXPECT_EQ(AdifFaultText(fault), "record 2, byte offset 17: a bad length: not a number");
   fault.record = 0;
-  EXPECT_EQ(FaultText(fault), "in the header, byte offset 17: a bad length: not a number");
+  EXPECT_EQ(AdifFaultText(fault), "in the header, byte offset 17: a bad length: not a number");
 }
 
 }  // namespace

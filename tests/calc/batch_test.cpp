@@ -3,47 +3,63 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "calc/batch.h"
-#include "calc/report.h"
+#include "calc/output.h"
+#include "text/write_all.h"
 
 namespace {
 
 struct BatchRun {
   int status;
   std::string out;
+  std::size_t reads;  // the reads that returned bytes
 };
 
-// Feeds the input through a pipe in pieces of the given size, as a slow
-// writer would, and collects the output through another.
-BatchRun Feed(const std::string& input, const BatchSettings& settings, std::size_t piece = 1 << 20) {
-  int in[2], out[2];
-  EXPECT_EQ(pipe(in), 0);
-  EXPECT_EQ(pipe(out), 0);
-  std::thread writer([&] {
-    for (std::size_t i = 0; i < input.size(); i += piece) {
-      WriteAll(in[1], std::string_view(input).substr(i, piece));
+// Runs the batch loop on input that arrives in exactly these pieces, one a
+// read, as a slow writer would send them, and collects the output through a
+// pipe.
+BatchRun FeedPieces(const std::vector<std::string>& pieces, const BatchSettings& settings) {
+  std::size_t next = 0, offset = 0, reads = 0;
+  auto reader = [&](char* data, std::size_t size) -> ssize_t {
+    if (next == pieces.size()) return 0;
+    const std::size_t n = std::min(size, pieces[next].size() - offset);
+    pieces[next].copy(data, n, offset);
+    offset += n;
+    if (offset == pieces[next].size()) {
+      ++next;
+      offset = 0;
     }
-    close(in[1]);
-  });
+    ++reads;
+    return static_cast<ssize_t>(n);
+  };
+  int out[2];
+  EXPECT_EQ(pipe(out), 0);
   std::string collected;
-  std::thread reader([&] {
+  std::thread collector([&] {
     char buf[4096];
     ssize_t n;
     while ((n = read(out[0], buf, sizeof buf)) > 0) collected.append(buf, static_cast<std::size_t>(n));
   });
   std::string error;
-  const int status = RunBatch(in[0], out[1], settings, error);
+  const int status = RunBatch(reader, out[1], settings, error);
   close(out[1]);
-  writer.join();
-  reader.join();
-  close(in[0]);
+  collector.join();
   close(out[0]);
   EXPECT_EQ(error, "");
-  return {status, collected};
+  return {status, collected, reads};
+}
+
+// The input in pieces of the given size.
+BatchRun Feed(const std::string& input, const BatchSettings& settings, std::size_t piece = 1 << 20) {
+  std::vector<std::string> pieces;
+  for (std::size_t i = 0; i < input.size(); i += piece) pieces.push_back(input.substr(i, piece));
+  return FeedPieces(pieces, settings);
 }
 
 std::string Answer(const std::string& line, const BatchSettings& settings = {}) {
@@ -58,7 +74,7 @@ TEST(CalcBatch, EveryLineGetsItsAnswerInOrder) {
                             "\r\n" + "42.5,200 FN31\n" + good1;  // a byte order mark first, no line end last
   const BatchRun r = Feed(input, {});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, Answer(good1) + "\n" + "ERROR\t\"FN31p\": a grid square has 4, 6 or 8 characters\n" +
+  EXPECT_EQ(r.out, Answer(good1) + "\n" + "ERROR\t\"FN31p\": a grid square has 2, 4, 6 or 8 characters\n" +
                        Answer(good2) + "\n" + "ERROR\t\"zz\": a third point on the line\n" + Answer(good3) +
                        "ERROR\t\"42.5,200\": longitude beyond 180 degrees\n" + Answer(good1));
   // The good answers are the rows of the single requests.
@@ -69,7 +85,8 @@ TEST(CalcBatch, EveryLineGetsItsAnswerInOrder) {
 TEST(CalcBatch, ErrorsShowControlCharactersAsEscapes) {
   // An Esc sequence and a carriage return in the middle of a word: the
   // answer is one row that carries neither to the terminal.
-  EXPECT_EQ(Answer("FN\x1b[2J1 JO01aa"), "ERROR\t\"FN\\x1b[2J1\": a grid square has 4, 6 or 8 characters\n");
+  EXPECT_EQ(Answer("FN\x1b[2J1 JO01aa"),
+            "ERROR\t\"FN\\x1b[2J1\": a grid square has 2, 4, 6 or 8 characters\n");
   EXPECT_EQ(Answer("FN31pr JO01aa x\ry"), "ERROR\t\"x\\x0dy\": a third point on the line\n");
 }
 
@@ -110,7 +127,40 @@ TEST(CalcBatch, AnOverlongLineIsOneErrorAndTheRestGoesOn) {
   const std::string longLine(10000, 'x');
   const BatchRun r = Feed("FN31pr\n" + longLine + "\nFN31pr\n", {}, 3000);
   EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.reads, 4u);
   EXPECT_EQ(r.out, Answer("FN31pr") + "ERROR\ta line longer than 4096 characters\n" + Answer("FN31pr"));
+}
+
+// An overlong line that arrives over several reads is one error, and
+// nothing of it reaches the next line's answer, however the reads fall.
+TEST(CalcBatch, AnOverlongLineOverSeveralReads) {
+  const std::string a4000(4000, 'A'), a5000(5000, 'A');
+  const std::string tooLong = "ERROR\ta line longer than 4096 characters\n";
+  struct Case {
+    const char* name;
+    std::vector<std::string> pieces;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"2 reads, the tail with the next line", {a5000, " FN31pr \nJO01aa\n"}, tooLong + Answer("JO01aa")},
+      {"3 reads, the tail alone", {a5000, " FN31pr ", "\nJO01aa\n"}, tooLong + Answer("JO01aa")},
+      {"4 reads, over the limit in the second",
+       {"QF56od\n" + a4000, a4000, " FN31pr ", "\nJO01aa"},
+       Answer("QF56od") + tooLong + Answer("JO01aa")},
+      {"2 reads, over the limit only with the line end",
+       {a4000, std::string(97, 'A') + "\nJO01aa\n"},
+       tooLong + Answer("JO01aa")},
+      {"2 reads, 4096 characters are a line",
+       {a4000, std::string(96, 'A') + "\nJO01aa\n"},
+       Answer(std::string(4096, 'A')) + Answer("JO01aa")},
+      {"3 reads, the input ends in the long line", {"FN31pr\n", a5000, "A"}, Answer("FN31pr") + tooLong},
+  };
+  for (const Case& c : cases) {
+    const BatchRun r = FeedPieces(c.pieces, {});
+    EXPECT_EQ(r.reads, c.pieces.size()) << c.name;
+    EXPECT_EQ(r.status, 1) << c.name;
+    EXPECT_EQ(r.out, c.want) << c.name;
+  }
 }
 
 TEST(CalcBatch, AnswersComeBeforeTheNextLineIsSent) {
@@ -123,7 +173,7 @@ TEST(CalcBatch, AnswersComeBeforeTheNextLineIsSent) {
   int status = -1;
   std::thread batch([&] { status = RunBatch(in[0], out[1], {}, error); });
   for (const char* line : {"FN31pr JO01aa\n", "QF56od\n"}) {
-    ASSERT_TRUE(WriteAll(in[1], line));
+    ASSERT_EQ(WriteAll(in[1], line), 0);
     std::string got;
     char c;
     while (got.empty() || got.back() != '\n') {

@@ -1,33 +1,25 @@
 // tavo-calc as a user runs it: arguments, standard input and output, the
 // exit status, TAVO.DAT in the current directory and ADIF files.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "tests/support/calc_run.h"
 #include "tests/support/temp_dir.h"
+#include "text/escape.h"
 
 namespace {
-
-struct Result {
-  int status;
-  std::string out, err;
-};
 
 class CalcCommand : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(temp_.Made()); }
 
   // Runs tavo-calc in the test's directory; arguments are shell words.
-  Result Calc(const std::string& arguments, const std::string& input = "") {
-    WriteFile(dir_ / "stdin", input);
-    const std::string command =
-        "cd '" + dir_.string() + "' && '" TAVO_CALC_EXECUTABLE "' " + arguments + " <stdin >stdout 2>stderr";
-    const int raw = std::system(command.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(dir_ / "stdout"), ReadFile(dir_ / "stderr")};
+  CalcRun Calc(const std::string& arguments, const std::string& input = "") {
+    return RunCalc(dir_, arguments, input);
   }
 
   TempDir temp_{"tavo-calc"};
@@ -39,7 +31,7 @@ TEST_F(CalcCommand, UsageErrorsAreStatusTwoOnStandardError) {
                          "--home",     "--home FN31pr JO01aa", "- FN31pr",  "--replace FN31pr",
                          "--adif a b", "--adif --tsv",         "--exact",   "--header"};
   for (const char* args : cases) {
-    const Result r = Calc(args);
+    const CalcRun r = Calc(args);
     EXPECT_EQ(r.status, 2) << args;
     EXPECT_EQ(r.out, "") << args;
     EXPECT_NE(r.err.find("usage: tavo-calc"), std::string::npos) << args << ": " << r.err;
@@ -49,7 +41,7 @@ TEST_F(CalcCommand, UsageErrorsAreStatusTwoOnStandardError) {
 
 TEST_F(CalcCommand, HelpAndVersion) {
   for (const char* args : {"-h", "--help", "FN31pr --help"}) {
-    const Result r = Calc(args);
+    const CalcRun r = Calc(args);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
     EXPECT_NE(r.out.find("EAST are positive"), std::string::npos);
@@ -59,13 +51,13 @@ TEST_F(CalcCommand, HelpAndVersion) {
       EXPECT_NE(r.out.find(option), std::string::npos) << option;
     }
   }
-  const Result v = Calc("--version");
+  const CalcRun v = Calc("--version");
   EXPECT_EQ(v.status, 0);
   EXPECT_EQ(v.out, "tavo-calc " TAVO_VERSION "\n");
 }
 
 TEST_F(CalcCommand, SingleRequestsAndTheirStatuses) {
-  Result r = Calc("--tsv FN31pr JO01aa");
+  CalcRun r = Calc("--tsv FN31pr JO01aa");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "FN31pr\tJO01aa\t5458.763\t3391.918\t52.82\t289.12\n");
   // A negative decimal latitude is a point, not an option; options may
@@ -77,7 +69,7 @@ TEST_F(CalcCommand, SingleRequestsAndTheirStatuses) {
   r = Calc("FN31pr FN31p");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "tavo-calc: \"FN31p\": a grid square has 4, 6 or 8 characters\n");
+  EXPECT_EQ(r.err, "tavo-calc: \"FN31p\": a grid square has 2, 4, 6 or 8 characters\n");
   // Control characters in a word reach the terminal as escapes, not as
   // the sequences they would start.
   r = Calc("\"$(printf 'FN3\\033]0;x\\007')\" --frob\"$(printf '\\033[2J')\"");
@@ -85,13 +77,48 @@ TEST_F(CalcCommand, SingleRequestsAndTheirStatuses) {
   EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1), "tavo-calc: unknown option '--frob\\x1b[2J'\n");
   r = Calc("\"$(printf 'FN3\\033]0;x\\007')\" JO01aa");
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "tavo-calc: \"FN3\\x1b]0;x\\x07\": a grid square has 4, 6 or 8 characters\n");
+  EXPECT_EQ(r.err, "tavo-calc: \"FN3\\x1b]0;x\\x07\": a grid square has 2, 4, 6 or 8 characters\n");
+}
+
+// Bytes that are not UTF-8 reach the terminal as escapes from every channel
+// a message quotes: a point, a batch line, a map's name, an ADIF file's
+// name and an option's value.  What is written is well-formed UTF-8 with no
+// control character but the line ends.
+TEST_F(CalcCommand, EveryMessageEscapesWhatIsNotUtf8) {
+  struct Case {
+    const char *arguments, *input, *shown;
+  };
+  const Case cases[] = {
+      {"\"$(printf '\\233''2J')\"", "", "\"\\x9b2J\""},
+      {"\"$(printf 'FN31\\235''0;x')\" JO01aa", "", "\"FN31\\x9d0;x\""},
+      {"-", "FN31pr \xff\xfe\n", "\"\\xff\\xfe\""},
+      {"-", "42\xE2\x80 JO01aa\n", "\"42\\xe2\\x80\""},
+      {"--map \"$(printf 'no\\233dir/m.png')\" FN31pr JO01aa", "", "no\\x9bdir/m.png"},
+      {"--adif \"$(printf 'log\\377.adi')\"", "", "log\\xff.adi"},
+      {"--size \"$(printf '\\233')\" --map m.png FN31pr", "", "\\x9b"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const CalcRun r = Calc(c.arguments, c.input);
+    EXPECT_NE(r.status, 0);
+    const std::string shown = r.err + r.out;
+    EXPECT_NE(shown.find(c.shown), std::string::npos) << shown;
+    for (std::size_t i = 0; i < shown.size();) {
+      const std::size_t length = Utf8CharacterLength(std::string_view(shown).substr(i));
+      ASSERT_GT(length, 0u) << "a byte that is not UTF-8 at " << i << ": " << shown;
+      const auto byte = static_cast<unsigned char>(shown[i]);
+      const bool control = (byte < 0x20 && byte != '\n' && byte != '\t') || byte == 0x7f ||
+                           (byte == 0xc2 && static_cast<unsigned char>(shown[i + 1]) < 0xa0);
+      ASSERT_FALSE(control) << "a control character at " << i << ": " << shown;
+      i += length;
+    }
+  }
 }
 
 TEST_F(CalcCommand, HomeReadsTavoDatWestPositive) {
   // 41.729 North, 72.708 West as tavo writes it; the grid as tavo derives it.
   WriteFile(dir_ / "TAVO.DAT", "  41.729   72.708");
-  Result r = Calc("--home --tsv JO01aa");
+  CalcRun r = Calc("--home --tsv JO01aa");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out.substr(0, 14), "FN31pr\tJO01aa\t");
   r = Calc("--home --header -", "JO01aa\n\nQF56od\n");
@@ -129,13 +156,13 @@ TEST_F(CalcCommand, AdifFilesAndStandardInput) {
       "<EOH>\n<MY_GRIDSQUARE:6>FN31pr<GRIDSQUARE:6>JO01aa<DISTANCE:8>5458.763 <EOR>\n<CALL:2>G3<EOR>\n";
   // The last two read standard input.
   for (const char* args : {"--adif log.adi", "--adif=log.adi", "log.adi --adif", "--adif -", "--adif"}) {
-    const Result r = Calc(args, std::string(args).find(".adi") == std::string::npos ? log : "");
+    const CalcRun r = Calc(args, std::string(args).find(".adi") == std::string::npos ? log : "");
     EXPECT_EQ(r.status, 0) << args << ": " << r.err;
     EXPECT_EQ(r.out, filled) << args;
     EXPECT_EQ(r.err, "tavo-calc: 2 records read, 1 distance written, 1 skipped (1 without GRIDSQUARE)\n");
   }
   WriteFile(dir_ / "bad.adi", log + "<CALL:5>Q1QQ");
-  Result r = Calc("--adif bad.adi");
+  CalcRun r = Calc("--adif bad.adi");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err,

@@ -1,14 +1,14 @@
 // tavo-calc --map: the labels as the command prints the numbers, and the
 // command as a user runs it (files, statuses, messages).
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "calc/map.h"
+#include "calc/map_request.h"
+#include "tests/support/calc_run.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -87,30 +87,16 @@ TEST(CalcMapLabels, RequestFromThePoints) {
   EXPECT_EQ(errors[1], why);
 }
 
-struct Result {
-  int status;
-  std::string out, err;
-};
-
 class CalcMapCommand : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(dir_.Made()); }
-  Result Calc(const std::string& arguments) {
-    const fs::path d = dir_.Path();
-    const std::string command =
-        "cd '" + d.string() + "' && '" TAVO_CALC_EXECUTABLE "' " + arguments + " </dev/null >.out 2>.err";
-    const int raw = std::system(command.c_str());
-    Result r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(d / ".out"), ReadFile(d / ".err")};
-    fs::remove(d / ".out");
-    fs::remove(d / ".err");
-    return r;
-  }
+  CalcRun Calc(const std::string& arguments) { return RunCalc(dir_.Path(), arguments); }
   std::set<std::string> Names() const { return Listing(dir_.Path()); }
   TempDir dir_{"tavo-calc-map"};
 };
 
 TEST_F(CalcMapCommand, WritesEachFormat) {
-  Result r = Calc("--map wall.png FN31pr JO01aa QF56od 35.69,139.69");
+  CalcRun r = Calc("--map wall.png FN31pr JO01aa QF56od 35.69,139.69");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "");
@@ -156,7 +142,7 @@ TEST_F(CalcMapCommand, UsageErrorsWriteNothing) {
       {"--map a.png", "missing the point FROM, the map's centre"},
   };
   for (const Case& c : cases) {
-    const Result r = Calc(c.args);
+    const CalcRun r = Calc(c.args);
     EXPECT_EQ(r.status, 2) << c.args;
     EXPECT_EQ(r.out, "") << c.args;
     EXPECT_EQ(r.err.rfind(std::string("tavo-calc: ") + c.message + "\n", 0), 0u) << c.args << ": " << r.err;
@@ -166,10 +152,10 @@ TEST_F(CalcMapCommand, UsageErrorsWriteNothing) {
 }
 
 TEST_F(CalcMapCommand, BadPointsAndUnwritableFilesAreStatusOne) {
-  Result r = Calc("--map wall.png FN31pr FN31p JO01aa 91,0");
+  CalcRun r = Calc("--map wall.png FN31pr FN31p JO01aa 91,0");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err.substr(0, r.err.find('\n')),
-            "tavo-calc: \"FN31p\": a grid square has 4, 6 or 8 characters");
+            "tavo-calc: \"FN31p\": a grid square has 2, 4, 6 or 8 characters");
   EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << r.err;
   r = Calc("--map wall.png FN3lpr");
   EXPECT_EQ(r.status, 1);

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "calc/point.h"
-#include "grid/grid.h"
+#include "grid/codec.h"
 
 namespace {
 
@@ -65,30 +65,9 @@ TEST(CalcPoint, AcceptedFormsGiveTheEntryFormsValues) {
   }
 }
 
-TEST(CalcPoint, DecimalsAreTheNearestLongDouble) {
-  // The quick conversion against the C library's correctly rounded one,
-  // for short and long digit strings (past 19 digits the library converts).
-  const char* texts[] = {"0.1",
-                         "42.123456789",
-                         "179.99999999999999999",
-                         "0.000000000000000000001",
-                         "12345678901234567890.5",
-                         "89.9999999999999999999999999",
-                         "7",
-                         "007.50"};
-  for (const char* t : texts) {
-    long double v = 0;
-    ASSERT_TRUE(ParseDecimal(t, v)) << t;
-    EXPECT_EQ(v, std::strtold(t, nullptr)) << t;
-  }
-  long double v = 0;
-  EXPECT_FALSE(ParseDecimal(".", v));
-  EXPECT_FALSE(ParseDecimal("1.2.3", v));
-  EXPECT_FALSE(ParseDecimal("1e5", v));
-}
-
 TEST(CalcPoint, GridSquaresAreTheCodecsCentres) {
-  // 4 characters: completed with LL as tavo does; 6: the codec's centre.
+  // 6 characters: the codec's centre; 4 with TavoLL: completed with LL as
+  // tavo does.
   struct Case {
     const char* word;
     const char* stored;
@@ -113,13 +92,58 @@ TEST(CalcPoint, GridSquaresAreTheCodecsCentres) {
   for (const Case& c : cases) {
     CalcPoint p;
     std::string why;
-    ASSERT_TRUE(ParsePoint(c.word, p, why)) << c.word << ": " << why;
+    ASSERT_TRUE(ParsePoint(c.word, p, why, SquareCompletion::TavoLL)) << c.word << ": " << why;
     Degrees westLon = 0, lat = 0;
     GridToLatLon(GridSquare(c.stored), westLon, lat);
     EXPECT_EQ(p.lat, lat) << c.word;
     EXPECT_EQ(p.lon, -westLon) << c.word;
     EXPECT_EQ(p.grid, c.display) << c.word;
   }
+}
+
+TEST(CalcPoint, FieldsAndSquaresStandForTheirCentres) {
+  // A field is 20 by 10 degrees, a square 2 by 1: the centre lies 10 (1)
+  // degrees east of the west edge and 5 (0.5) north of the south edge.
+  struct Case {
+    const char* word;
+    Degrees lat, lon;  // east-positive
+    const char* grid;
+  };
+  const Case cases[] = {
+      {"FN", 45, -70, "FN"},
+      {"aa", -85, -170, "AA"},
+      {"RR", 85, 170, "RR"},
+      {"JJ", 5, 10, "JJ"},
+      {"FN31", 41.5L, -73, "FN31"},
+      {"io63", 53.5L, -7, "IO63"},
+      {"QF56", -33.5L, 151, "QF56"},
+      {"AA00", -89.5L, -179, "AA00"},
+      {"RR99", 89.5L, 179, "RR99"},
+      // Letters past R, as tavo takes them, beyond a pole or the 180th
+      // meridian by the same formulas.
+      {"SS", 95, 190, "SS"},
+      {"TS00", 90.5L, 201, "TS00"},
+  };
+  for (const Case& c : cases) {
+    for (SquareCompletion completion : {SquareCompletion::Centre, SquareCompletion::TavoLL}) {
+      // TavoLL changes 4 characters only: a field is its centre either way.
+      if (completion == SquareCompletion::TavoLL && std::string_view(c.word).size() == 4) continue;
+      CalcPoint p;
+      std::string why;
+      ASSERT_TRUE(ParsePoint(c.word, p, why, completion)) << c.word << ": " << why;
+      EXPECT_EQ(p.lat, c.lat) << c.word;
+      EXPECT_EQ(p.lon, c.lon) << c.word;
+      EXPECT_EQ(p.grid, c.grid) << c.word;
+    }
+  }
+  // The same square read both ways: LL's centre lies 2.5 minutes west and
+  // 1.25 minutes south of the square's.
+  CalcPoint centre, ll;
+  std::string why;
+  ASSERT_TRUE(ParsePoint("FN31", centre, why));
+  ASSERT_TRUE(ParsePoint("FN31", ll, why, SquareCompletion::TavoLL));
+  EXPECT_NEAR((centre.lon - ll.lon) * 60, 2.5, 1e-12);
+  EXPECT_NEAR((centre.lat - ll.lat) * 60, 1.25, 1e-12);
 }
 
 TEST(CalcPoint, ExtendedSquaresAreTheCentresOfTheirTenths) {
@@ -223,7 +247,9 @@ TEST(CalcPoint, AnAdifGridIsASquareOnly) {
   EXPECT_TRUE(ParseGridSquare("JO01aa", p, why));
   EXPECT_EQ(p.grid, "JO01aa");
   EXPECT_FALSE(ParseGridSquare("42.5,-71.25", p, why));
-  EXPECT_FALSE(ParseGridSquare("FN", p, why));
+  EXPECT_TRUE(ParseGridSquare("FN", p, why));
+  EXPECT_EQ(p.grid, "FN");
+  EXPECT_FALSE(ParseGridSquare("FN3", p, why));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "console/console.h"
 #include "console/headless.h"
+#include "tests/support/expect_exit.h"
 
 namespace {
 
@@ -197,21 +198,9 @@ TEST(IoError, CheckIoStopsWithTheRunErrorMessage) {
   StartHeadlessConsole();
   CheckIo(0x00010002);  // nothing pending: carries on
   IoErrorCode = IoInvalidNumber;
-  try {
-    CheckIo(0x00010002);
-    FAIL() << "CheckIo returned";
-  } catch (const HeadlessExit& e) {
-    EXPECT_EQ(e.status, 106);
-    EXPECT_EQ(e.message, "Runtime error 106 at 0001:0002.");
-  }
+  ExpectHeadlessExit([] { CheckIo(0x00010002); }, 106, "Runtime error 106 at 0001:0002.");
   EXPECT_EQ(RunErrorMessage(2, 0xABCD0012), "Runtime error 002 at ABCD:0012.");
-  try {
-    EndProgram(0);
-    FAIL() << "EndProgram returned";
-  } catch (const HeadlessExit& e) {
-    EXPECT_EQ(e.status, 0);
-    EXPECT_EQ(e.message, "");
-  }
+  ExpectHeadlessExit([] { EndProgram(0); }, 0, "");
 }
 
 // Ctrl-Break is acted on at the next key read or console write.
@@ -230,13 +219,8 @@ TEST(CtrlBreak, ShowsCaretCAndExitsWith255) {
     WriteText("abc");
     screen.TypeAhead("zz");
     screen.RaiseBreak();
-    try {
-      c.action();
-      ADD_FAILURE() << c.name << " returned";
-    } catch (const HeadlessExit& e) {
-      EXPECT_EQ(e.status, 255) << c.name;
-      EXPECT_EQ(e.message, "") << c.name;
-    }
+    SCOPED_TRACE(c.name);
+    ExpectHeadlessExit(c.action, 255, "");
     EXPECT_EQ(screen.RowText(1), "abc^C") << c.name;
     EXPECT_EQ(Console.cursorColumn, 1) << c.name;
     EXPECT_EQ(Console.cursorRow, 2) << c.name;

@@ -4,7 +4,7 @@
 
 #include "console/console.h"
 #include "console/headless.h"
-#include "coords/coords.h"
+#include "coords/entry.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "coords/coords.h"
+#include "coords/text.h"
 
 namespace {
 

@@ -2,7 +2,6 @@
 // tavo's menu commands in a pseudo-terminal and given to tavo-calc on its
 // command line, the screens' numbers against tavo-calc's columns.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cmath>
 #include <cstdio>
@@ -14,25 +13,20 @@
 #include <vector>
 
 #include "tests/e2e/pty_session.h"
+#include "tests/support/calc_run.h"
 #include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// tavo-calc's tab-separated columns for the arguments, run in dir.
+// tavo-calc's tab-separated columns for the arguments, run in dir, with
+// --ll: a 4-character square read as tavo's screens read it.
 std::vector<std::string> CalcColumns(const fs::path& dir, const std::string& arguments) {
-  const std::string command = "cd '" + dir.string() + "' && '" TAVO_CALC_EXECUTABLE "' --tsv " + arguments;
-  FILE* pipe = popen(command.c_str(), "r");
-  EXPECT_NE(pipe, nullptr);
-  std::string out;
-  char buf[512];
-  std::size_t n;
-  while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
-  const int status = pclose(pipe);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << arguments;
+  const CalcRun run = RunCalc(dir, "--tsv --ll " + arguments);
+  EXPECT_EQ(run.status, 0) << arguments << ": " << run.err;
   std::vector<std::string> columns;
-  std::stringstream in(out.substr(0, out.find('\n')));
+  std::stringstream in(run.out.substr(0, run.out.find('\n')));
   std::string c;
   while (std::getline(in, c, '\t')) columns.push_back(c);
   return columns;

@@ -127,6 +127,33 @@ TEST(SaveFailureE2eTest, AReadOnlyStationFileIsNotReplacedAndTheFailureIsShown) 
             fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
 }
 
+// With no room for any file (ulimit -f 0) a save's write goes past the
+// limit: it fails with "File too large" on the terminal instead of ending
+// the run by SIGXFSZ, and nothing is left behind.
+TEST(SaveFailureE2eTest, AFileSizeLimitFailsTheSaveWithAMessage) {
+  PtyOptions options = WithStation(OldStation);
+  options.fileSizeLimit = 0;
+  PtySession tavo{TavoPath, options};
+  ASSERT_TRUE(WaitForMenu(tavo)) << tavo.ScreenText();
+  tavo.SendKeys("7");
+  ASSERT_TRUE(SaveNewStation(tavo)) << tavo.ScreenText();
+  ASSERT_TRUE(tavo.WaitForText(0, Pause)) << tavo.ScreenText();
+  const int row = tavo.CursorRow() - 3;  // the message, a blank row, the pause, the cursor
+  EXPECT_EQ(tavo.RowText(row), "Could not save TAVO.DAT: File too large") << tavo.ScreenText();
+  tavo.SendKeys("x");
+  ASSERT_TRUE(WaitForMenu(tavo)) << tavo.ScreenText();
+  tavo.SendKeys("\x1b");
+  ExitResult result = tavo.WaitExit();
+  ASSERT_TRUE(result.ended);
+  EXPECT_FALSE(result.bySignal) << "ended by signal " << result.status;
+  EXPECT_EQ(result.status, 0);
+  const fs::path dir = tavo.WorkDir();
+  EXPECT_EQ(ReadFile(dir / "TAVO.DAT"), OldStation);
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    EXPECT_EQ(entry.path().filename(), "TAVO.DAT") << "left behind";
+  }
+}
+
 // Every signal at every place where the program waits for the user.  At the
 // menu the same is covered by menu_e2e_test.  SIGINT is a break: "^C" and
 // status 255; SIGTERM and SIGHUP end the process by that signal.  Either
@@ -164,14 +191,16 @@ TEST(SignalE2eTest, EachSignalWhereverTheProgramWaits) {
 
 // tavo_hold_save stops itself at one step of the station save; the test
 // kills it there with SIGKILL.  TAVO.DAT is then the old file up to the
-// rename and the new one after it, complete either way.  A kill before the
-// rename leaves the temporary file behind (nothing can remove it); that is
-// known, and checked here as well, since it shows where the save stood.
+// rename and the new one after it, complete either way, and nothing else
+// is left: the new file has no name until it is complete (O_TMPFILE).  On
+// a file system without O_TMPFILE a kill before the rename leaves the
+// named temporary file (nothing can remove it after SIGKILL); that is
+// checked then instead, since it shows where the save stood.
 TEST(SaveKillE2eTest, AKillAtAnyStepLeavesTheOldFileOrTheNewOne) {
   struct Case {
     const char* step;
     const char* station;      // TAVO.DAT afterwards
-    const char* tempContent;  // the temporary file left behind; nullptr: none
+    const char* tempContent;  // a named temporary file left behind; nullptr: none
   } cases[] = {
       {"Created", OldStation, ""},        {"Written", OldStation, NewStation},
       {"Synced", OldStation, NewStation}, {"Closed", OldStation, NewStation},
@@ -205,11 +234,11 @@ TEST(SaveKillE2eTest, AKillAtAnyStepLeavesTheOldFileOrTheNewOne) {
     for (const auto& entry : fs::directory_iterator(dir)) {
       if (entry.path().filename() != "TAVO.DAT") temps.push_back(entry.path());
     }
-    if (c.tempContent == nullptr) {
+    if (c.tempContent == nullptr || UnnamedFilesWork(dir)) {
       EXPECT_TRUE(temps.empty()) << temps.front();
     } else {
       ASSERT_EQ(temps.size(), 1u);
-      EXPECT_EQ(temps[0].filename().string().rfind("TAVO.DAT.", 0), 0u) << temps[0];
+      EXPECT_EQ(temps[0].filename().string().rfind(".tavo-", 0), 0u) << temps[0];
       EXPECT_EQ(ReadFile(temps[0]), c.tempContent);
     }
   }

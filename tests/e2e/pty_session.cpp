@@ -107,8 +107,13 @@ PtySession::PtySession(const std::string& program, const PtyOptions& options)
     // A fault the program does not catch leaves no core file behind.
     rlimit noCore{0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
-    // Reset what the test process may have changed.
-    signal(SIGPIPE, SIG_DFL);
+    if (options.fileSizeLimit >= 0) {
+      rlimit fileSize{static_cast<rlim_t>(options.fileSizeLimit), static_cast<rlim_t>(options.fileSizeLimit)};
+      setrlimit(RLIMIT_FSIZE, &fileSize);
+    }
+    // Reset what the test process, or whatever started it, may have
+    // changed: every signal takes its default action.
+    for (int sig = 1; sig <= SIGRTMAX; ++sig) signal(sig, SIG_DFL);
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);

@@ -50,6 +50,9 @@ struct PtyOptions {
   // Standard output to a second pseudo-terminal of the same size instead of
   // the first; HangUpOutput closes it.
   bool stdoutToSecondTerminal = false;
+  // The largest file the program may write, in bytes (RLIMIT_FSIZE, as
+  // `ulimit -f`); negative: no limit set.
+  long long fileSizeLimit = -1;
   // Command-line arguments after the program's name (test programs only:
   // tavo itself takes none).
   std::vector<std::string> arguments;

@@ -3,8 +3,14 @@
 // terminal that goes away.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -249,12 +255,54 @@ TEST(TerminalTypeE2eTest, UnusableTypesAreRefusedBeforeAnythingIsDrawn) {
   }
 }
 
-// Each signal whose default action ends the process: the handler gives the
-// terminal back (modes, main screen, cursor keys and keypad) and the
-// process still ends by that signal.
+namespace {
+
+// True when the signal, at its default action, ends a process: a child with
+// every signal at its default raises it and is watched.  This is the
+// kernel's own answer, not a list kept by hand.
+bool DefaultActionEndsProcess(int sig) {
+  pid_t child = fork();
+  if (child == 0) {
+    rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+    signal(sig, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    raise(sig);
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, WUNTRACED);
+  if (WIFSTOPPED(status)) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    return false;
+  }
+  return WIFSIGNALED(status) && WTERMSIG(status) == sig;
+}
+
+}  // namespace
+
+// Each signal whose default action ends the process, found by number up to
+// SIGRTMAX: the terminal is given back (modes, main screen, cursor keys and
+// keypad) and the process still ends by that signal.  SIGINT is the break
+// (menu_e2e_test); SIGKILL cannot be caught.  The numbers the C library
+// keeps for itself take no handler and are left out.
 TEST(TerminalSignalE2eTest, EveryEndingSignalRestoresTheTerminalFirst) {
-  for (int sig : {SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
-    SCOPED_TRACE(sig);
+  std::vector<int> signals;
+  for (int sig = 1; sig <= SIGRTMAX; ++sig) {
+    struct sigaction current;
+    if (sig == SIGKILL || sig == SIGINT || sigaction(sig, nullptr, &current) != 0) continue;
+    if (DefaultActionEndsProcess(sig)) signals.push_back(sig);
+  }
+  // The classic ones and the real-time signals are all there.
+  for (int sig : {SIGQUIT, SIGXCPU, SIGXFSZ, SIGSYS, SIGTRAP, SIGVTALRM, SIGPROF, SIGPWR, SIGSTKFLT, SIGIO,
+                  SIGRTMIN, SIGRTMAX}) {
+    EXPECT_NE(std::find(signals.begin(), signals.end(), sig), signals.end()) << sig;
+  }
+  for (int sig : signals) {
+    SCOPED_TRACE(std::string("signal ") + std::to_string(sig) + " (" + strsignal(sig) + ")");
     PtySession tavo{TavoPath, WithStation()};
     ASSERT_TRUE(WaitForMenu(tavo)) << tavo.ScreenText();
     std::string why;

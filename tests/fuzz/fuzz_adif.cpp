@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "adif/read.h"
 #include "calc/adif.h"
 #include "tests/fuzz/fuzz_support.h"
 
@@ -78,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       // The first DISTANCE of the record, its data replaced.
       const AdifField* d = nullptr;
       for (const AdifField& f : back[i].fields) {
-        if (adif_detail::SameName(f.name, "DISTANCE")) {
+        if (AdifSameName(f.name, "DISTANCE")) {
           d = &f;
           break;
         }

@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <string>
 
-#include "grid/grid.h"
+#include "grid/codec.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // tavo-calc's point reader on arbitrary words, and a batch line made of
 // them.  Properties: no crash; an accepted point lies on the globe (a
-// square once brought onto it) with a grid of 6 or 8 characters that reads
-// back as a point; a rejected one leaves a reason that names the word; a
+// square once brought onto it) with a grid that reads back as a point (a
+// square's as the same point); a rejected one leaves a reason that names the word; a
 // decimal number reads as the C library's correctly rounded value; a batch
 // line gives exactly one line.
 #include <cmath>
@@ -11,6 +11,7 @@
 
 #include "calc/batch.h"
 #include "calc/point.h"
+#include "coords/text.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {
@@ -42,7 +43,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (word.find(',') == std::string::npos) NormalizePoint(lat, lon);
     if (!(std::fabs(lat) <= 90 && std::fabs(lon) <= 180))
       FuzzFailure("an accepted point is off the globe", word);
-    if (p.grid.size() != 6 && p.grid.size() != 8)
+    // A square keeps its length (it stands for its own centre); a point
+    // given by coordinates gets its 6-character square.
+    const bool square = word.find(',') == std::string::npos;
+    if (square ? p.grid.size() != word.size() : p.grid.size() != 6)
       FuzzFailure("a grid of the wrong length", word + " -> " + p.grid);
     CalcPoint again;
     std::string whyAgain;
@@ -50,6 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       FuzzFailure("the grid of an accepted point does not read back",
                   word + " -> " + p.grid + ": " + whyAgain);
     }
+    if (square && (again.lat != p.lat || again.lon != p.lon || again.grid != p.grid))
+      FuzzFailure("a square's grid reads back as another point", word + " -> " + p.grid);
   } else if (why.rfind("\"" + word + "\": ", 0) != 0) {
     FuzzFailure("a reason that does not name the word", word + " -> " + why);
   }

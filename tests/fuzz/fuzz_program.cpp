@@ -35,8 +35,10 @@
 #include "app/menu.h"
 #include "console/console.h"
 #include "console/headless.h"
+#include "coords/entry.h"
 #include "station/station.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "tests/support/headless_run.h"
 
 namespace {
 
@@ -126,17 +128,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       console.script.push_back(KeyEntry{static_cast<std::uint8_t>(*c), 0});
   }
 
-  try {
-    MainMenu();
-  } catch (const HeadlessExit& exit) {
-    CheckScreen(Console);
-    if (exit.status != 0 && exit.status != 255) {
-      FuzzFailure("the run ended with an unexpected exit status",
-                  std::to_string(exit.status) + " " + exit.message);
-    }
-    return 0;
-  } catch (const HeadlessStarved&) {
-    FuzzFailure("the program still waits for keys after the way out");
+  const HeadlessRun run = RunHeadless(MainMenu);
+  if (run.starved) FuzzFailure("the program still waits for keys after the way out");
+  if (!run.exit) FuzzFailure("MainMenu returned");
+  CheckScreen(Console);
+  if (run.exit->status != 0 && run.exit->status != 255) {
+    FuzzFailure("the run ended with an unexpected exit status", run.Describe());
   }
-  FuzzFailure("MainMenu returned");
+  return 0;
 }

@@ -14,9 +14,11 @@
 
 #include "console/console.h"
 #include "console/headless.h"
-#include "grid/grid.h"
+#include "grid/codec.h"
+#include "coords/entry.h"
 #include "station/station.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "tests/support/headless_run.h"
 
 namespace {
 
@@ -49,16 +51,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   StationMissing = true;
   KeepGoing = true;
   HeadlessBackend& console = StartHeadlessConsole();
-  int status = -1;
-  std::string message;
-  try {
-    LoadStation();
-  } catch (const HeadlessExit& exit) {
-    status = exit.status;
-    message = exit.message;
-  } catch (const HeadlessStarved&) {
-    FuzzFailure("LoadStation asked for a key although the file is there");
-  }
+  const HeadlessRun run = RunHeadless(LoadStation);
+  if (run.starved) FuzzFailure("LoadStation asked for a key although the file is there");
+  const int status = run.exit ? run.exit->status : -1;
+  const std::string message = run.exit ? run.exit->message : "";
 
   if (!wellFormed) {
     if (status != 106 || message.rfind("Runtime error 106 at ", 0) != 0) {

@@ -4,8 +4,9 @@
 #include <string>
 
 #include "console/headless.h"
+#include "tests/support/expect_exit.h"
 #include "geodesy/report.h"
-#include "grid/grid.h"
+#include "grid/codec.h"
 
 namespace {
 
@@ -86,13 +87,8 @@ TEST(ShowBearingDistance, TheFirstKeyEndsThePauseAndTheRestAreDiscarded) {
 TEST(ShowBearingDistance, APendingErrorStopsAtTheFirstCheckpoint) {
   StartHeadlessConsole();
   IoErrorCode = IoInvalidNumber;
-  try {
-    ShowBearingDistance("FN31PR", "JO01AA", 41.7, 51.0, 72.7, 0.04L);
-    FAIL() << "the report went on";
-  } catch (const HeadlessExit& exit) {
-    EXPECT_EQ(exit.status, 106);
-    EXPECT_EQ(exit.message, "Runtime error 106 at 0004:0010.");
-  }
+  ExpectHeadlessExit([] { ShowBearingDistance("FN31PR", "JO01AA", 41.7, 51.0, 72.7, 0.04L); }, 106,
+                     "Runtime error 106 at 0004:0010.");
 }
 
 }  // namespace

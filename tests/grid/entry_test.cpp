@@ -1,10 +1,11 @@
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "console/console.h"
 #include "console/headless.h"
-#include "grid/grid.h"
+#include "grid/entry.h"
 
 namespace {
 
@@ -72,38 +73,38 @@ TEST(ReadGridSquare, AnswerStartingWithZeroQuits) {
   }
 }
 
-// A malformed answer, an empty line included, is answered on the next row;
-// the prompt comes again on the row after it.
+// A malformed answer, an empty line included, is answered on the next row,
+// and the prompt comes again on the row after it, until a square is
+// accepted or a quit ends the dialogue.
 TEST(ReadGridSquare, MalformedAnswersAreAskedAgain) {
+  struct Case {
+    std::string keys;
+    bool keepGoing;
+    std::string grid;
+    std::vector<std::string> rows;  // from row 10
+  };
+  std::vector<Case> cases;
   for (const char* bad : {"FN3A", "1N31PR", "1", " 0", "", "FN", "fn31p", "FN 31P"}) {
-    Entry e;
-    e.Run(std::string(bad) + "\rFN31PR\r");
-    EXPECT_TRUE(e.keepGoing) << '"' << bad << '"';
-    EXPECT_EQ(e.grid.Str(), "FN31PR") << '"' << bad << '"';
-    EXPECT_EQ(e.Row(10), Entry::Padded(kPrompt + bad)) << '"' << bad << '"';
-    EXPECT_EQ(e.Row(11), Entry::Padded(kError)) << '"' << bad << '"';
-    EXPECT_EQ(e.Row(12), Entry::Padded(kPrompt + "FN31PR")) << '"' << bad << '"';
-    EXPECT_EQ(e.Row(13), Entry::Padded("")) << '"' << bad << '"';
+    cases.push_back(
+        {std::string(bad) + "\rFN31PR\r", true, "FN31PR", {kPrompt + bad, kError, kPrompt + "FN31PR", ""}});
   }
-}
-
-// After a rejected answer a quit still ends the dialogue.
-TEST(ReadGridSquare, QuitAfterAMalformedAnswer) {
-  Entry e;
-  e.Run("\r0\r");
-  EXPECT_FALSE(e.keepGoing);
-  EXPECT_EQ(e.Row(11), Entry::Padded(kError));
-  EXPECT_EQ(e.Row(12), Entry::Padded(kPrompt + "0"));
-}
-
-TEST(ReadGridSquare, ThreeMalformedAnswersThenAValidOne) {
-  Entry e;
-  e.Run("FN3A\r1\r\rfn31\r");
-  EXPECT_TRUE(e.keepGoing);
-  EXPECT_EQ(e.grid.Str(), "FN31LL");
-  const std::string want[] = {kPrompt + "FN3A", kError, kPrompt + "1",    kError,
-                              kPrompt,          kError, kPrompt + "fn31", ""};
-  for (int i = 0; i < 8; ++i) EXPECT_EQ(e.Row(10 + i), Entry::Padded(want[i])) << "row " << 10 + i;
+  cases.push_back({"\r0\r", false, "", {kPrompt, kError, kPrompt + "0", ""}});
+  cases.push_back({"FN3A\r1\r\rfn31\r",
+                   true,
+                   "FN31LL",
+                   {kPrompt + "FN3A", kError, kPrompt + "1", kError, kPrompt, kError, kPrompt + "fn31", ""}});
+  for (const Case& c : cases) {
+    SCOPED_TRACE('"' + c.keys + '"');
+    Entry e;
+    e.keepGoing = !c.keepGoing;
+    e.Run(c.keys);
+    EXPECT_EQ(e.keepGoing, c.keepGoing);
+    EXPECT_EQ(e.grid.Str(), c.grid);
+    for (std::size_t i = 0; i < c.rows.size(); ++i) {
+      const int row = 10 + static_cast<int>(i);
+      EXPECT_EQ(e.Row(row), Entry::Padded(c.rows[i])) << "row " << row;
+    }
+  }
 }
 
 // The routine returns only on an accepted square or a quit.

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "grid/grid.h"
+#include "grid/codec.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "tests/support/station_faults.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -18,51 +19,9 @@ namespace {
 const std::string OldContent = "  10.000   20.000";
 const std::string NewContent = "  42.500   71.250";
 
-// Fakes for the file calls.  Each failing one returns as the real call would.
-int writeCalls = 0;
 std::vector<SaveStep> steps;
 std::vector<std::string> contentAtStep;  // TAVO.DAT as it was at each step
 
-int FailCreate(char*) {
-  errno = EACCES;
-  return -1;
-}
-ssize_t FailWrite(int, const void*, std::size_t) {
-  errno = EIO;
-  return -1;
-}
-ssize_t DiskFull(int, const void*, std::size_t) {
-  errno = ENOSPC;
-  return -1;
-}
-ssize_t WritesNothing(int, const void*, std::size_t) { return 0; }
-// The first write stores 5 bytes, the next finds the disk full.
-ssize_t ShortThenFull(int fd, const void* data, std::size_t) {
-  if (writeCalls++ == 0) return ::write(fd, data, 5);
-  errno = ENOSPC;
-  return -1;
-}
-// Every write stores at most 3 bytes, once interrupted on the way.
-ssize_t ThreeAtATime(int fd, const void* data, std::size_t size) {
-  if (writeCalls++ == 1) {
-    errno = EINTR;
-    return -1;
-  }
-  return ::write(fd, data, size < 3 ? size : 3);
-}
-int FailSync(int) {
-  errno = EIO;
-  return -1;
-}
-int FailClose(int fd) {
-  ::close(fd);
-  errno = EIO;
-  return -1;
-}
-int FailRename(const char*, const char*) {
-  errno = EXDEV;
-  return -1;
-}
 void RecordStep(SaveStep step) {
   steps.push_back(step);
   contentAtStep.push_back(access("TAVO.DAT", F_OK) == 0 ? ReadFile("TAVO.DAT") : "<none>");
@@ -72,7 +31,6 @@ class SaveTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(here_.Entered());
-    writeCalls = 0;
     steps.clear();
     contentAtStep.clear();
   }
@@ -81,43 +39,31 @@ class SaveTest : public ::testing::Test {
   InsideTempDir here_{"tavo-station"};
 };
 
-struct FaultCase {
-  const char* name;
-  void (*inject)(StationFileCalls& calls);
-  int wantErr;
-};
-
-const FaultCase Faults[] = {
-    {"create", [](StationFileCalls& c) { c.createTemp = FailCreate; }, EACCES},
-    {"write", [](StationFileCalls& c) { c.write = FailWrite; }, EIO},
-    {"disk full", [](StationFileCalls& c) { c.write = DiskFull; }, ENOSPC},
-    {"write stores nothing", [](StationFileCalls& c) { c.write = WritesNothing; }, ENOSPC},
-    {"short write, then disk full", [](StationFileCalls& c) { c.write = ShortThenFull; }, ENOSPC},
-    {"fsync", [](StationFileCalls& c) { c.sync = FailSync; }, EIO},
-    {"close", [](StationFileCalls& c) { c.close = FailClose; }, EIO},
-    {"rename", [](StationFileCalls& c) { c.rename = FailRename; }, EXDEV},
-};
-
 // A failure at any step reports its errno, leaves TAVO.DAT as it was (or
-// absent, when there was none) and leaves no temporary file behind.
+// absent, when there was none) and leaves no temporary file behind, with
+// an unnamed new file (O_TMPFILE) and with a named one.
 TEST_F(SaveTest, AFailedStepLeavesThePreviousFileAndNoTemporary) {
-  for (bool hadFile : {true, false}) {
-    for (const FaultCase& f : Faults) {
-      SCOPED_TRACE(std::string(f.name) + (hadFile ? ", previous file" : ", no previous file"));
-      std::remove("TAVO.DAT");
-      if (hadFile) WriteFile("TAVO.DAT", OldContent);
-      writeCalls = 0;
-      StationFileCalls calls = DefaultStationFileCalls();
-      f.inject(calls);
-      SetStationFileCalls(calls);
+  for (bool unnamed : {true, false}) {
+    for (bool hadFile : {true, false}) {
+      for (const StationFault& f : StationFaults) {
+        SCOPED_TRACE(std::string(f.name) + (hadFile ? ", previous file" : ", no previous file") +
+                     (unnamed ? ", unnamed" : ", named"));
+        std::remove("TAVO.DAT");
+        if (hadFile) WriteFile("TAVO.DAT", OldContent);
+        InjectStationFault(f, unnamed);
+        const bool notCalled = f.NotCalled(unnamed, hadFile);
 
-      EXPECT_EQ(SaveStationFile(NewContent), f.wantErr);
+        EXPECT_EQ(SaveStationFile(NewContent), notCalled ? 0 : f.wantErr);
 
-      if (hadFile) {
-        EXPECT_EQ(Listing(), std::set<std::string>{"TAVO.DAT"});
-        EXPECT_EQ(ReadFile("TAVO.DAT"), OldContent);
-      } else {
-        EXPECT_EQ(Listing(), std::set<std::string>{});
+        if (notCalled) {
+          EXPECT_EQ(Listing(), std::set<std::string>{"TAVO.DAT"});
+          EXPECT_EQ(ReadFile("TAVO.DAT"), NewContent);
+        } else if (hadFile) {
+          EXPECT_EQ(Listing(), std::set<std::string>{"TAVO.DAT"});
+          EXPECT_EQ(ReadFile("TAVO.DAT"), OldContent);
+        } else {
+          EXPECT_EQ(Listing(), std::set<std::string>{});
+        }
       }
     }
   }
@@ -131,12 +77,13 @@ TEST_F(SaveTest, ReplacesTheFileWithExactlyTheContent) {
 }
 
 TEST_F(SaveTest, ShortAndInterruptedWritesAreContinued) {
+  station_faults::writeCalls = 0;
   StationFileCalls calls = DefaultStationFileCalls();
-  calls.write = ThreeAtATime;
+  calls.write = station_faults::ThreeAtATime;
   SetStationFileCalls(calls);
   EXPECT_EQ(SaveStationFile(NewContent), 0);
   EXPECT_EQ(ReadFile("TAVO.DAT"), NewContent);
-  EXPECT_GE(writeCalls, 7);  // 17 bytes, 3 at a time, one interruption
+  EXPECT_GE(station_faults::writeCalls, 7);  // 17 bytes, 3 at a time, one interruption
 }
 
 // Between every two steps TAVO.DAT is the old complete file, until the
@@ -235,18 +182,21 @@ TEST_F(SaveTest, AnotherUsersFileIsNotReplaced) {
 // A symbolic link named TAVO.DAT is replaced by a regular file, with the
 // permission bits of the file it points to (a private 0600 stays private),
 // or for a dangling link the mode of a new file; what it points to is never
-// written, even when that is read-only or missing.  A hard link keeps the
-// old content.
+// written, even when missing.  A link to a read-only file is refused as
+// that file itself is (for root too: no write bit at all), and stays a
+// link.  A hard link keeps the old content.
 TEST_F(SaveTest, LinksAreReplacedAndNeverFollowed) {
   struct Case {
     const char* name;
     mode_t targetMode;  // 0: no target
     mode_t savedMode;
+    int wantErr;
   };
-  const Case cases[] = {{"link to a private file", 0600, 0600},
-                        {"link to a file others may write", 0666, 0666},
-                        {"link to a read-only file", 0444, 0444},
-                        {"dangling link", 0, 0644}};
+  const Case cases[] = {{"link to a private file", 0600, 0600, 0},
+                        {"link to a file others may write", 0666, 0666, 0},
+                        {"link to a read-only file", 0444, 0, EACCES},
+                        {"link to a file nobody may write", 0500, 0, EACCES},
+                        {"dangling link", 0, 0644, 0}};
   const mode_t oldMask = umask(022);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -258,13 +208,17 @@ TEST_F(SaveTest, LinksAreReplacedAndNeverFollowed) {
     }
     ASSERT_EQ(symlink("target", "TAVO.DAT"), 0);
 
-    EXPECT_EQ(SaveStationFile(NewContent), 0);
+    EXPECT_EQ(SaveStationFile(NewContent), c.wantErr);
 
     struct stat st;
     ASSERT_EQ(lstat("TAVO.DAT", &st), 0);
-    EXPECT_TRUE(S_ISREG(st.st_mode));
-    EXPECT_EQ(st.st_mode & 07777, c.savedMode);
-    EXPECT_EQ(ReadFile("TAVO.DAT"), NewContent);
+    if (c.wantErr == 0) {
+      EXPECT_TRUE(S_ISREG(st.st_mode));
+      EXPECT_EQ(st.st_mode & 07777, c.savedMode);
+      EXPECT_EQ(ReadFile("TAVO.DAT"), NewContent);
+    } else {
+      EXPECT_TRUE(S_ISLNK(st.st_mode));
+    }
     if (c.targetMode != 0) {
       ASSERT_EQ(stat("target", &st), 0);
       EXPECT_EQ(st.st_mode & 07777, c.targetMode);

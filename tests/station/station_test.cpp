@@ -16,7 +16,10 @@
 
 #include "console/console.h"
 #include "console/headless.h"
-#include "station/save.h"
+#include "coords/entry.h"
+#include "station/station_file.h"
+#include "tests/support/headless_run.h"
+#include "tests/support/station_faults.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -43,19 +46,14 @@ class StationTest : public ::testing::Test {
   void TearDown() override { SetStationFileCalls(DefaultStationFileCalls()); }
 
   // Run LoadStation as the main loop does, with the cursor at 1, 13.
-  std::optional<HeadlessExit> Load() {
+  HeadlessRun Load() {
     MoveCursor(1, 13);
-    try {
-      LoadStation();
-    } catch (const HeadlessExit& e) {
-      return e;
-    }
-    return std::nullopt;
+    return RunHeadless(LoadStation);
   }
   // Load the old station file, then start from a fresh screen.
   void LoadOldStation() {
     WriteFile("TAVO.DAT", OldContent);
-    ASSERT_FALSE(Load().has_value());
+    ASSERT_TRUE(Load().Returned());
     ASSERT_EQ(HomeLat, 10);
     ASSERT_EQ(HomeLon, 20);
     b = &StartHeadlessConsole();
@@ -103,7 +101,7 @@ TEST_F(StationTest, ReadsTheTwoNumbersOfTheFile) {
     HomeGrid = "None";
     WriteFile("TAVO.DAT", c.content);
 
-    EXPECT_FALSE(Load().has_value());
+    EXPECT_TRUE(Load().Returned());
 
     EXPECT_NEAR(static_cast<double>(HomeLat), static_cast<double>(c.lat), 1e-12);
     EXPECT_NEAR(static_cast<double>(HomeLon), static_cast<double>(c.lon), 1e-12);
@@ -121,11 +119,11 @@ TEST_F(StationTest, AMalformedNumberEndsTheRunWithError106) {
     StationMissing = true;
     WriteFile("TAVO.DAT", content);
 
-    std::optional<HeadlessExit> exit = Load();
+    const HeadlessRun run = Load();
 
-    ASSERT_TRUE(exit.has_value());
-    EXPECT_EQ(exit->status, 106);
-    EXPECT_EQ(exit->message, "Runtime error 106 at 0005:0001.");  // the checkpoint after the reads
+    ASSERT_TRUE(run.exit.has_value()) << run.Describe();
+    EXPECT_EQ(run.exit->status, 106);
+    EXPECT_EQ(run.exit->message, "Runtime error 106 at 0005:0001.");  // the checkpoint after the reads
     EXPECT_TRUE(StationMissing);
   }
 }
@@ -209,7 +207,7 @@ TEST_F(StationTest, WithoutAFileTheTwoMessagesAskForAKey) {
     std::filesystem::remove_all("TAVO.DAT");
     c.make();
     b = &StartHeadlessConsole();
-    EXPECT_THROW(Load(), HeadlessStarved);
+    EXPECT_TRUE(Load().starved);
     EXPECT_EQ(b->RowText(13), "");
     EXPECT_EQ(b->RowText(14), "You need to set up your current station location.");
     EXPECT_EQ(b->RowText(15), "Press Y to run Setup or any Other key to quit");
@@ -237,15 +235,15 @@ TEST_F(StationTest, ALongFileIsReadToTheEndUnlessABreakStopsIt) {
     StationMissing = true;
     if (breakRaised) b->RaiseBreak();
 
-    std::optional<HeadlessExit> exit = Load();
+    const HeadlessRun run = Load();
 
     if (breakRaised) {
-      ASSERT_TRUE(exit.has_value());
-      EXPECT_EQ(exit->status, 255);
+      ASSERT_TRUE(run.exit.has_value()) << run.Describe();
+      EXPECT_EQ(run.exit->status, 255);
       EXPECT_EQ(b->RowText(13), "^C");
       EXPECT_TRUE(StationMissing);
     } else {
-      EXPECT_FALSE(exit.has_value());
+      EXPECT_TRUE(run.Returned()) << run.Describe();
       EXPECT_EQ(HomeLat, 42.5L);
       EXPECT_EQ(HomeLon, 71.25L);
       EXPECT_FALSE(StationMissing);
@@ -258,17 +256,17 @@ TEST_F(StationTest, AnyKeyButYEndsTheRunOnAClearedScreen) {
     SCOPED_TRACE(keys);
     b = &StartHeadlessConsole();
     b->Type(keys);
-    std::optional<HeadlessExit> exit = Load();
-    ASSERT_TRUE(exit.has_value());
-    EXPECT_EQ(exit->status, 0);
+    const HeadlessRun run = Load();
+    ASSERT_TRUE(run.exit.has_value()) << run.Describe();
+    EXPECT_EQ(run.exit->status, 0);
     EXPECT_TRUE(ScreenBlank()) << b->ScreenText();
   }
   // An extended key: its 0 is the answer.
   b = &StartHeadlessConsole();
   b->TypeExtended(21);  // Alt+Y
-  std::optional<HeadlessExit> exit = Load();
-  ASSERT_TRUE(exit.has_value());
-  EXPECT_EQ(exit->status, 0);
+  const HeadlessRun run = Load();
+  ASSERT_TRUE(run.exit.has_value()) << run.Describe();
+  EXPECT_EQ(run.exit->status, 0);
 }
 
 TEST_F(StationTest, YRunsTheSetupWithTheStartingHomePoint) {
@@ -276,7 +274,7 @@ TEST_F(StationTest, YRunsTheSetupWithTheStartingHomePoint) {
     SCOPED_TRACE(keys);
     b = &StartHeadlessConsole();
     b->Type(keys);
-    EXPECT_FALSE(Load().has_value());
+    EXPECT_TRUE(Load().Returned());
     EXPECT_EQ(b->RowText(10), "YOUR current location (in decimal form):");
     const std::string title = "YOUR current location (in decimal form): ";
     EXPECT_EQ(b->Row(10).substr(0, title.size()), title);
@@ -296,7 +294,7 @@ TEST_F(StationTest, YRunsTheSetupWithTheStartingHomePoint) {
 
 TEST_F(StationTest, TheSetupShowsTheLoadedStation) {
   WriteFile("TAVO.DAT", "  42.500   71.250");
-  ASSERT_FALSE(Load().has_value());
+  ASSERT_TRUE(Load().Returned());
   b = &StartHeadlessConsole();
   b->Type("n");
   SetupStation();
@@ -311,7 +309,7 @@ TEST_F(StationTest, FirstRunSavesAndTheNextLoadReadsIt) {
   b->Type(
       "y"
       "y42\r30\r0\r71\r15\r0\ry");  // run the setup, change, the form, save
-  ASSERT_FALSE(Load().has_value());
+  ASSERT_TRUE(Load().Returned());
 
   EXPECT_EQ(ReadFile("TAVO.DAT"), "  42.500   71.250");
   EXPECT_EQ(Listing(), std::set<std::string>{"TAVO.DAT"});
@@ -331,7 +329,7 @@ TEST_F(StationTest, FirstRunSavesAndTheNextLoadReadsIt) {
   // The save itself leaves the station missing; the next pass loads it.
   EXPECT_TRUE(StationMissing);
   b = &StartHeadlessConsole();
-  ASSERT_FALSE(Load().has_value());
+  ASSERT_TRUE(Load().Returned());
   EXPECT_FALSE(StationMissing);
   EXPECT_EQ(HomeLat, 42.5L);
   EXPECT_EQ(HomeLon, 71.25L);
@@ -364,7 +362,7 @@ TEST_F(StationTest, TheSavedFileHoldsBothValuesIn17Bytes) {
 
     // The next load gets the rounded values.
     b = &StartHeadlessConsole();
-    ASSERT_FALSE(Load().has_value());
+    ASSERT_TRUE(Load().Returned());
     EXPECT_NEAR(static_cast<double>(HomeLat), static_cast<double>(c.reloadLat), 1e-12);
     EXPECT_NEAR(static_cast<double>(HomeLon), static_cast<double>(c.reloadLon), 1e-12);
   }
@@ -444,23 +442,6 @@ TEST_F(StationTest, QuittingAtTheLatitudeShowsItsSquareAtLongitudeZero) {
 
 // ---------------------------------------------------------------- failed saves
 
-int FailCreate(char*) {
-  errno = EACCES;
-  return -1;
-}
-ssize_t DiskFull(int, const void*, std::size_t) {
-  errno = ENOSPC;
-  return -1;
-}
-int FailSync(int) {
-  errno = EIO;
-  return -1;
-}
-int FailRename(const char*, const char*) {
-  errno = EXDEV;
-  return -1;
-}
-
 // The message of a failed save stays on the screen, with the pause under
 // it, until a key is pressed.
 void ExpectFailureHeld(const HeadlessBackend& b, const std::string& message) {
@@ -473,25 +454,14 @@ void ExpectFailureHeld(const HeadlessBackend& b, const std::string& message) {
 }
 
 TEST_F(StationTest, AFailedSaveSaysSoWaitsForAKeyAndKeepsEverything) {
-  struct Case {
-    const char* name;
-    void (*inject)(StationFileCalls& calls);
-    int err;
-  };
-  const Case cases[] = {
-      {"create", [](StationFileCalls& c) { c.createTemp = FailCreate; }, EACCES},
-      {"disk full", [](StationFileCalls& c) { c.write = DiskFull; }, ENOSPC},
-      {"fsync", [](StationFileCalls& c) { c.sync = FailSync; }, EIO},
-      {"rename", [](StationFileCalls& c) { c.rename = FailRename; }, EXDEV},
-  };
   LoadOldStation();
   const std::string oldGrid = HomeGrid.Str();
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::string message = std::string("Could not save TAVO.DAT: ") + std::strerror(c.err);
-    StationFileCalls calls = DefaultStationFileCalls();
-    c.inject(calls);
-    SetStationFileCalls(calls);
+  for (const StationFault& f : StationFaults) {
+    SCOPED_TRACE(f.name);
+    const std::string message = std::string("Could not save TAVO.DAT: ") +
+                                (f.directoryAtFault ? "cannot create a file here: " : "") +
+                                std::strerror(f.wantErr);
+    InjectStationFault(f);
     // Without a key after the save answer the setup is left waiting.
     b = &StartHeadlessConsole();
     b->Type("y42\r30\r0\r71\r15\r0\ry");

@@ -1,0 +1,66 @@
+#include "adif/adif.h"
+
+bool AdifSameName(std::string_view name, std::string_view upper) {
+  if (name.size() != upper.size()) return false;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    char c = name[i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c != upper[i]) return false;
+  }
+  return true;
+}
+
+const AdifField* FindAdifField(const AdifRecord& record, std::string_view upper) {
+  for (const AdifField& f : record.fields) {
+    if (AdifSameName(f.name, upper)) return &f;
+  }
+  return nullptr;
+}
+
+std::string_view AdifTrimmedData(std::string_view log, const AdifField& field) {
+  std::string_view s = log.substr(field.dataStart, field.dataLength);
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
+    s.remove_suffix(1);
+  return s;
+}
+
+bool IsAdifLocator(std::string_view text) {
+  const std::size_t n = text.size();
+  if (n != 2 && n != 4 && n != 6 && n != 8) return false;
+  for (std::size_t i = 0; i < n; ++i) {
+    char c = text[i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    const std::size_t pair = i / 2;
+    const bool ok = pair == 0   ? c >= 'A' && c <= 'R'
+                    : pair == 2 ? c >= 'A' && c <= 'X'
+                                : c >= '0' && c <= '9';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+bool AdifIsLowerName(std::string_view name) {
+  for (char c : name) {
+    if (c >= 'A' && c <= 'Z') return false;
+  }
+  return true;
+}
+
+void AppendAdifTag(std::string& out, std::string_view name, std::size_t dataLength, std::string_view type,
+                   bool typeColon) {
+  out += '<';
+  out += name;
+  out += ':';
+  out += std::to_string(dataLength);
+  if (typeColon || !type.empty()) {
+    out += ':';
+    out += type;
+  }
+  out += '>';
+}
+
+std::string AdifFaultText(const AdifFault& fault) {
+  std::string where = fault.record == 0 ? "in the header" : "record " + std::to_string(fault.record);
+  return where + ", byte offset " + std::to_string(fault.offset) + ": " + fault.what;
+}

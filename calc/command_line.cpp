@@ -1,0 +1,316 @@
+#include "calc/command_line.h"
+
+#include <string_view>
+
+#include "coords/text.h"
+#include "map/map.h"
+#include "rotator/rotctld.h"
+
+namespace {
+
+// The options without a value, and what each sets.
+struct FlagOption {
+  const char* name;
+  bool CalcOptions::*flag;
+};
+
+constexpr FlagOption FlagOptions[] = {
+    {"--home", &CalcOptions::home},
+    {"--tsv", &CalcOptions::tsv},
+    {"--header", &CalcOptions::header},
+    {"--exact", &CalcOptions::exact},
+    {"--replace", &CalcOptions::replace},
+    {"--adif", &CalcOptions::adif},
+    {"--ll", &CalcOptions::ll},
+    {"--wait", &CalcOptions::wait},
+    {"--long-path", &CalcOptions::longPath},
+};
+
+// The limits of --tolerance (degrees) and --timeout (seconds).
+constexpr long double MaxTolerance = 180;
+constexpr long double MaxTimeout = 86400;
+
+bool IsPointLike(std::string_view arg) {
+  return arg.size() >= 2 && arg[0] == '-' && ((arg[1] >= '0' && arg[1] <= '9') || arg[1] == '.');
+}
+
+bool Usage(std::string& error, std::string text) {
+  error = std::move(text);
+  return false;
+}
+
+// The value of an option that takes one: "--map FILE" or "--map=FILE".
+// False when arg is not that option.  A missing value gives an error.
+bool OptionValue(std::string_view name, int argc, const char* const* argv, int& i, std::string& value,
+                 bool& missing) {
+  const std::string_view arg = argv[i];
+  if (arg == name) {
+    missing = i + 1 >= argc;
+    if (!missing) value = argv[++i];
+    return true;
+  }
+  if (arg.size() > name.size() && arg.substr(0, name.size()) == name && arg[name.size()] == '=') {
+    value = std::string(arg.substr(name.size() + 1));
+    missing = false;
+    return true;
+  }
+  return false;
+}
+
+// A whole number of pixels or points within the map's limits.
+bool ParseMapSize(const std::string& text, double& size) {
+  if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != std::string::npos)
+    return false;
+  size = std::stod(text);
+  return size >= MinimumMapSize && size <= MaximumMapSize;
+}
+
+// A decimal number greater than 0 and at most limit.
+bool ParsePositive(const std::string& text, long double limit, double& value) {
+  long double v = 0;
+  if (!ParseDecimal(text, v) || !(v > 0) || v > limit) return false;
+  value = static_cast<double>(v);
+  return true;
+}
+
+}  // namespace
+
+const char* const UsageText =
+    "usage: tavo-calc [options] FROM TO\n"
+    "       tavo-calc [options] POINT\n"
+    "       tavo-calc [options] -\n"
+    "       tavo-calc --adif [--home] [--replace] [--exact] [FILE|-]\n"
+    "       tavo-calc --map FILE [--size N] [--miles] [--title TEXT] FROM [TO ...]\n"
+    "       tavo-calc --map FILE --home [--size N] [--miles] [--title TEXT] [TO ...]\n"
+    "       tavo-calc --rotate [HOST[:PORT]] [--wait] [--long-path] FROM TO\n";
+
+const char* const HelpText =
+    "usage: tavo-calc [options] FROM TO   distance and bearings from FROM to TO\n"
+    "       tavo-calc [options] POINT     POINT's grid square, latitude and longitude\n"
+    "       tavo-calc [options] -         one request a line from standard input\n"
+    "       tavo-calc --adif [FILE|-]     an ADIF log with each DISTANCE filled in\n"
+    "       tavo-calc --map FILE FROM [TO ...]\n"
+    "                                     a great-circle map centred on FROM\n"
+    "       tavo-calc --rotate [HOST[:PORT]] FROM TO\n"
+    "                                     turn the antenna rotator to the bearing\n"
+    "\n"
+    "Distances and bearings on the Clarke 1866 ellipsoid, the numbers tavo shows.\n"
+    "\n"
+    "A point is one word: a grid square of 2, 4, 6 or 8 characters (FN, FN31,\n"
+    "FN31pr, FN31pr47), which stands for the centre of that square, or a\n"
+    "latitude and a longitude joined by a comma, in decimal\n"
+    "degrees (42.5,-71.25) or in degrees, minutes and seconds (42:30:00N,71:15:00W,\n"
+    "42d30m0sN,71d15mW, 42\u00b030'N,71\u00b015'W).  A hemisphere letter N, S, E or W\n"
+    "after a value gives its side.  Without letters, north and EAST are positive\n"
+    "(ISO 6709, as GPS receivers show them): -71.25 is 71.25 degrees west.  This\n"
+    "is the opposite of tavo's screens and of TAVO.DAT, where west longitudes are\n"
+    "positive.\n"
+    "\n"
+    "Options:\n"
+    "  --home      FROM is the station stored in TAVO.DAT in the current directory\n"
+    "              (tavo's key 7 sets it); each request is then one point TO\n"
+    "  --tsv       tab-separated output (always on when reading -), the columns\n"
+    "                from_grid to_grid distance_km distance_mi true_bearing\n"
+    "                reverse_bearing, or for a single point: grid lat lon\n"
+    "  --header    a first line of column names (implies --tsv)\n"
+    "  --exact     the exact geodesic (GeographicLib) instead of Thomas's formulas\n"
+    "  --ll        a 4-character square stands for its subsquare LL, as on tavo's\n"
+    "              screens (FN31 is FN31ll), not for its centre\n"
+    "  --adif      read an ADI log (FILE, or standard input) and write it to\n"
+    "              standard output with each record's DISTANCE (km) set from its\n"
+    "              MY_GRIDSQUARE (or, with --home, the station) to its GRIDSQUARE\n"
+    "  --replace   with --adif: recompute a DISTANCE the record has already\n"
+    "  --map FILE  draw an azimuthal equidistant map of the whole earth centred on\n"
+    "              FROM (or the station, with --home), with a line, a dot and a\n"
+    "              label for each TO; FILE ends in .png, .svg or .pdf\n"
+    "  --size N    with --map: the width and height, in pixels for PNG (default\n"
+    "              1200), in points for SVG and PDF (default 595, A4's width)\n"
+    "  --miles     with --map: rings every 1,500 statute miles, labels in miles\n"
+    "  --title T   with --map: the title T instead of the centre's square and place\n"
+    "  --rotate [HOST[:PORT]]\n"
+    "              turn the antenna rotator behind Hamlib's rotctld at HOST:PORT\n"
+    "              (default localhost:4533) to the true bearing from FROM to TO\n"
+    "  --long-path with --rotate: the other way round, the long path's bearing\n"
+    "  --wait      with --rotate: follow the turn until the rotator stands there\n"
+    "  --tolerance D  with --wait: near enough within D degrees (default 1)\n"
+    "  --timeout S with --rotate: give up after S seconds (default 120)\n"
+    "  --rotate [HOST[:PORT]]\n"
+    "              turn the rotator behind Hamlib's rotctld at HOST:PORT (default\n"
+    "              localhost:4533) to the true bearing from FROM to TO\n"
+    "  --long-path with --rotate: the other way round, the long path's bearing\n"
+    "  --wait      with --rotate: follow the turn until the rotator stands there\n"
+    "  --tolerance D  with --wait: close enough within D degrees (default 1)\n"
+    "  --timeout S with --rotate: give up after S seconds (default 120)\n"
+    "  -h, --help  this text\n"
+    "  --version   the version\n"
+    "\n"
+    "Batch (-): one output line for every input line; a line that cannot be read\n"
+    "gives ERROR, a tab and the reason.  Exit status: 0 all good; 1 a point, a\n"
+    "line or a log could not be read; 2 a usage error, or no usable TAVO.DAT;\n"
+    "3 reading or writing failed; 10 to 17 --rotate failed, each status its own\n"
+    "cause.  See tavo-calc(1).\n";
+
+bool ParseCommandLine(int argc, const char* const* argv, CalcOptions& options, std::string& error) {
+  options = CalcOptions();
+  bool help = false, version = false, optionsEnded = false;
+  bool sizeGiven = false, titleGiven = false, toleranceGiven = false, timeoutGiven = false;
+  // The word right after a bare --rotate, which may be its HOST[:PORT].
+  int rotateNext = -1;
+  std::size_t rotatorWord = std::string::npos;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (optionsEnded || arg == "-" || IsPointLike(arg) || arg.empty() || arg[0] != '-') {
+      if (i == rotateNext && !optionsEnded) rotatorWord = options.words.size();
+      options.words.emplace_back(arg);
+      continue;
+    }
+    if (arg == "--rotate") {
+      options.rotate = true;
+      rotateNext = i + 1;
+      continue;
+    }
+    if (arg.substr(0, 9) == "--rotate=") {
+      options.rotate = true;
+      options.rotator = std::string(arg.substr(9));
+      if (options.rotator.empty()) return Usage(error, "--rotate= needs HOST[:PORT]");
+      continue;
+    }
+    if (arg == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    if (arg == "-h" || arg == "--help") {
+      help = true;
+      continue;
+    }
+    if (arg == "--version") {
+      version = true;
+      continue;
+    }
+    std::string value;
+    bool missing = false;
+    if (OptionValue("--map", argc, argv, i, value, missing) ||
+        OptionValue("--size", argc, argv, i, value, missing) ||
+        OptionValue("--title", argc, argv, i, value, missing) ||
+        OptionValue("--tolerance", argc, argv, i, value, missing) ||
+        OptionValue("--timeout", argc, argv, i, value, missing)) {
+      const std::string name(arg.substr(0, arg.find('=')));
+      if (missing) return Usage(error, name + " needs a value");
+      if (name == "--tolerance") {
+        if (!ParsePositive(value, MaxTolerance, options.tolerance)) {
+          return Usage(error, "--tolerance takes degrees above 0 and at most 180, not '" + value + "'");
+        }
+        toleranceGiven = true;
+      } else if (name == "--timeout") {
+        if (!ParsePositive(value, MaxTimeout, options.timeout)) {
+          return Usage(error, "--timeout takes seconds above 0 and at most 86400, not '" + value + "'");
+        }
+        timeoutGiven = true;
+      } else if (name == "--map") {
+        if (MapFormatOfPath(value) == MapFormat::None) {
+          return Usage(error, "the map '" + value + "' must end in .png, .svg or .pdf");
+        }
+        options.map = value;
+      } else if (name == "--size") {
+        if (!ParseMapSize(value, options.mapSize)) {
+          return Usage(error, "--size takes a whole number from 100 to 16384, not '" + value + "'");
+        }
+        sizeGiven = true;
+      } else {
+        options.title = value;
+        titleGiven = true;
+      }
+      continue;
+    }
+    if (arg == "--miles") {
+      options.miles = true;
+      continue;
+    }
+    if (arg.substr(0, 7) == "--adif=") {
+      options.adif = true;
+      options.words.emplace_back(arg.substr(7));
+      continue;
+    }
+    bool known = false;
+    for (const FlagOption& f : FlagOptions) {
+      if (arg == f.name) {
+        options.*(f.flag) = true;
+        known = true;
+      }
+    }
+    if (!known) return Usage(error, "unknown option '" + std::string(arg) + "'");
+  }
+  if (help) {
+    options.mode = CalcMode::Help;
+    return true;
+  }
+  if (version) {
+    options.mode = CalcMode::Version;
+    return true;
+  }
+  if (options.header) options.tsv = true;
+  if (!options.rotate && (options.wait || toleranceGiven || timeoutGiven || options.longPath)) {
+    return Usage(error, "--wait, --tolerance, --timeout and --long-path go with --rotate");
+  }
+  if (options.rotate) {
+    if (toleranceGiven && !options.wait) return Usage(error, "--tolerance goes with --wait");
+    if (!options.map.empty() || options.adif || options.replace) {
+      return Usage(error, "--rotate does not go with --map, --adif or --replace");
+    }
+    // A bare --rotate takes the word after it as HOST[:PORT] when the
+    // points are one too many without it.
+    const std::size_t needed = options.home ? 1 : 2;
+    if (options.rotator.empty() && rotatorWord != std::string::npos && options.words.size() == needed + 1) {
+      options.rotator = options.words[rotatorWord];
+      options.words.erase(options.words.begin() + static_cast<std::ptrdiff_t>(rotatorWord));
+    }
+    std::string host, port;
+    if (!options.rotator.empty() && !ParseRotatorAddress(options.rotator, host, port, error)) return false;
+    for (const std::string& word : options.words) {
+      if (word == "-") return Usage(error, "--rotate turns to one bearing: FROM TO, or --home TO, not -");
+    }
+    if (options.words.size() != needed) {
+      return Usage(error, options.home ? "--rotate --home takes one point TO"
+                                       : "--rotate takes two points FROM TO, or --home and one point TO");
+    }
+    options.mode = CalcMode::Pair;
+    return true;
+  }
+  const std::size_t n = options.words.size();
+  if (options.map.empty() && (sizeGiven || titleGiven || options.miles)) {
+    return Usage(error, "--size, --miles and --title go with --map");
+  }
+  if (!options.map.empty()) {
+    if (options.adif || options.tsv || options.replace) {
+      return Usage(error, "--map does not go with --adif, --tsv, --header or --replace");
+    }
+    for (const std::string& word : options.words) {
+      if (word == "-") return Usage(error, "--map takes its points on the command line, not from -");
+    }
+    if (n == 0 && !options.home) return Usage(error, "missing the point FROM, the map's centre");
+    options.mode = CalcMode::Map;
+    return true;
+  }
+  if (options.adif) {
+    options.mode = CalcMode::Adif;
+    if (options.tsv) return Usage(error, "--tsv and --header do not go with --adif");
+    if (n > 1) return Usage(error, "--adif reads one log");
+    return true;
+  }
+  if (options.replace) return Usage(error, "--replace goes with --adif");
+  if (n == 0) return Usage(error, options.home ? "missing the point TO" : "missing the points");
+  if (options.words[0] == "-" || (n > 1 && options.words[1] == "-")) {
+    if (n > 1) return Usage(error, "- reads the points from standard input; give no others");
+    options.mode = CalcMode::Batch;
+    options.tsv = true;
+    return true;
+  }
+  if (options.home) {
+    if (n > 1) return Usage(error, "--home takes one point TO");
+    options.mode = CalcMode::Pair;
+    return true;
+  }
+  if (n > 2) return Usage(error, "too many points: FROM TO, or one POINT");
+  options.mode = n == 2 ? CalcMode::Pair : CalcMode::Point;
+  return true;
+}

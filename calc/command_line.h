@@ -1,0 +1,58 @@
+// The command line of tavo-calc.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "calc/point.h"
+
+enum class CalcMode {
+  Pair,     // FROM TO, or --home TO
+  Point,    // POINT
+  Batch,    // -
+  Adif,     // --adif [FILE|-]
+  Map,      // --map FILE FROM [TO ...], or --map FILE --home [TO ...]
+  Help,     // -h, --help
+  Version,  // --version
+};
+
+struct CalcOptions {
+  CalcMode mode = CalcMode::Pair;
+  bool home = false;
+  bool tsv = false;
+  bool header = false;
+  bool exact = false;
+  bool replace = false;
+  bool adif = false;
+  bool ll = false;                 // --ll: 4-character squares completed with LL, as tavo does
+  std::vector<std::string> words;  // the points, or the ADIF file
+  // --map FILE and the options that go with it.
+  std::string map;     // the map's file; its extension names the format
+  double mapSize = 0;  // --size N; 0: the format's default
+  bool miles = false;  // --miles
+  std::string title;   // --title TEXT; empty: the default title
+  // --rotate [HOST[:PORT]] and the options that go with it.
+  bool rotate = false;
+  std::string rotator;    // HOST[:PORT] as given; empty: rotctld's default
+  bool wait = false;      // --wait: follow the turn to its end
+  double tolerance = 1;   // --tolerance DEGREES
+  double timeout = 120;   // --timeout SECONDS
+  bool longPath = false;  // --long-path: the bearing of the long path
+
+  SquareCompletion Squares() const { return ll ? SquareCompletion::TavoLL : SquareCompletion::Centre; }
+};
+
+// Reads the arguments after the program's name.  Options may stand before,
+// between or after the points; "--" ends them.  A word that starts with "-"
+// and a digit or a point (-33.87,151.21) is a point, "-" alone is standard
+// input.  --header implies --tsv.  False with a one-line message in error
+// for an unknown option, a missing or surplus argument, or options that do
+// not go together; the caller shows the usage and exits with status 2.
+// --rotate takes its HOST[:PORT] as --rotate=HOST[:PORT], or as the word
+// right after it when that word is one more than the points the request
+// needs (tavo-calc --rotate shack:4533 FN31pr JO01aa).
+bool ParseCommandLine(int argc, const char* const* argv, CalcOptions& options, std::string& error);
+
+// The synopsis lines, and the whole --help text.
+extern const char* const UsageText;
+extern const char* const HelpText;

@@ -1,0 +1,117 @@
+#include "calc/output.h"
+
+#include <cmath>
+
+#include "coords/degrees.h"
+#include "text/format.h"
+#include "geodesy/ellipsoid.h"
+#include "geodesy/exact.h"
+#include "geodesy/inverse.h"
+
+namespace {
+
+// Statute miles: kilometres divided by this (the international mile).
+
+constexpr int DistanceDecimals = 3;
+constexpr int BearingDecimals = 2;
+constexpr int CoordinateDecimals = 6;
+// The readable report's coordinate column: -180.000000 fits.
+constexpr std::size_t CoordinateWidth = 11;
+
+// Degrees, minutes and seconds to a tenth of a second, carried (59.96
+// seconds become the next minute), then the hemisphere letter.
+std::string FormatDMS(Degrees value, bool isLat) {
+  const char letter = isLat ? (value < 0 ? 'S' : 'N') : (value < 0 ? 'W' : 'E');
+  const long long tenths = std::llround(std::fabs(value) * 36000.0L);
+  const long long degrees = tenths / 36000;
+  const long long minutes = tenths / 600 % 60;
+  const long long rest = tenths % 600;
+  // Two digits of minutes and of whole seconds, then the tenth.
+  auto twoDigits = [](std::string& t, long long v) {
+    t += static_cast<char>('0' + v / 10);
+    t += static_cast<char>('0' + v % 10);
+  };
+  std::string text = std::to_string(degrees);
+  text += DegreeSignUtf8;
+  twoDigits(text, minutes);
+  text += '\'';
+  twoDigits(text, rest / 10);
+  text += '.';
+  text += static_cast<char>('0' + rest % 10);
+  text += "\" ";
+  text += letter;
+  return text;
+}
+
+}  // namespace
+
+void ComputeLine(const CalcPoint& from, const CalcPoint& to, bool exact, CalcLine& line) {
+  if (exact) {
+    ExactGeodesic(from.lat, from.lon, to.lat, to.lon, line.forward, line.reverse, line.km);
+  } else {
+    InverseGeodesic(from.lat, from.lon, to.lat, to.lon, line.forward, line.reverse, line.km);
+    line.bearingsInDoubt = BearingsInDoubt(from.lat, from.lon, to.lat, to.lon);
+  }
+  line.miles = line.km / KilometresPerMile;
+}
+
+std::string FormatCoordinate(Degrees value) {
+  std::string text = FormatFixed(value, 0, CoordinateDecimals);
+  if (text[0] == '-' && text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);
+  return text;
+}
+
+std::string FormatDistance(long double value) { return FormatFixed(value, 0, DistanceDecimals); }
+
+std::string FormatBearing(long double bearing) { return FormatFixed(bearing, 0, BearingDecimals); }
+
+void AppendPairRow(std::string& out, const CalcPoint& from, const CalcPoint& to, const CalcLine& line) {
+  out += from.grid;
+  out += '\t';
+  out += to.grid;
+  out += '\t';
+  out += FormatDistance(line.km);
+  out += '\t';
+  out += FormatDistance(line.miles);
+  out += '\t';
+  out += FormatBearing(line.forward);
+  out += '\t';
+  out += FormatBearing(line.reverse);
+  out += '\n';
+}
+
+void AppendPointRow(std::string& out, const CalcPoint& point) {
+  out += point.grid;
+  out += '\t';
+  out += FormatCoordinate(point.lat);
+  out += '\t';
+  out += FormatCoordinate(point.lon);
+  out += '\n';
+}
+
+void AppendPairReport(std::string& out, const CalcPoint& from, const CalcPoint& to, const CalcLine& line) {
+  out += "From " + from.grid + " to " + to.grid + "\n";
+  out += "Distance:        " + FormatFixed(line.km, 9, DistanceDecimals) + " km  " +
+         FormatFixed(line.miles, 9, DistanceDecimals) + " mi\n";
+  out += "True bearing:       " + FormatFixed(line.forward, 6, BearingDecimals) +
+         std::string(DegreeSignUtf8) + "\n";
+  out += "Reverse bearing:    " + FormatFixed(line.reverse, 6, BearingDecimals) +
+         std::string(DegreeSignUtf8) + "\n";
+  if (line.bearingsInDoubt) {
+    out += "Nearly antipodal: these bearings can be off by more than 1" + std::string(DegreeSignUtf8) +
+           "; --exact gives the geodesic's\n";
+  }
+}
+
+void AppendPointReport(std::string& out, const CalcPoint& point) {
+  // The coordinates as the row gives them (no "-0.000000"), right-aligned.
+  auto field = [](Degrees value) {
+    const std::string text = FormatCoordinate(value);
+    return std::string(text.size() < CoordinateWidth ? CoordinateWidth - text.size() : 0, ' ') + text;
+  };
+  out += "Grid square: " + point.grid + "\n";
+  out += "Latitude:  " + field(point.lat) + std::string(DegreeSignUtf8) + "  " + FormatDMS(point.lat, true) +
+         "\n";
+  out += "Longitude: " + field(point.lon) + std::string(DegreeSignUtf8) + "  " + FormatDMS(point.lon, false) +
+         "\n";
+}

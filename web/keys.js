@@ -5,7 +5,7 @@
 //   {text: "..."}  characters, as a terminal sends them: DEL for
 //                  Backspace, CR for Enter, Esc, control codes for Ctrl
 //                  with a letter (Ctrl-C, the break, among them), and Esc
-//                  before the letter or digit for Alt with it;
+//                  before the letter, digit or punctuation for Alt with it;
 //   {name: "..."}  a key by the name ncurses gives it: "KEY_UP", "kUP5"
 //                  (Ctrl), "kUP3" (Alt), "KEY_F(1)" to "KEY_F(12)", plus 12
 //                  with Shift, 24 with Ctrl, 48 with Alt;
@@ -43,14 +43,29 @@
     return "none";
   }
 
+  // The punctuation keys of a US PC keyboard, by the browser's name of the
+  // key's place.
+  const Punctuation = {
+    Minus: "-",
+    Equal: "=",
+    BracketLeft: "[",
+    BracketRight: "]",
+    Backslash: "\\",
+    Semicolon: ";",
+    Quote: "'",
+    Backquote: "`",
+    Comma: ",",
+    Period: ".",
+    Slash: "/",
+  };
+
   // The character of the key under the finger for Alt (layout-independent,
-  // as a PC scan code is): "a" for KeyA, "1" for Digit1, "-", "=".
+  // as a PC scan code is, and unshifted, as Shift leaves an Alt key's
+  // code): "a" for KeyA, "1" for Digit1, "[" for BracketLeft.
   function AltCharacter(code) {
     if (/^Key[A-Z]$/.test(code)) return code.slice(3).toLowerCase();
     if (/^Digit[0-9]$/.test(code)) return code.slice(5);
-    if (code === "Minus") return "-";
-    if (code === "Equal") return "=";
-    return null;
+    return Punctuation[code] || null;
   }
 
   function KeyInput(e) {

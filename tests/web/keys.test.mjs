@@ -40,6 +40,10 @@ test("key events become terminal input", () => {
     [Key("1", "Digit1", alt), { text: "\x1b1" }],
     [Key("-", "Minus", alt), { text: "\x1b-" }],
     [Key("=", "Equal", alt), { text: "\x1b=" }],
+    [Key("[", "BracketLeft", alt), { text: "\x1b[" }],
+    [Key("?", "Slash", { ...alt, ...shift }), { text: "\x1b/" }],
+    [Key("\\", "Backslash", alt), { text: "\x1b\\" }],
+    [Key(" ", "Space", alt), { text: " " }],
     // AltGr (Ctrl and Alt together) types its character.
     [Key("@", "KeyQ", { ...ctrl, ...alt }), { text: "@" }],
     // Cursor and editing keys by their ncurses names, Ctrl (5) and Alt (3)

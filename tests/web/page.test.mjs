@@ -75,6 +75,8 @@ describe("the page shows what the native program shows for the same keys", () =>
         { press: "ArrowLeft", ctrl: true },
         { press: "KeyX", alt: true },
         { press: "Digit1", alt: true },
+        { press: "BracketLeft", alt: true },
+        { press: "Period", alt: true },
         "PQ",
         { press: "KeyS", ctrl: true },
         "R",

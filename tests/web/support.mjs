@@ -45,6 +45,8 @@ const PcCodes = {
   "ctrl+ArrowLeft": [0, 115],
   "alt+KeyX": [0, 45],
   "alt+Digit1": [0, 120],
+  "alt+BracketLeft": [0, 26],
+  "alt+Period": [0, 52],
   "ctrl+KeyA": [1],
   "ctrl+KeyS": [19],
   "shift+F1": [0, 84],

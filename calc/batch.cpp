@@ -8,6 +8,7 @@
 
 #include "calc/output.h"
 #include "text/escape.h"
+#include "text/word_message.h"
 #include "text/write_all.h"
 
 namespace {
@@ -55,7 +56,7 @@ bool ErrorLine(std::string& out, std::string_view why) {
 
 // ERROR, then "word": what.
 bool WordError(std::string& out, std::string_view word, std::string_view what) {
-  return ErrorLine(out, "\"" + std::string(word) + "\": " + std::string(what));
+  return ErrorLine(out, WordMessage(word, what));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "console/console.h"
 #include "coords/entry.h"
 #include "coords/text.h"
+#include "coords/degrees.h"
 #include "geodesy/report.h"
 #include "grid/entry.h"
 #include "station/station.h"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "geodesy/inverse.h"
+#include "tests/support/clarke_reference.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ void BM_InverseGeodesic(benchmark::State& state) {
 BENCHMARK(BM_InverseGeodesic);
 
 void BM_GeographicLibInverse(benchmark::State& state) {
-  const GeographicLib::Geodesic clarke(6378206.4, static_cast<double>(1 - 0.99660992469607129684L));
+  const GeographicLib::Geodesic& clarke = ReferenceClarke();
   const std::vector<Pair>& pairs = Pairs();
   size_t i = 0;
   for (auto _ : state) {

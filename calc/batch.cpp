@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "calc/output.h"
+#include "text/escape.h"
+#include "text/write_all.h"
 
 namespace {
 
@@ -39,7 +41,7 @@ int SplitWords(std::string_view line, std::string_view words[3]) {
 // would break the row.
 bool ErrorLine(std::string& out, std::string_view why) {
   out += "ERROR\t";
-  out += VisibleText(why);
+  out += EscapeMessage(why);
   out += '\n';
   return false;
 }
@@ -50,18 +52,6 @@ bool WordError(std::string& out, std::string_view word, std::string_view what) {
 }
 
 }  // namespace
-
-bool WriteAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t n = write(fd, text.data(), text.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    text.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
 
 bool BatchLine(std::string_view line, const BatchSettings& settings, std::string& out) {
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
@@ -114,8 +104,8 @@ int RunBatch(const BatchReader& reader, int output, const BatchSettings& setting
   long pendingEmpty = 0;  // empty lines before the first with words, held for the header
 
   auto flush = [&]() -> bool {
-    if (!WriteAll(output, out)) {
-      error = std::string("cannot write the output: ") + std::strerror(errno);
+    if (const int failed = WriteAll(output, out); failed != 0) {
+      error = std::string("cannot write the output: ") + std::strerror(failed);
       return false;
     }
     out.clear();

@@ -49,6 +49,3 @@ using BatchReader = std::function<ssize_t(char* data, std::size_t size)>;
 // the descriptor).  The answers do not depend on how the input is cut into
 // reads: a line that arrives over any number of reads is answered as one.
 int RunBatch(const BatchReader& reader, int output, const BatchSettings& settings, std::string& error);
-
-// Write all of text to the descriptor; false with errno set on failure.
-bool WriteAll(int fd, std::string_view text);

@@ -2,7 +2,9 @@
 
 #include <string_view>
 
+#include "coords/text.h"
 #include "map/map.h"
+#include "rotator/rotctld.h"
 
 namespace {
 
@@ -13,11 +15,20 @@ struct FlagOption {
 };
 
 constexpr FlagOption FlagOptions[] = {
-    {"--home", &CalcOptions::home},       {"--tsv", &CalcOptions::tsv},
-    {"--header", &CalcOptions::header},   {"--exact", &CalcOptions::exact},
-    {"--replace", &CalcOptions::replace}, {"--adif", &CalcOptions::adif},
+    {"--home", &CalcOptions::home},
+    {"--tsv", &CalcOptions::tsv},
+    {"--header", &CalcOptions::header},
+    {"--exact", &CalcOptions::exact},
+    {"--replace", &CalcOptions::replace},
+    {"--adif", &CalcOptions::adif},
     {"--ll", &CalcOptions::ll},
+    {"--wait", &CalcOptions::wait},
+    {"--long-path", &CalcOptions::longPath},
 };
+
+// The limits of --tolerance (degrees) and --timeout (seconds).
+constexpr long double MaxTolerance = 180;
+constexpr long double MaxTimeout = 86400;
 
 bool IsPointLike(std::string_view arg) {
   return arg.size() >= 2 && arg[0] == '-' && ((arg[1] >= '0' && arg[1] <= '9') || arg[1] == '.');
@@ -54,6 +65,14 @@ bool ParseMapSize(const std::string& text, double& size) {
   return size >= MinimumMapSize && size <= MaximumMapSize;
 }
 
+// A decimal number greater than 0 and at most limit.
+bool ParsePositive(const std::string& text, long double limit, double& value) {
+  long double v = 0;
+  if (!ParseDecimal(text, v) || !(v > 0) || v > limit) return false;
+  value = static_cast<double>(v);
+  return true;
+}
+
 }  // namespace
 
 const char* const UsageText =
@@ -62,7 +81,8 @@ const char* const UsageText =
     "       tavo-calc [options] -\n"
     "       tavo-calc --adif [--home] [--replace] [--exact] [FILE|-]\n"
     "       tavo-calc --map FILE [--size N] [--miles] [--title TEXT] FROM [TO ...]\n"
-    "       tavo-calc --map FILE --home [--size N] [--miles] [--title TEXT] [TO ...]\n";
+    "       tavo-calc --map FILE --home [--size N] [--miles] [--title TEXT] [TO ...]\n"
+    "       tavo-calc --rotate [HOST[:PORT]] [--wait] [--long-path] FROM TO\n";
 
 const char* const HelpText =
     "usage: tavo-calc [options] FROM TO   distance and bearings from FROM to TO\n"
@@ -71,6 +91,8 @@ const char* const HelpText =
     "       tavo-calc --adif [FILE|-]     an ADIF log with each DISTANCE filled in\n"
     "       tavo-calc --map FILE FROM [TO ...]\n"
     "                                     a great-circle map centred on FROM\n"
+    "       tavo-calc --rotate [HOST[:PORT]] FROM TO\n"
+    "                                     turn the antenna rotator to the bearing\n"
     "\n"
     "Distances and bearings on the Clarke 1866 ellipsoid, the numbers tavo shows.\n"
     "\n"
@@ -105,22 +127,52 @@ const char* const HelpText =
     "              1200), in points for SVG and PDF (default 595, A4's width)\n"
     "  --miles     with --map: rings every 1,500 statute miles, labels in miles\n"
     "  --title T   with --map: the title T instead of the centre's square and place\n"
+    "  --rotate [HOST[:PORT]]\n"
+    "              turn the antenna rotator behind Hamlib's rotctld at HOST:PORT\n"
+    "              (default localhost:4533) to the true bearing from FROM to TO\n"
+    "  --long-path with --rotate: the other way round, the long path's bearing\n"
+    "  --wait      with --rotate: follow the turn until the rotator stands there\n"
+    "  --tolerance D  with --wait: near enough within D degrees (default 1)\n"
+    "  --timeout S with --rotate: give up after S seconds (default 120)\n"
+    "  --rotate [HOST[:PORT]]\n"
+    "              turn the rotator behind Hamlib's rotctld at HOST:PORT (default\n"
+    "              localhost:4533) to the true bearing from FROM to TO\n"
+    "  --long-path with --rotate: the other way round, the long path's bearing\n"
+    "  --wait      with --rotate: follow the turn until the rotator stands there\n"
+    "  --tolerance D  with --wait: close enough within D degrees (default 1)\n"
+    "  --timeout S with --rotate: give up after S seconds (default 120)\n"
     "  -h, --help  this text\n"
     "  --version   the version\n"
     "\n"
     "Batch (-): one output line for every input line; a line that cannot be read\n"
     "gives ERROR, a tab and the reason.  Exit status: 0 all good; 1 a point, a\n"
     "line or a log could not be read; 2 a usage error, or no usable TAVO.DAT;\n"
-    "3 reading or writing failed.  See tavo-calc(1).\n";
+    "3 reading or writing failed; 10 to 17 --rotate failed, each status its own\n"
+    "cause.  See tavo-calc(1).\n";
 
 bool ParseCommandLine(int argc, const char* const* argv, CalcOptions& options, std::string& error) {
   options = CalcOptions();
   bool help = false, version = false, optionsEnded = false;
-  bool sizeGiven = false, titleGiven = false;
+  bool sizeGiven = false, titleGiven = false, toleranceGiven = false, timeoutGiven = false;
+  // The word right after a bare --rotate, which may be its HOST[:PORT].
+  int rotateNext = -1;
+  std::size_t rotatorWord = std::string::npos;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (optionsEnded || arg == "-" || IsPointLike(arg) || arg.empty() || arg[0] != '-') {
+      if (i == rotateNext && !optionsEnded) rotatorWord = options.words.size();
       options.words.emplace_back(arg);
+      continue;
+    }
+    if (arg == "--rotate") {
+      options.rotate = true;
+      rotateNext = i + 1;
+      continue;
+    }
+    if (arg.substr(0, 9) == "--rotate=") {
+      options.rotate = true;
+      options.rotator = std::string(arg.substr(9));
+      if (options.rotator.empty()) return Usage(error, "--rotate= needs HOST[:PORT]");
       continue;
     }
     if (arg == "--") {
@@ -139,10 +191,22 @@ bool ParseCommandLine(int argc, const char* const* argv, CalcOptions& options, s
     bool missing = false;
     if (OptionValue("--map", argc, argv, i, value, missing) ||
         OptionValue("--size", argc, argv, i, value, missing) ||
-        OptionValue("--title", argc, argv, i, value, missing)) {
+        OptionValue("--title", argc, argv, i, value, missing) ||
+        OptionValue("--tolerance", argc, argv, i, value, missing) ||
+        OptionValue("--timeout", argc, argv, i, value, missing)) {
       const std::string name(arg.substr(0, arg.find('=')));
       if (missing) return Usage(error, name + " needs a value");
-      if (name == "--map") {
+      if (name == "--tolerance") {
+        if (!ParsePositive(value, MaxTolerance, options.tolerance)) {
+          return Usage(error, "--tolerance takes degrees above 0 and at most 180, not '" + value + "'");
+        }
+        toleranceGiven = true;
+      } else if (name == "--timeout") {
+        if (!ParsePositive(value, MaxTimeout, options.timeout)) {
+          return Usage(error, "--timeout takes seconds above 0 and at most 86400, not '" + value + "'");
+        }
+        timeoutGiven = true;
+      } else if (name == "--map") {
         if (MapFormatOfPath(value) == MapFormat::None) {
           return Usage(error, "the map '" + value + "' must end in .png, .svg or .pdf");
         }
@@ -185,6 +249,33 @@ bool ParseCommandLine(int argc, const char* const* argv, CalcOptions& options, s
     return true;
   }
   if (options.header) options.tsv = true;
+  if (!options.rotate && (options.wait || toleranceGiven || timeoutGiven || options.longPath)) {
+    return Usage(error, "--wait, --tolerance, --timeout and --long-path go with --rotate");
+  }
+  if (options.rotate) {
+    if (toleranceGiven && !options.wait) return Usage(error, "--tolerance goes with --wait");
+    if (!options.map.empty() || options.adif || options.replace) {
+      return Usage(error, "--rotate does not go with --map, --adif or --replace");
+    }
+    // A bare --rotate takes the word after it as HOST[:PORT] when the
+    // points are one too many without it.
+    const std::size_t needed = options.home ? 1 : 2;
+    if (options.rotator.empty() && rotatorWord != std::string::npos && options.words.size() == needed + 1) {
+      options.rotator = options.words[rotatorWord];
+      options.words.erase(options.words.begin() + static_cast<std::ptrdiff_t>(rotatorWord));
+    }
+    std::string host, port;
+    if (!options.rotator.empty() && !ParseRotatorAddress(options.rotator, host, port, error)) return false;
+    for (const std::string& word : options.words) {
+      if (word == "-") return Usage(error, "--rotate turns to one bearing: FROM TO, or --home TO, not -");
+    }
+    if (options.words.size() != needed) {
+      return Usage(error, options.home ? "--rotate --home takes one point TO"
+                                       : "--rotate takes two points FROM TO, or --home and one point TO");
+    }
+    options.mode = CalcMode::Pair;
+    return true;
+  }
   const std::size_t n = options.words.size();
   if (options.map.empty() && (sizeGiven || titleGiven || options.miles)) {
     return Usage(error, "--size, --miles and --title go with --map");

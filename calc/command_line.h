@@ -31,6 +31,13 @@ struct CalcOptions {
   double mapSize = 0;  // --size N; 0: the format's default
   bool miles = false;  // --miles
   std::string title;   // --title TEXT; empty: the default title
+  // --rotate [HOST[:PORT]] and the options that go with it.
+  bool rotate = false;
+  std::string rotator;    // HOST[:PORT] as given; empty: rotctld's default
+  bool wait = false;      // --wait: follow the turn to its end
+  double tolerance = 1;   // --tolerance DEGREES
+  double timeout = 120;   // --timeout SECONDS
+  bool longPath = false;  // --long-path: the bearing of the long path
 
   SquareCompletion Squares() const { return ll ? SquareCompletion::TavoLL : SquareCompletion::Centre; }
 };
@@ -41,6 +48,9 @@ struct CalcOptions {
 // input.  --header implies --tsv.  False with a one-line message in error
 // for an unknown option, a missing or surplus argument, or options that do
 // not go together; the caller shows the usage and exits with status 2.
+// --rotate takes its HOST[:PORT] as --rotate=HOST[:PORT], or as the word
+// right after it when that word is one more than the points the request
+// needs (tavo-calc --rotate shack:4533 FN31pr JO01aa).
 bool ParseCommandLine(int argc, const char* const* argv, CalcOptions& options, std::string& error);
 
 // The synopsis lines, and the whole --help text.

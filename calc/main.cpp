@@ -13,7 +13,10 @@
 #include "calc/map_request.h"
 #include "calc/command_line.h"
 #include "calc/output.h"
+#include "text/escape.h"
 #include "station/station_file.h"
+#include "calc/rotate.h"
+#include "text/write_all.h"
 
 #ifndef TAVO_VERSION
 #error "TAVO_VERSION must come from the build (the project version)"
@@ -29,13 +32,13 @@ constexpr int StatusIoFailure = 3;
 // Messages quote the command line and the input, so their control
 // characters are shown as escapes rather than sent to the terminal.
 void Complain(const std::string& message) {
-  const std::string line = "tavo-calc: " + VisibleText(message) + "\n";
+  const std::string line = "tavo-calc: " + EscapeMessage(message) + "\n";
   WriteAll(STDERR_FILENO, line);
 }
 
 int Output(const std::string& text) {
-  if (!WriteAll(STDOUT_FILENO, text)) {
-    Complain(std::string("cannot write the output: ") + std::strerror(errno));
+  if (const int failed = WriteAll(STDOUT_FILENO, text); failed != 0) {
+    Complain(std::string("cannot write the output: ") + std::strerror(failed));
     return StatusIoFailure;
   }
   return StatusGood;
@@ -124,7 +127,9 @@ int RunOne(const CalcOptions& options, const CalcPoint* home) {
   } else {
     AppendPairReport(out, *from, *to, line);
   }
-  return Output(out);
+  const int status = Output(out);
+  if (status != StatusGood || !options.rotate) return status;
+  return RunRotate(options, line);
 }
 
 // --map: every point read first (each bad one named), then the map drawn

@@ -1,5 +1,7 @@
 #include "calc/map_request.h"
 
+#include "coords/degrees.h"
+
 namespace {
 
 // Where the map draws a point: on the globe.  A square past field R or
@@ -18,7 +20,7 @@ void MapPosition(const CalcPoint& point, double& lat, double& lon) {
 // map and the command never differ.
 std::string MapLabel(const CalcPoint&, const CalcPoint& to, const CalcLine& line, bool miles) {
   return to.grid + "  " + FormatDistance(miles ? line.miles : line.km) + (miles ? " mi  " : " km  ") +
-         FormatBearing(line.forward) + "\xc2\xb0";
+         FormatBearing(line.forward) + DegreeSignUtf8;
 }
 
 bool BuildMapRequest(const std::vector<std::string>& words, const CalcPoint* home, bool exact, bool miles,

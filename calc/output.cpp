@@ -2,8 +2,10 @@
 
 #include <cmath>
 
+#include "coords/degrees.h"
 #include "text/format.h"
 #include "geodesy/ellipsoid.h"
+#include "geodesy/exact.h"
 #include "geodesy/inverse.h"
 
 namespace {
@@ -13,8 +15,8 @@ namespace {
 constexpr int DistanceDecimals = 3;
 constexpr int BearingDecimals = 2;
 constexpr int CoordinateDecimals = 6;
-
-constexpr std::string_view DegreeSignUtf8 = "\xC2\xB0";
+// The readable report's coordinate column: -180.000000 fits.
+constexpr std::size_t CoordinateWidth = 11;
 
 // Degrees, minutes and seconds to a tenth of a second, carried (59.96
 // seconds become the next minute), then the hemisphere letter.
@@ -41,14 +43,6 @@ std::string FormatDMS(Degrees value, bool isLat) {
   return text;
 }
 
-// The escape of one byte: \x and two lower-case hexadecimal digits.
-void AppendByteEscape(std::string& out, unsigned char byte) {
-  static constexpr char Hex[] = "0123456789abcdef";
-  out += "\\x";
-  out += Hex[byte >> 4];
-  out += Hex[byte & 0xF];
-}
-
 }  // namespace
 
 void ComputeLine(const CalcPoint& from, const CalcPoint& to, bool exact, CalcLine& line) {
@@ -56,6 +50,7 @@ void ComputeLine(const CalcPoint& from, const CalcPoint& to, bool exact, CalcLin
     ExactGeodesic(from.lat, from.lon, to.lat, to.lon, line.forward, line.reverse, line.km);
   } else {
     InverseGeodesic(from.lat, from.lon, to.lat, to.lon, line.forward, line.reverse, line.km);
+    line.bearingsInDoubt = BearingsInDoubt(from.lat, from.lon, to.lat, to.lon);
   }
   line.miles = line.km / KilometresPerMile;
 }
@@ -102,33 +97,21 @@ void AppendPairReport(std::string& out, const CalcPoint& from, const CalcPoint& 
          std::string(DegreeSignUtf8) + "\n";
   out += "Reverse bearing:    " + FormatFixed(line.reverse, 6, BearingDecimals) +
          std::string(DegreeSignUtf8) + "\n";
+  if (line.bearingsInDoubt) {
+    out += "Nearly antipodal: these bearings can be off by more than 1" + std::string(DegreeSignUtf8) +
+           "; --exact gives the geodesic's\n";
+  }
 }
 
 void AppendPointReport(std::string& out, const CalcPoint& point) {
+  // The coordinates as the row gives them (no "-0.000000"), right-aligned.
+  auto field = [](Degrees value) {
+    const std::string text = FormatCoordinate(value);
+    return std::string(text.size() < CoordinateWidth ? CoordinateWidth - text.size() : 0, ' ') + text;
+  };
   out += "Grid square: " + point.grid + "\n";
-  out += "Latitude:  " + FormatFixed(point.lat, 11, CoordinateDecimals) + std::string(DegreeSignUtf8) + "  " +
-         FormatDMS(point.lat, true) + "\n";
-  out += "Longitude: " + FormatFixed(point.lon, 11, CoordinateDecimals) + std::string(DegreeSignUtf8) + "  " +
-         FormatDMS(point.lon, false) + "\n";
-}
-
-std::string VisibleText(std::string_view text) {
-  constexpr unsigned char Delete = 0x7F;
-  constexpr unsigned char C1Lead = 0xC2;  // U+0080 to U+00BF: C2 80 to C2 BF
-  constexpr unsigned char C1Last = 0x9F;  // the last C1 control, U+009F
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if (byte < 0x20 || byte == Delete) {
-      AppendByteEscape(out, byte);
-    } else if (byte == C1Lead && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
-               static_cast<unsigned char>(text[i + 1]) <= C1Last) {
-      AppendByteEscape(out, byte);
-      AppendByteEscape(out, static_cast<unsigned char>(text[++i]));
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
+  out += "Latitude:  " + field(point.lat) + std::string(DegreeSignUtf8) + "  " + FormatDMS(point.lat, true) +
+         "\n";
+  out += "Longitude: " + field(point.lon) + std::string(DegreeSignUtf8) + "  " + FormatDMS(point.lon, false) +
+         "\n";
 }

@@ -1,42 +1,11 @@
 #include "calc/point.h"
 
-#include <array>
-#include <cmath>
-#include <cstdint>
-#include <cstdlib>
-
+#include "coords/text.h"
 #include "grid/codec.h"
 
 namespace {
 
-constexpr Degrees MaxLatitude = 90;
-constexpr Degrees MaxLongitude = 180;
-constexpr long double MinutesPerDegree = 60;
-constexpr long double SecondsPerDegree = 3600;
-constexpr long double Sixty = 60;  // minutes and seconds stay below this
-
-// Powers of ten that a long double holds exactly: 5^27 < 2^64.
-constexpr int ExactPowersOfTen = 27;
-constexpr auto PowersOfTen = [] {
-  std::array<long double, ExactPowersOfTen + 1> p{};
-  long double v = 1;
-  for (long double& power : p) {
-    power = v;
-    v *= 10;
-  }
-  return p;
-}();
-// At most 19 digits fit an unsigned 64-bit integer, which a long double
-// holds exactly.
-constexpr int MaxExactDigits = 19;
-
-// The degree, minute and second signs beside the plain letters and quotes.
-constexpr std::string_view DegreeSignUtf8 = "\xC2\xB0";       // °
-constexpr std::string_view PrimeUtf8 = "\xE2\x80\xB2";        // ′
-constexpr std::string_view DoublePrimeUtf8 = "\xE2\x80\xB3";  // ″
-
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // "word": what
@@ -55,21 +24,6 @@ std::string Ordinal(int position) {
 }
 
 // ------------------------------------------------------------- grid squares
-
-// The centre of a field (2 characters) or a square (4), longitude
-// west-positive as GridToLatLon gives it.  A field is 20 by 10 degrees, a
-// square 2 by 1; the whole degrees and the halves are exact.
-void FieldOrSquareCentre(std::string_view upper, Degrees& westLon, Degrees& lat) {
-  const int f = upper[0] - 'A', g = upper[1] - 'A';
-  if (upper.size() == 2) {
-    westLon = static_cast<Degrees>(180 - 20 * f - 10);
-    lat = static_cast<Degrees>(10 * g - 90 + 5);
-    return;
-  }
-  const int s = upper[2] - '0', t = upper[3] - '0';
-  westLon = static_cast<Degrees>(180 - 20 * f - 2 * s - 1);
-  lat = static_cast<Degrees>(10 * g - 90 + t) + 0.5L;
-}
 
 bool ParseGrid(std::string_view word, CalcPoint& point, std::string& why, SquareCompletion completion) {
   const std::size_t n = word.size();
@@ -120,186 +74,11 @@ bool ParseGrid(std::string_view word, CalcPoint& point, std::string& why, Square
   return true;
 }
 
-// ---------------------------------------------------------------- numbers
-
-bool ScanDecimal(std::string_view text, std::size_t& i, long double& value) {
-  const std::size_t start = i;
-  std::uint64_t significand = 0;
-  int digits = 0;    // significant digits kept in significand
-  int decimals = 0;  // digits after the point
-  bool any = false, point = false, exact = true;
-  for (; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '.' && !point) {
-      point = true;
-      continue;
-    }
-    if (!IsDigit(c)) break;
-    any = true;
-    if (point) ++decimals;
-    if (significand == 0 && c == '0') continue;  // leading zeros are not significant
-    if (digits == MaxExactDigits) {
-      exact = false;
-      continue;
-    }
-    significand = significand * 10 + static_cast<std::uint64_t>(c - '0');
-    ++digits;
-  }
-  if (!any) {
-    i = start;
-    return false;
-  }
-  if (exact && decimals <= ExactPowersOfTen) {
-    // Both operands are exact, so the one rounded division gives the
-    // nearest long double to the decimal number.
-    value = static_cast<long double>(significand) / PowersOfTen[static_cast<std::size_t>(decimals)];
-  } else {
-    value = std::strtold(std::string(text.substr(start, i - start)).c_str(), nullptr);
-  }
-  return true;
-}
-
 // ---------------------------------------------------------------- coordinates
 
-enum Unit { UnitNone = -1, UnitDegrees = 0, UnitMinutes = 1, UnitSeconds = 2 };
-
-// The unit sign at text[i], if any: its unit (or UnitNone for ':', which
-// stands for the next unit in order) and its length in bytes.
-bool UnitSign(std::string_view text, std::size_t i, Unit expected, bool minutesByLetter, Unit& unit,
-              std::size_t& length) {
-  const std::string_view rest = text.substr(i);
-  const char c = rest[0];
-  length = 1;
-  if (c == ':') {
-    unit = UnitNone;
-    return true;
-  }
-  if (c == 'd' || c == 'D') {
-    unit = UnitDegrees;
-    return true;
-  }
-  if (c == 'm' || c == 'M' || c == '\'') {
-    unit = UnitMinutes;
-    return true;
-  }
-  if (c == '"') {
-    unit = UnitSeconds;
-    return true;
-  }
-  // "s" is the seconds unit in the seconds place when the minutes were
-  // marked "m" or a hemisphere letter follows (42d30m15s, 42:30:15sS);
-  // otherwise it is the hemisphere letter S (42:30:15S).
-  if ((c == 's' || c == 'S') && expected == UnitSeconds && (minutesByLetter || rest.size() > 1)) {
-    unit = UnitSeconds;
-    return true;
-  }
-  struct Sign {
-    std::string_view text;
-    Unit unit;
-  };
-  for (const Sign& s : {Sign{DegreeSignUtf8, UnitDegrees}, Sign{PrimeUtf8, UnitMinutes},
-                        Sign{DoublePrimeUtf8, UnitSeconds}}) {
-    if (rest.substr(0, s.text.size()) == s.text) {
-      unit = s.unit;
-      length = s.text.size();
-      return true;
-    }
-  }
-  return false;
-}
-
-// One value: latitude (isLat) or longitude, signed as ISO 6709.
-bool ParseCoordinate(std::string_view word, std::string_view text, bool isLat, Degrees& result,
-                     std::string& why) {
-  const char* axis = isLat ? "latitude" : "longitude";
-  if (text.empty()) return Fail(word, std::string("no ") + axis, why);
-  std::size_t i = 0;
-  bool negative = false, sign = false;
-  if (text[0] == '+' || text[0] == '-') {
-    sign = true;
-    negative = text[0] == '-';
-    ++i;
-  }
-  long double parts[3] = {0, 0, 0};
-  bool given[3] = {false, false, false};
-  bool fraction = false;  // the last number read had a decimal point
-  Unit next = UnitDegrees;
-  bool minutesByLetter = false;
-  while (i < text.size()) {
-    const char c = text[i];
-    if (IsDigit(c) || c == '.') {
-      if (next > UnitSeconds)
-        return Fail(word, std::string("a number after the seconds of the ") + axis, why);
-      if (fraction) return Fail(word, "a fraction is allowed only in the last number", why);
-      const std::size_t start = i;
-      long double v = 0;
-      if (!ScanDecimal(text, i, v))
-        return Fail(word, std::string("a point without digits in the ") + axis, why);
-      fraction = text.substr(start, i - start).find('.') != std::string_view::npos;
-      Unit unit = next;
-      std::size_t length = 0;
-      if (i < text.size() && UnitSign(text, i, next, minutesByLetter, unit, length)) {
-        if (unit == UnitNone) unit = next;
-        if (unit < next) return Fail(word, std::string("units out of order in the ") + axis, why);
-        if (unit == UnitMinutes) minutesByLetter = text[i] == 'm' || text[i] == 'M';
-        i += length;
-      }
-      parts[unit] = v;
-      given[unit] = true;
-      next = static_cast<Unit>(unit + 1);
-      continue;
-    }
-    if (IsLetter(c) && i + 1 == text.size()) {
-      const char h = Upper(c);
-      const bool latLetter = h == 'N' || h == 'S';
-      const bool lonLetter = h == 'E' || h == 'W';
-      if (!latLetter && !lonLetter)
-        return Fail(word, std::string("'") + c + "' is not a hemisphere letter", why);
-      if (latLetter != isLat) {
-        return Fail(
-            word,
-            std::string("'") + c + "' is a " + (isLat ? "longitude" : "latitude") + " letter, in the " + axis,
-            why);
-      }
-      if (sign)
-        return Fail(word, std::string("a sign together with a hemisphere letter in the ") + axis, why);
-      if (next == UnitDegrees) break;  // a letter with no number: reported below
-      negative = h == 'S' || h == 'W';
-      ++i;
-      break;
-    }
-    if (IsLetter(c) && std::string_view("NSEWnsew").find(c) != std::string_view::npos) {
-      return Fail(word, std::string("the hemisphere letter '") + c + "' goes after its value, in the " + axis,
-                  why);
-    }
-    return Fail(word, std::string("unexpected '") + c + "' in the " + axis, why);
-  }
-  if (next == UnitDegrees || !given[UnitDegrees]) {
-    return Fail(word, std::string("no degrees in the ") + axis, why);
-  }
-  if (parts[UnitMinutes] >= Sixty)
-    return Fail(word, std::string("minutes of 60 or more in the ") + axis, why);
-  if (parts[UnitSeconds] >= Sixty)
-    return Fail(word, std::string("seconds of 60 or more in the ") + axis, why);
-  // The grouping of tavo's entry form, so that the same typed values give
-  // the same point.
-  Degrees magnitude = parts[UnitDegrees];
-  if (given[UnitMinutes] || given[UnitSeconds]) {
-    magnitude =
-        (parts[UnitMinutes] / MinutesPerDegree + parts[UnitDegrees]) + parts[UnitSeconds] / SecondsPerDegree;
-  }
-  if (magnitude > (isLat ? MaxLatitude : MaxLongitude)) {
-    return Fail(word, std::string(axis) + (isLat ? " beyond 90 degrees" : " beyond 180 degrees"), why);
-  }
-  result = negative ? -magnitude : magnitude;
-  return true;
-}
-
-bool ParseLatLon(std::string_view word, std::size_t comma, CalcPoint& point, std::string& why) {
-  if (word.find(',', comma + 1) != std::string_view::npos) return Fail(word, "more than one comma", why);
+bool ParseLatLonPoint(std::string_view word, CalcPoint& point, std::string& why) {
   Degrees lat = 0, lon = 0;
-  if (!ParseCoordinate(word, word.substr(0, comma), true, lat, why)) return false;
-  if (!ParseCoordinate(word, word.substr(comma + 1), false, lon, why)) return false;
+  if (!ParseLatLon(word, lat, lon, why)) return false;
   point.lat = lat;
   point.lon = lon;
   // The grid square of the point, from tavo's west-positive longitude.
@@ -311,35 +90,17 @@ bool ParseLatLon(std::string_view word, std::size_t comma, CalcPoint& point, std
 
 }  // namespace
 
-void ExtendedGridToLatLon(std::string_view grid, Degrees& lon, Degrees& lat) {
-  const int f = grid[0] - 'A', g = grid[1] - 'A';
-  const int s = grid[2] - '0', t = grid[3] - '0';
-  const int x = grid[4] - 'A', y = grid[5] - 'A';
-  const int p = grid[6] - '0', q = grid[7] - '0';
-  lon = static_cast<Degrees>(180 - 20 * f - 2 * s) - (5.0L * x + 0.5L * p + 0.25L) / 60;
-  lat = (2.5L * y + 0.25L * q + 0.125L) / 60 + static_cast<Degrees>(10 * g - 90 + t);
-}
-
-bool ParseDecimal(std::string_view text, long double& value) {
-  std::size_t i = 0;
-  long double v = 0;
-  if (!ScanDecimal(text, i, v) || i != text.size()) return false;
-  value = v;
-  return true;
-}
-
 bool ParseGridSquare(std::string_view word, CalcPoint& point, std::string& why, SquareCompletion completion) {
   return ParseGrid(word, point, why, completion);
 }
 
 bool ParsePoint(std::string_view word, CalcPoint& point, std::string& why, SquareCompletion completion) {
   if (word.empty()) return Fail(word, "an empty point", why);
-  const std::size_t comma = word.find(',');
-  if (comma != std::string_view::npos) return ParseLatLon(word, comma, point, why);
-  // A word that begins like a number was meant as coordinates.
+  // A word with a comma, or one that begins like a number, was meant as
+  // coordinates.
   const char c = word[0];
-  if (IsDigit(c) || c == '+' || c == '-' || c == '.') {
-    return Fail(word, "a latitude and a longitude need a comma between them", why);
+  if (word.find(',') != std::string_view::npos || IsDigit(c) || c == '+' || c == '-' || c == '.') {
+    return ParseLatLonPoint(word, point, why);
   }
   return ParseGrid(word, point, why, completion);
 }

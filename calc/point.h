@@ -28,15 +28,9 @@ struct CalcPoint {
   std::string grid;  // display form: FN31pr, or FN31pr47 for an extended square
 };
 
-// A grid square of 2, 4, 6 or 8 characters in any case, or "lat,lon" in
-// decimal degrees or degrees, minutes and seconds:
-//   42.5,-71.25   42:30:00N,71:15:00W   42d30m0sN,71d15mW   42°30′N,71°15′W
-//   (' and " stand for ′ and ″; a number without a unit after degrees or
-//   minutes is the next unit: 42d30 is 42°30′).
-// A hemisphere letter (N, S for the latitude, E, W for the longitude, any
-// case) after a value gives its side; without one the sign counts, north
-// and east positive.  In the seconds place "s" is the unit, so 15 seconds
-// south is 15sS.
+// A grid square of 2, 4, 6 or 8 characters in any case, or "lat,lon" as
+// ParseLatLon reads it (coords/text.h: decimal degrees or degrees, minutes
+// and seconds, signs or hemisphere letters, east-positive longitudes):
 //   * squares: fields A to Z, squares 0 to 9, subsquares A to Z, extended
 //     digits 0 to 9.  Each gives the centre of the square it names (FN: 45
 //     North, 70 West; FN31: 41.5 North, 73 West), its grid as typed in upper
@@ -46,10 +40,8 @@ struct CalcPoint {
 //     gives, beyond a pole or the 180th meridian and not brought back
 //     (SS00AA: 90.020833 North, 180.041667 East), so that the lines from it
 //     are tavo's;
-//   * degrees: |lat| <= 90, |lon| <= 180, minutes and seconds below 60; a
-//     fraction only in the last number of a value; a sign and a letter
-//     together are refused, as are a letter of the wrong axis, units out of
-//     order and a missing comma.
+//   * coordinates: a word with a comma, or one that begins like a number
+//     (a digit, a sign or a point), is read as ParseLatLon reads it.
 // On success the point is filled and true returned.  On failure why names
 // the word and what is wrong with it (no line end), and point is unchanged.
 bool ParsePoint(std::string_view word, CalcPoint& point, std::string& why,
@@ -59,15 +51,3 @@ bool ParsePoint(std::string_view word, CalcPoint& point, std::string& why,
 // anything else, coordinates included.
 bool ParseGridSquare(std::string_view word, CalcPoint& point, std::string& why,
                      SquareCompletion completion = SquareCompletion::Centre);
-
-// The centre of an extended square of 8 characters (upper-case stored form
-// of the first six, then two digits, each a tenth of the subsquare: the
-// longitude digit first), longitude west-positive as GridToLatLon gives it:
-//   lon = (180 - 20 f - 2 s) - (5 x + 0.5 p + 0.25) / 60,
-//   lat = (2.5 y + 0.25 q + 0.125) / 60 + (10 g - 90 + t),
-// with the grouping of GridToLatLon.  The text must have been checked.
-void ExtendedGridToLatLon(std::string_view grid, Degrees& lon, Degrees& lat);
-
-// A decimal number: digits with at most one point, at least one digit.
-// Converted to the nearest long double, as tavo's own number reading does.
-bool ParseDecimal(std::string_view text, long double& value);

@@ -26,6 +26,7 @@
 #include "console/cp437.h"
 #include "console/keymap.h"
 #include "console/view.h"
+#include "text/write_all.h"
 
 namespace {
 
@@ -91,16 +92,6 @@ bool EndsAtOnceByDefault(int sig) {
       return false;
     default:
       return true;
-  }
-}
-
-void WriteAll(int fd, const char* bytes, std::size_t length) {
-  while (length > 0) {
-    ssize_t n = write(fd, bytes, length);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    bytes += n;
-    length -= static_cast<std::size_t>(n);
   }
 }
 

@@ -9,6 +9,28 @@
 // inverse geodesic, which takes them east-positive.
 using Degrees = long double;
 
+// The angle constants of both programs and the map, each the long double
+// nearest its value.  The map, which works in double, takes them rounded
+// to double (which gives the double nearest each value).
+inline constexpr long double Pi = 3.14159265358979323851L;
+inline constexpr long double TwoPi = 6.28318530717958647703L;               // exactly 2 Pi
+inline constexpr long double RadiansPerDegree = 0.0174532925199432957692L;  // pi/180
+inline constexpr long double DegreesPerRadian = 57.2957795130823208768L;    // 180/pi
+// A right angle as the product 90 RadiansPerDegree, so that a latitude of
+// 90 degrees converted to radians is exactly this value, the pole (with
+// a 64-bit significand it equals Pi / 2).
+inline constexpr long double HalfPi = 90 * RadiansPerDegree;
+inline constexpr long double FullTurnDegrees = 360;
+inline constexpr long double HalfTurnDegrees = 180;
+inline constexpr long double MinutesPerDegree = 60;
+inline constexpr long double SecondsPerDegree = 3600;
+
+// The degree sign in the two character sets the programs write: character
+// 248 of code page 437 on tavo's screen, and U+00B0 in UTF-8 in tavo-calc's
+// output and on the map.
+inline constexpr char DegreeSign[] = "\xF8";
+inline constexpr char DegreeSignUtf8[] = "\xC2\xB0";
+
 // Bring a point that the entry form can produce (latitudes out to about
 // +-91.02, longitudes out to about +-181.02) onto the globe:
 //   * a latitude beyond a pole continues over it: 90.5 at longitude L is

@@ -3,6 +3,7 @@
 
 #include "coords/text.h"
 #include "text/format.h"
+#include "coords/degrees.h"
 
 std::string FormatDMS(Degrees x) {
   // The three fields are 16-bit integers; the callers pass magnitudes well

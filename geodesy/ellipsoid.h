@@ -11,9 +11,10 @@ inline constexpr long double ClarkeSemiMajorAxisM = 6378206.4L;
 // b/a = 6356583.8 / 6378206.4; the inverse geodesic derives the flattening
 // from it on every call.
 inline constexpr long double ClarkeAxisRatio = 0.99660992469607129684L;
-// f = (a - b)/a = 21622.6 / 6378206.4 to 20 digits, for GeographicLib's
-// exact geodesic (tavo-calc --exact and the map), which takes doubles.
-inline constexpr double ClarkeFlattening = 0.0033900753039287031577;
+// f = (a - b)/a = 1 - b/a, for GeographicLib's exact geodesic
+// (geodesy/exact.h), which takes doubles: the double nearest to
+// 21622.6 / 6378206.4, 0.0033900753039287031577.
+inline constexpr double ClarkeFlattening = static_cast<double>(1 - ClarkeAxisRatio);
 
 // Kilometres in a statute mile, exact by definition (1 mile = 1609.344 m).
 inline constexpr long double KilometresPerMile = 1.609344L;

@@ -13,12 +13,6 @@ using Real = long double;
 constexpr Real SemiMajorAxis = ClarkeSemiMajorAxisM;  // a, metres
 constexpr Real AxisRatio = ClarkeAxisRatio;           // b/a
 
-constexpr Real DegToRad = 0.0174532925199432957692L;  // pi/180
-constexpr Real TwoPi = 6.28318530717958647703L;
-// 90 degrees, so that a latitude of 90 is exactly the pole.
-constexpr Real HalfPi = 90 * DegToRad;
-constexpr Real Pi = 3.14159265358979323851L;
-constexpr Real FullTurnDegrees = 360;
 // Longitudes that differ from a whole number of turns by no more than this
 // (degrees; a few units in the last place of 360) are the same meridian.
 constexpr Real SameLongitudeTolerance = 8 * 360 * std::numeric_limits<Real>::epsilon();
@@ -53,6 +47,16 @@ constexpr Real AntipodalBlendStart = 1.5e-3L;
 constexpr Real AntipodalLimit = 2.15e-3L;
 // 1 - L = cos^2(d/2) = sin^2(gap/2); a cheap first test, wider than the limit.
 constexpr Real AntipodalComplementTest = 2e-6L;
+
+// Thomas's bearings are more than 1 degree from the exact geodesic's only
+// where the arc misses the antipode by less than 0.02336 H rad (measured
+// on 20 million pairs within 4 degrees of antipodal, H = cos beta1 cos
+// beta2; outside that the error stays below 0.79 degree), or, within 30 m
+// of a pole, by less than 3.3e-14 rad (measured on 6 million pairs there),
+// where the double inputs of the reference blur the line.  Both bounds are
+// taken with a margin.
+constexpr Real BearingDoubtLimit = 0.025L;
+constexpr Real BearingDoubtFloor = 1e-12L;
 
 // Half-width, radians, of the window about a longitude difference of +-90 or
 // +-270 degrees in which the longitude correction is interpolated.
@@ -302,8 +306,8 @@ void ThomasAzimuths(const Pair& p, Real F, Real G, Real f, Real& forwardAzimuth,
   const Real x2 = p.sinBetaM * sinHalf, y2 = p.cosDeltaBetaM * cosHalf;
   const Real a1 = ArcTangent2((y2 * x1) - (x2 * y1), (x2 * x1) + (y2 * y1));
   const Real a2 = ArcTangent2((x1 * y2) + (y1 * x2), (x1 * x2) - (y1 * y2));
-  forwardAzimuth = IntoFullCircle(TwoPi + a1) / DegToRad;
-  reverseAzimuth = IntoFullCircle(TwoPi - a2) / DegToRad;
+  forwardAzimuth = IntoFullCircle(TwoPi + a1) / RadiansPerDegree;
+  reverseAzimuth = IntoFullCircle(TwoPi - a2) / RadiansPerDegree;
 }
 
 // From azimuth a towards azimuth b by the fraction w of the shorter way
@@ -378,6 +382,17 @@ long double Tangent(long double x) {
   return s / c;
 }
 
+bool BearingsInDoubt(Degrees lat1, Degrees lon1, Degrees lat2, Degrees lon2) {
+  if (fabsl(lat1) > 90) NormalizePoint(lat1, lon1);
+  if (fabsl(lat2) > 90) NormalizePoint(lat2, lon2);
+  Pair p;
+  ReducedLatitudes(lat1 * RadiansPerDegree, lat2 * RadiansPerDegree, p);
+  Arc(lon2 * RadiansPerDegree - lon1 * RadiansPerDegree, p);
+  if (p.L == 0) return false;
+  const Real gap = AntipodalGap(p, ArcComplement(p));
+  return gap < BearingDoubtLimit * p.H || gap < BearingDoubtFloor;
+}
+
 void InverseGeodesic(Degrees lat1, Degrees lon1, Degrees lat2, Degrees lon2, long double& forwardAzimuth,
                      long double& reverseAzimuth, long double& distanceKm) {
   // A latitude beyond a pole continues over it; points within +-90 stay as
@@ -387,8 +402,8 @@ void InverseGeodesic(Degrees lat1, Degrees lon1, Degrees lat2, Degrees lon2, lon
 
   const Real f = 1 - AxisRatio;
   Pair p;
-  ReducedLatitudes(lat1 * DegToRad, lat2 * DegToRad, p);
-  Arc(lon2 * DegToRad - lon1 * DegToRad, p);
+  ReducedLatitudes(lat1 * RadiansPerDegree, lat2 * RadiansPerDegree, p);
+  Arc(lon2 * RadiansPerDegree - lon1 * RadiansPerDegree, p);
   const bool halfTurn = fabsl(lon2 - lon1) == 180;
   if (p.L < SamePointArcLimit && (p.L == 0 || SamePoint(lat1, lon1, lat2, lon2))) {
     // The same point: a pole under two longitudes, or a longitude a whole

@@ -101,4 +101,12 @@
 void InverseGeodesic(Degrees lat1, Degrees lon1, Degrees lat2, Degrees lon2, long double& forwardAzimuth,
                      long double& reverseAzimuth, long double& distanceKm);
 
+// Whether the bearings InverseGeodesic gives for the pair can be more than
+// 1 degree from the exact geodesic's: true only next to the antipode, where
+// the arc misses it by less than 0.025 cos beta1 cos beta2 rad (beta the
+// reduced latitudes; about 160 km on the equator, shrinking to nothing at
+// the poles) or by less than 1e-12 rad (6 micrometres).  False for
+// identical points.
+bool BearingsInDoubt(Degrees lat1, Degrees lon1, Degrees lat2, Degrees lon2);
+
 long double Tangent(long double x);

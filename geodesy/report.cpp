@@ -1,6 +1,7 @@
 #include "geodesy/report.h"
 
 #include "console/console.h"
+#include "coords/degrees.h"
 #include "geodesy/ellipsoid.h"
 #include "geodesy/inverse.h"
 

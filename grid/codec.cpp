@@ -1,5 +1,5 @@
-// The grid square codec: ValidateGrid, GridToLatLon, LatLonToGrid and
-// DisplayGrid.  Values only: no screen, no keyboard, no file.
+// The grid square codec: ValidateGrid, GridToLatLon and the centres of
+// the other square sizes, LatLonToGrid and DisplayGrid.  Values only: no screen, no keyboard, no file.
 #include <cmath>
 #include <cstdint>
 
@@ -82,6 +82,29 @@ bool ReachesWholeMinute(const ExactParts& p) {
 int LetterValue(char c) { return static_cast<unsigned char>(c) - kLetterBase; }
 int DigitValue(char c) { return static_cast<unsigned char>(c) - kDigitBase; }
 
+// The minutes from a subsquare's west (south) edge to its centre.
+constexpr long double kSubsquareCentreLonMinutes = 2.5L;
+constexpr long double kSubsquareCentreLatMinutes = 1.25L;
+
+// The point lonMinutes east of the west edge and latMinutes north of the
+// south edge of the subsquare the first six characters of text name,
+// longitude west-positive:
+//   lon = (180 - 20 f - 2 s) - (5 x + lonMinutes) / 60,
+//   lat = (2.5 y + latMinutes) / 60 + (10 g - 90 + t).
+// Whole degrees are exact integers; the minutes from the edges are exact
+// sums, divided by 60 in extended precision.
+void PointOfSubsquare(const char* text, long double lonMinutes, long double latMinutes, Degrees& lon,
+                      Degrees& lat) {
+  const int f = LetterValue(text[0]);
+  const int s = DigitValue(text[2]);
+  const int x = LetterValue(text[4]);
+  const int g = LetterValue(text[1]);
+  const int t = DigitValue(text[3]);
+  const int y = LetterValue(text[5]);
+  lon = static_cast<Degrees>(180 - 20 * f - 2 * s) - (5.0L * x + lonMinutes) / 60;
+  lat = (2.5L * y + latMinutes) / 60 + static_cast<Degrees>(10 * g - 90 + t);
+}
+
 // Turn counts taken outward from the prime meridian (the equator) into the
 // grid's own: fields from 180 West (90 South), squares and subsquares from
 // each field's west (south) edge.  On the mirrored side (West, South) the
@@ -127,16 +150,29 @@ void ValidateGrid(GridSquare& grid, bool& bad) {
 }
 
 void GridToLatLon(GridSquare grid, Degrees& lon, Degrees& lat) {
-  const int f = LetterValue(grid.text[0]);
-  const int s = DigitValue(grid.text[2]);
-  const int x = LetterValue(grid.text[4]);
-  const int g = LetterValue(grid.text[1]);
-  const int t = DigitValue(grid.text[3]);
-  const int y = LetterValue(grid.text[5]);
-  // Whole degrees are exact integers; the minutes from the subsquare's west
-  // (south) edge to its centre are divided by 60 in extended precision.
-  lon = static_cast<Degrees>(180 - 20 * f - 2 * s) - (5.0L * x + 2.5L) / 60;
-  lat = (2.5L * y + 1.25L) / 60 + static_cast<Degrees>(10 * g - 90 + t);
+  PointOfSubsquare(grid.text, kSubsquareCentreLonMinutes, kSubsquareCentreLatMinutes, lon, lat);
+}
+
+void ExtendedGridToLatLon(std::string_view grid, Degrees& lon, Degrees& lat) {
+  const int p = DigitValue(grid[6]);
+  const int q = DigitValue(grid[7]);
+  // The centre of extended square p (q): p tenths of the subsquare's 5
+  // (2.5) minutes, and half a tenth more.  Multiples of 1/8 below 5: exact.
+  PointOfSubsquare(grid.data(), 0.5L * p + 0.25L, 0.25L * q + 0.125L, lon, lat);
+}
+
+void FieldOrSquareCentre(std::string_view grid, Degrees& lon, Degrees& lat) {
+  const int f = LetterValue(grid[0]);
+  const int g = LetterValue(grid[1]);
+  if (grid.size() == 2) {
+    lon = static_cast<Degrees>(180 - 20 * f - 10);
+    lat = static_cast<Degrees>(10 * g - 90 + 5);
+    return;
+  }
+  const int s = DigitValue(grid[2]);
+  const int t = DigitValue(grid[3]);
+  lon = static_cast<Degrees>(180 - 20 * f - 2 * s - 1);
+  lat = static_cast<Degrees>(10 * g - 90 + t) + 0.5L;
 }
 
 void LatLonToGrid(Degrees lat, Degrees lon, GridSquare& grid) {

@@ -52,6 +52,26 @@ void ValidateGrid(GridSquare& grid, bool& bad);
 // zero bytes there).
 void GridToLatLon(GridSquare grid, Degrees& lon, Degrees& lat);
 
+// The centre of an extended square of 8 characters: the upper-case stored
+// form of a 6-character square, then two digits p and q, each a tenth of
+// the subsquare (the longitude digit first); longitude west-positive.  The
+// formula of GridToLatLon, with the minutes to the centre of the tenth in
+// place of those to the centre of the subsquare:
+//   lon = (180 - 20 f - 2 s) - (5 x + (0.5 p + 0.25)) / 60,
+//   lat = (2.5 y + (0.25 q + 0.125)) / 60 + (10 g - 90 + t).
+// The text must have been checked (8 characters, letters and digits in
+// their places); field letters past R and subsquare letters Y and Z decode
+// as in GridToLatLon.
+void ExtendedGridToLatLon(std::string_view grid, Degrees& lon, Degrees& lat);
+
+// The centre of a field (2 upper-case characters, 20 by 10 degrees) or of
+// a square (4, 2 by 1 degrees) as such, not completed; longitude
+// west-positive.  Whole and half degrees, exact:
+//   field:  lon = 180 - 20 f - 10,     lat = 10 g - 90 + 5;
+//   square: lon = 180 - 20 f - 2 s - 1, lat = (10 g - 90 + t) + 0.5.
+// The text must have been checked; any other length is read as a square.
+void FieldOrSquareCentre(std::string_view grid, Degrees& lon, Degrees& lat);
+
 // The 6-character square of a point; latitude first, longitude west-positive.
 // Always 6 upper-case characters.  The whole and fractional parts are
 // those of the value passed in, exactly (no rounding in any division).

@@ -1,8 +1,6 @@
 // Drawing the map with cairo, and writing it as PNG, SVG or PDF.
 #include <cairo-pdf.h>
 #include <cairo-svg.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -12,16 +10,19 @@
 #include <cstring>
 #include <string>
 
+#include "coords/degrees.h"
 #include "geodesy/ellipsoid.h"
 #include "map/labels.h"
 #include "map/land.h"
 #include "map/map.h"
 #include "map/projection.h"
+#include "text/escape.h"
+#include "text/replace_file.h"
 
 namespace {
 
-constexpr double TwoPi = 6.283185307179586477;
-constexpr double A4WidthPoints = 595.27559;  // 210 mm at 72 points an inch
+constexpr double FullCircle = static_cast<double>(TwoPi);  // radians
+constexpr double A4WidthPoints = 595.27559;                // 210 mm at 72 points an inch
 constexpr double PngDefaultPixels = 1200;
 
 // Rings every RingStepKm (or RingStepMiles), those closer to the outer
@@ -112,41 +113,12 @@ Box CentredText(cairo_t* cr, double x, double y, const std::string& text, double
 // The text with every byte that is not part of a well-formed UTF-8
 // character replaced by "?": cairo draws nothing of a text that is not
 // UTF-8, and the title and labels come from the command line.
-std::string DrawableText(const std::string& text) {
-  std::string out;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    std::size_t length = c < 0x80                 ? 1
-                         : c >= 0xc2 && c <= 0xdf ? 2
-                         : c >= 0xe0 && c <= 0xef ? 3
-                         : c >= 0xf0 && c <= 0xf4 ? 4
-                                                  : 0;
-    if (c == 0 || i + length > text.size()) length = 0;
-    for (std::size_t k = 1; k < length; ++k) {
-      if ((static_cast<unsigned char>(text[i + k]) & 0xc0) != 0x80) length = 0;
-    }
-    if (length >= 3) {
-      // No overlong forms, no surrogates, nothing beyond U+10FFFF.
-      const unsigned char d = static_cast<unsigned char>(text[i + 1]);
-      if ((c == 0xe0 && d < 0xa0) || (c == 0xed && d > 0x9f) || (c == 0xf0 && d < 0x90) ||
-          (c == 0xf4 && d > 0x8f))
-        length = 0;
-    }
-    if (length == 0) {
-      out += '?';
-      ++i;
-    } else {
-      out.append(text, i, length);
-      i += length;
-    }
-  }
-  return out;
-}
+std::string DrawableText(const std::string& text) { return ReplaceMalformedUtf8(text, '?'); }
 
 std::string DegreesText(double value, char positive, char negative) {
   char text[32];
-  std::snprintf(text, sizeof text, "%.4f\xc2\xb0%c", std::fabs(value), value < 0 ? negative : positive);
+  std::snprintf(text, sizeof text, "%.4f%s%c", std::fabs(value), DegreeSignUtf8,
+                value < 0 ? negative : positive);
   return text;
 }
 
@@ -165,7 +137,7 @@ void DrawLand(cairo_t* cr, const Layout& layout, GeoPoint centre) {
   ProjectedLand land;
   for (const LandPolygon& polygon : LandPolygons()) ProjectPolygon(centre, polygon.rings, land);
   cairo_save(cr);
-  cairo_arc(cr, layout.cx, layout.cy, layout.radius, 0, TwoPi);
+  cairo_arc(cr, layout.cx, layout.cy, layout.radius, 0, FullCircle);
   cairo_clip(cr);
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
   for (const PlanePath& path : land.fill) AddPath(cr, layout, path, true);
@@ -223,13 +195,13 @@ void DrawGrid(cairo_t* cr, const Layout& layout, bool miles, std::vector<Box>& l
     const double rho = k * stepKm / antipodeKm;
     rings.push_back(rho);
     cairo_new_sub_path(cr);
-    cairo_arc(cr, layout.cx, layout.cy, rho * layout.radius, 0, TwoPi);
+    cairo_arc(cr, layout.cx, layout.cy, rho * layout.radius, 0, FullCircle);
   }
   cairo_stroke(cr);
   // The outer circle: the antipode.
   SetShade(cr, Ink);
   cairo_set_line_width(cr, layout.size * 0.0016);
-  cairo_arc(cr, layout.cx, layout.cy, layout.radius, 0, TwoPi);
+  cairo_arc(cr, layout.cx, layout.cy, layout.radius, 0, FullCircle);
   cairo_stroke(cr);
 
   SelectFont(cr, layout.size * RingLabelFont, false);
@@ -264,13 +236,13 @@ void DrawTargets(cairo_t* cr, const Layout& layout, const MapRequest& request, s
   // The centre: a small ring.
   SetShade(cr, Ink);
   cairo_set_line_width(cr, layout.size * 0.0015);
-  cairo_arc(cr, layout.cx, layout.cy, layout.size * TargetDot * 1.3, 0, TwoPi);
+  cairo_arc(cr, layout.cx, layout.cy, layout.size * TargetDot * 1.3, 0, FullCircle);
   cairo_stroke(cr);
 
   const double dotRadius = layout.size * TargetDot;
   for (const PlanePoint& dot : dots) {
     cairo_new_sub_path(cr);
-    cairo_arc(cr, layout.X(dot), layout.Y(dot), dotRadius, 0, TwoPi);
+    cairo_arc(cr, layout.X(dot), layout.Y(dot), dotRadius, 0, FullCircle);
   }
   SetShade(cr, Paper);
   cairo_set_line_width(cr, layout.size * 0.0012);
@@ -315,8 +287,8 @@ void DrawTitle(cairo_t* cr, const Layout& layout, const MapRequest& request) {
   HaloText(cr, (layout.size - e.x_advance) / 2, layout.size * SubtitleBaseline, subtitle, 0, Ink);
 }
 
-// The writing side: cairo's stream output into a file descriptor, keeping
-// the first error.
+// The writing side: cairo's stream output into the replacement's file,
+// keeping the first error.
 struct Sink {
   int fd = -1;
   int error = 0;
@@ -324,16 +296,7 @@ struct Sink {
 
 cairo_status_t WriteToSink(void* closure, const unsigned char* data, unsigned int length) {
   Sink* sink = static_cast<Sink*>(closure);
-  while (length > 0 && sink->error == 0) {
-    const ssize_t n = ::write(sink->fd, data, length);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      sink->error = errno;
-      break;
-    }
-    data += n;
-    length -= static_cast<unsigned int>(n);
-  }
+  if (sink->error == 0) sink->error = WriteReplacement(sink->fd, data, length);
   return sink->error == 0 ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
 }
 
@@ -402,7 +365,7 @@ void DrawMap(cairo_t* cr, const MapRequest& request, double size) {
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_GOOD);
   SetShade(cr, Paper);
   cairo_paint(cr);
-  cairo_arc(cr, layout.cx, layout.cy, layout.radius, 0, TwoPi);
+  cairo_arc(cr, layout.cx, layout.cy, layout.radius, 0, FullCircle);
   SetShade(cr, Sea);
   cairo_fill(cr);
   DrawLand(cr, layout, GeoPoint{request.centreLat, request.centreLon});
@@ -421,37 +384,26 @@ std::string WriteMap(const MapRequest& request) {
   double size = request.size > 0 ? request.size : DefaultMapSize(format);
   size = std::clamp(size, MinimumMapSize, MaximumMapSize);
 
-  // A new file beside the target: .tavo-map.PID.N.tmp in the same
-  // directory.  The name is short whatever the map's own name, so that a
-  // map named up to the longest name the directory takes can be written.
-  const std::size_t slash = path.rfind('/');
-  const std::string directory = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-  std::string temporary;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temporary =
-        directory + ".tavo-map." + std::to_string(::getpid()) + "." + std::to_string(attempt) + ".tmp";
-    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) break;
-  }
-  if (fd < 0) return Failure(path, std::strerror(errno));
-
-  Sink sink{fd, 0};
-  const cairo_status_t status = Render(format, request, size, sink);
-  if (sink.error == 0 && status == CAIRO_STATUS_SUCCESS && ::fsync(fd) != 0) sink.error = errno;
-  if (::close(fd) != 0 && sink.error == 0) sink.error = errno;
-  if (sink.error == 0 && status != CAIRO_STATUS_SUCCESS) {
-    ::unlink(temporary.c_str());
+  // The map is drawn straight into the new file of the replacement; a
+  // failure of cairo's own (not of a write) is told by its status.
+  cairo_status_t status = CAIRO_STATUS_SUCCESS;
+  const ReplaceResult result = ReplaceFile(path, [&](int fd) {
+    Sink sink{fd, 0};
+    status = Render(format, request, size, sink);
+    if (sink.error != 0) return sink.error;
+    return status == CAIRO_STATUS_SUCCESS ? 0 : -1;
+  });
+  if (result.error == 0) return "";
+  if (result.stage == ReplaceStage::Write && status != CAIRO_STATUS_SUCCESS && result.error == -1) {
     return Failure(path, cairo_status_to_string(status));
   }
-  if (sink.error != 0) {
-    ::unlink(temporary.c_str());
-    return Failure(path, std::strerror(sink.error));
+  if (DirectoryAtFault(result)) {
+    // The directory, not the map, is at fault: the map may be writable.
+    const std::size_t slash = path.rfind('/');
+    const std::string directory = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+    return Failure(path,
+                   "cannot create a temporary file in " + directory + ": " + std::strerror(result.error));
   }
-  if (::rename(temporary.c_str(), path.c_str()) != 0) {
-    const int error = errno;
-    ::unlink(temporary.c_str());
-    return Failure(path, std::strerror(error));
-  }
+  return Failure(path, std::strerror(result.error));
   return "";
 }

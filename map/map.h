@@ -12,9 +12,15 @@
 // WriteMap(request): draws the map and writes it to request.path.  Returns
 //   the empty text on success, otherwise a one-line message that names the
 //   file and the reason ("cannot write map /no/such/x.png: No such file or
-//   directory").  The map is written to a new file beside the target and
-//   renamed over it only when complete, so a failed run leaves any earlier
-//   file of that name as it was and no partial file behind.
+//   directory"; a directory that takes no new file is named as the cause:
+//   "cannot write map d/x.png: cannot create a temporary file in d:
+//   Permission denied").  The map replaces request.path by the one atomic
+//   file replacement (text/replace_file.h): it is drawn into a new file
+//   beside the target that takes its place only when complete, so a failed
+//   or killed run leaves any earlier file of that name as it was and no
+//   partial file behind; the new map keeps the old one's permission bits
+//   (and owner, for root), and a read-only map, or a link to one, is
+//   refused ("Permission denied").
 //   * size <= 0 takes DefaultMapSize; a size below MinimumMapSize is raised
 //     to it and one above MaximumMapSize lowered to it (the caller is
 //     expected to refuse both); a PNG's size is rounded to whole pixels.

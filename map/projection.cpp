@@ -1,19 +1,16 @@
 #include "map/projection.h"
 
-#include <GeographicLib/Geodesic.hpp>
-
 #include <cmath>
 #include <cstddef>
 
-#include "geodesy/ellipsoid.h"
+#include "coords/degrees.h"
+#include "geodesy/exact.h"
 
 namespace {
 
-constexpr double SemiMajorAxisM = static_cast<double>(ClarkeSemiMajorAxisM);
-
-constexpr double DegToRad = 0.017453292519943295769;  // pi/180
-constexpr double RadToDeg = 57.295779513082320877;    // 180/pi
-constexpr double TwoPi = 6.283185307179586477;
+constexpr double DegToRad = static_cast<double>(RadiansPerDegree);
+constexpr double RadToDeg = static_cast<double>(DegreesPerRadian);
+constexpr double FullCircle = static_cast<double>(TwoPi);  // radians
 
 // Deepest division of one edge: 2^-24 of an edge of a few degrees is well
 // under a metre, past any pixel.
@@ -23,15 +20,10 @@ constexpr int CutIterations = 40;
 // Points of the outer circle per radian along a join (about one a degree).
 constexpr double CirclePointsPerRadian = 57.3;
 
-const GeographicLib::Geodesic& Clarke1866() {
-  static const GeographicLib::Geodesic geodesic(SemiMajorAxisM, ClarkeFlattening);
-  return geodesic;
-}
-
 // The half meridian, km, from the geodesic between the poles.
 double ComputeAntipodeDistanceKm() {
   double s12 = 0, azi1 = 0, azi2 = 0;
-  Clarke1866().Inverse(90, 0, -90, 0, s12, azi1, azi2);
+  ClarkeGeodesic().Inverse(90, 0, -90, 0, s12, azi1, azi2);
   return s12 / 1000;
 }
 
@@ -215,12 +207,12 @@ void JoinRuns(std::vector<Run>& runs, std::vector<PlanePath>& fill) {
       path.insert(path.end(), points.begin(), points.end());
       const double exitAngle = Angle(points.back());
       std::size_t next = start;
-      double best = TwoPi + 1;
+      double best = FullCircle + 1;
       for (std::size_t k = 0; k < runs.size(); ++k) {
         if (used[k] && k != start) continue;
         double turn = exitAngle - Angle(runs[k].points.front());
-        while (turn < 0) turn += TwoPi;
-        while (turn >= TwoPi) turn -= TwoPi;
+        while (turn < 0) turn += FullCircle;
+        while (turn >= FullCircle) turn -= FullCircle;
         if (turn < best) {
           best = turn;
           next = k;
@@ -242,7 +234,7 @@ double AntipodeDistanceKm() {
 
 void GeodesicFromCentre(GeoPoint centre, GeoPoint point, double& distanceKm, double& azimuth) {
   double s12 = 0, azi2 = 0;
-  Clarke1866().Inverse(centre.lat, centre.lon, point.lat, point.lon, s12, azimuth, azi2);
+  ClarkeGeodesic().Inverse(centre.lat, centre.lon, point.lat, point.lon, s12, azimuth, azi2);
   distanceKm = s12 / 1000;
 }
 
@@ -284,7 +276,7 @@ void ProjectPolygon(GeoPoint centre, const std::vector<std::vector<GeoPoint>>& r
     JoinRuns(cut, out.fill);
   } else if (anyRing && antipodeOnLand) {
     PlanePath circle;
-    AppendCircle(circle, TwoPi, 0);
+    AppendCircle(circle, FullCircle, 0);
     out.fill.push_back(std::move(circle));
   }
 }

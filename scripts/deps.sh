@@ -5,7 +5,7 @@
 # As root the packages are installed; any other user is told the line to run.
 set -eu
 run_pkgs="cmake make g++ pkg-config libncurses-dev libcairo2-dev libgeographiclib-dev"
-test_pkgs="$run_pkgs clang-format libgtest-dev libbenchmark-dev libvterm-dev geographiclib-tools time libhamlib-dev clang libclang-rt-14-dev valgrind man-db bsdextrautils"
+test_pkgs="$run_pkgs clang-format libgtest-dev libbenchmark-dev libvterm-dev geographiclib-tools time libhamlib-dev libhamlib-utils clang libclang-rt-14-dev valgrind man-db bsdextrautils"
 package_pkgs="$run_pkgs dpkg-dev file"
 check_deb_pkgs="$package_pkgs lintian man-db bsdextrautils"
 case "${1:-run}" in

@@ -8,6 +8,7 @@
 #include "console/console.h"
 #include "coords/entry.h"
 #include "coords/text.h"
+#include "coords/degrees.h"
 #include "station/station_file.h"
 
 Degrees HomeLat = 0;
@@ -143,13 +144,17 @@ void SetupStation() {
   // here, held on the screen until a key is pressed (the screen after it
   // would hide it at once), and the program carries on with the home point
   // it had.
+  ReplaceStage stage = ReplaceStage::Done;
   int err = 0;
   {
     FileSizeSignalIgnored fileSizeSignalIgnored;
-    err = SaveStationFile(StationFileContent(NewLat, NewLon));
+    err = SaveStationFile(StationFileContent(NewLat, NewLon), &stage);
   }
   if (err != 0) {
-    WriteText(std::string("Could not save ") + StationFileName + ": " + std::strerror(err));
+    // A directory that takes no new file is named as the cause, not the
+    // file: TAVO.DAT itself may be writable.
+    const char* where = DirectoryAtFault({err, stage}) ? "cannot create a file here: " : "";
+    WriteText(std::string("Could not save ") + StationFileName + ": " + where + std::strerror(err));
     WriteLineEnd();
     WaitForKey();
     return;

@@ -4,9 +4,6 @@
 
 #include <string>
 
-// The degree sign, character 248 of code page 437, as a text.
-inline constexpr char DegreeSign[] = "\xF8";
-
 // value with decimals digits after the point (0 to 18; outside that range
 // the nearest of the two), rounded to nearest with ties to even from its 18
 // significant digits, padded on the left with blanks to width.  A negative

@@ -10,6 +10,7 @@
 #include "text/io_error.h"
 #include "text/reader.h"
 #include "text/textfile.h"
+#include "text/write_all.h"
 
 namespace {
 
@@ -169,22 +170,8 @@ void CloseTextFile(TextFile& file) {
 
 void WriteText(TextFile& file, std::string_view text) {
   if (IoErrorCode != 0 || !CanWrite(file)) return;
-  const char* data = text.data();
-  std::size_t left = text.size();
-  while (left > 0) {
-    ssize_t n = ::write(file.fd, data, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      IoErrorCode = DosErrorCode(errno);
-      return;
-    }
-    if (n == 0) {
-      IoErrorCode = IoDiskWriteError;  // fewer bytes stored than given
-      return;
-    }
-    data += n;
-    left -= static_cast<std::size_t>(n);
-  }
+  // A write that stores nothing comes back as ENOSPC, the disk write error.
+  if (const int error = WriteAll(file.fd, text); error != 0) IoErrorCode = DosErrorCode(error);
 }
 
 void WriteLineEnd(TextFile& file) { WriteText(file, "\r\n"); }

@@ -11,6 +11,7 @@
 
 #include "calc/batch.h"
 #include "calc/output.h"
+#include "text/write_all.h"
 
 namespace {
 
@@ -172,7 +173,7 @@ TEST(CalcBatch, AnswersComeBeforeTheNextLineIsSent) {
   int status = -1;
   std::thread batch([&] { status = RunBatch(in[0], out[1], {}, error); });
   for (const char* line : {"FN31pr JO01aa\n", "QF56od\n"}) {
-    ASSERT_TRUE(WriteAll(in[1], line));
+    ASSERT_EQ(WriteAll(in[1], line), 0);
     std::string got;
     char c;
     while (got.empty() || got.back() != '\n') {

@@ -9,6 +9,7 @@
 
 #include "tests/support/calc_run.h"
 #include "tests/support/temp_dir.h"
+#include "text/escape.h"
 
 namespace {
 
@@ -77,6 +78,41 @@ TEST_F(CalcCommand, SingleRequestsAndTheirStatuses) {
   r = Calc("\"$(printf 'FN3\\033]0;x\\007')\" JO01aa");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "tavo-calc: \"FN3\\x1b]0;x\\x07\": a grid square has 2, 4, 6 or 8 characters\n");
+}
+
+// Bytes that are not UTF-8 reach the terminal as escapes from every channel
+// a message quotes: a point, a batch line, a map's name, an ADIF file's
+// name and an option's value.  What is written is well-formed UTF-8 with no
+// control character but the line ends.
+TEST_F(CalcCommand, EveryMessageEscapesWhatIsNotUtf8) {
+  struct Case {
+    const char *arguments, *input, *shown;
+  };
+  const Case cases[] = {
+      {"\"$(printf '\\233''2J')\"", "", "\"\\x9b2J\""},
+      {"\"$(printf 'FN31\\235''0;x')\" JO01aa", "", "\"FN31\\x9d0;x\""},
+      {"-", "FN31pr \xff\xfe\n", "\"\\xff\\xfe\""},
+      {"-", "42\xE2\x80 JO01aa\n", "\"42\\xe2\\x80\""},
+      {"--map \"$(printf 'no\\233dir/m.png')\" FN31pr JO01aa", "", "no\\x9bdir/m.png"},
+      {"--adif \"$(printf 'log\\377.adi')\"", "", "log\\xff.adi"},
+      {"--size \"$(printf '\\233')\" --map m.png FN31pr", "", "\\x9b"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const CalcRun r = Calc(c.arguments, c.input);
+    EXPECT_NE(r.status, 0);
+    const std::string shown = r.err + r.out;
+    EXPECT_NE(shown.find(c.shown), std::string::npos) << shown;
+    for (std::size_t i = 0; i < shown.size();) {
+      const std::size_t length = Utf8CharacterLength(std::string_view(shown).substr(i));
+      ASSERT_GT(length, 0u) << "a byte that is not UTF-8 at " << i << ": " << shown;
+      const auto byte = static_cast<unsigned char>(shown[i]);
+      const bool control = (byte < 0x20 && byte != '\n' && byte != '\t') || byte == 0x7f ||
+                           (byte == 0xc2 && static_cast<unsigned char>(shown[i + 1]) < 0xa0);
+      ASSERT_FALSE(control) << "a control character at " << i << ": " << shown;
+      i += length;
+    }
+  }
 }
 
 TEST_F(CalcCommand, HomeReadsTavoDatWestPositive) {

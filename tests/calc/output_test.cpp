@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <GeographicLib/Geodesic.hpp>
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -14,6 +15,7 @@
 #include "console/headless.h"
 #include "geodesy/report.h"
 #include "grid/codec.h"
+#include "tests/support/clarke_reference.h"
 
 namespace {
 
@@ -118,7 +120,7 @@ TEST(CalcRow, ABearingJustBelow360ShowsAs360) {
 }
 
 TEST(CalcExact, AgreesWithGeographicLibCalledDirectly) {
-  const GeographicLib::Geodesic clarke(6378206.4, (6378206.4 - 6356583.8) / 6378206.4);
+  const GeographicLib::Geodesic& clarke = ReferenceClarke();
   // Ordinary lines, the near-antipodal case where Thomas is indicative
   // only, a meridian, the equator and a pole.
   const double cases[][4] = {
@@ -183,6 +185,21 @@ TEST(CalcReport, ReadableTexts) {
             "51'15.0\" S\n"
             "Longitude:  151.208333\xC2\xB0  151\xC2\xB0"
             "12'30.0\" E\n");
+  // A coordinate that rounds to zero shows no minus sign, as in the row.
+  struct Zero {
+    const char *word, *lat, *lon;
+  };
+  const Zero zeros[] = {
+      {"-0.0000001,-0.0000001", "Latitude:     0.000000\xC2\xB0", "Longitude:    0.000000\xC2\xB0"},
+      {"-0.0000005,0.0000005", "Latitude:    -0.000001\xC2\xB0", "Longitude:    0.000001\xC2\xB0"},
+      {"0.0000004,-180", "Latitude:     0.000000\xC2\xB0", "Longitude: -180.000000\xC2\xB0"},
+  };
+  for (const Zero& z : zeros) {
+    text.clear();
+    AppendPointReport(text, Point(z.word));
+    EXPECT_NE(text.find(std::string(z.lat) + "  "), std::string::npos) << text;
+    EXPECT_NE(text.find(std::string(z.lon) + "  "), std::string::npos) << text;
+  }
   // Seconds that round to 60 carry into the minutes.
   text.clear();
   AppendPointReport(text, Point("10:29:59.99,-20:59:59.96"));
@@ -196,32 +213,37 @@ TEST(CalcReport, ReadableTexts) {
       << text;
 }
 
-// Messages quote their input: control characters come out as escapes of
-// their bytes, everything else as it was.
-TEST(CalcReport, MessagesShowControlCharactersAsEscapes) {
+// Where Thomas's bearings can be more than 1 degree off, the readable report
+// says so in a last line; the exact geodesic's and the rows never do.
+TEST(CalcReport, NearlyAntipodalBearingsAreFlagged) {
+  const std::string note =
+      "Nearly antipodal: these bearings can be off by more than 1\xC2\xB0; --exact gives the geodesic's\n";
   struct Case {
-    std::string text, shown;
+    const char *from, *to;
+    bool exact, flagged;
   };
   const Case cases[] = {
-      {"\"FN31p\": a grid square has 2, 4, 6 or 8 characters",
-       "\"FN31p\": a grid square has 2, 4, 6 or 8 characters"},
-      {"FN\x1b[2J31", "FN\\x1b[2J31"},
-      {std::string("a\0b", 3), "a\\x00b"},
-      {"\x01\x1f\x7f ~", "\\x01\\x1f\\x7f ~"},
-      {"tab\there\rand\nthere", "tab\\x09here\\x0dand\\x0athere"},
-      // UTF-8 stays, a C1 control written in UTF-8 (U+009B, CSI) does not.
-      {"42\xC2\xB0"
-       "30\xE2\x80\xB2N, F\xC3\xA9",
-       "42\xC2\xB0"
-       "30\xE2\x80\xB2N, F\xC3\xA9"},
-      {"\xC2\x9B"
-       "2J\xC2\x80\xC2\xA0",
-       "\\xc2\\x9b2J\\xc2\\x80\xC2\xA0"},
-      {"end\xC2", "end\xC2"},
-      {"back\\slash", "back\\slash"},
-      {"", ""},
+      {"JJ00AA", "RI99RX", false, true},  // 270.00 and 90.00 against 72.94 and 287.06
+      {"JJ00AA", "RI99RX", true, false},  {"40,1", "-39.9,-179.1", false, true},
+      {"0,0", "0,180", false, true},      {"JJ00AA", "RI99AA", false, false},  // 19,880 km, within 0.3 degree
+      {"FN31PR", "JO01AA", false, false}, {"JR09AX", "JA00AA", false, false},  // next to opposite poles
   };
-  for (const Case& c : cases) EXPECT_EQ(VisibleText(c.text), c.shown) << c.shown;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.from << " " << c.to << (c.exact ? " exact" : ""));
+    const CalcPoint from = Point(c.from), to = Point(c.to);
+    CalcLine line;
+    ComputeLine(from, to, c.exact, line);
+    std::string report, row;
+    AppendPairReport(report, from, to, line);
+    AppendPairRow(row, from, to, line);
+    const std::size_t at = report.find(note);
+    EXPECT_EQ(at != std::string::npos, c.flagged) << report;
+    if (c.flagged) {
+      EXPECT_EQ(at + note.size(), report.size()) << "the note is the last line";
+    }
+    EXPECT_EQ(std::count(row.begin(), row.end(), '\n'), 1);
+    EXPECT_EQ(std::count(row.begin(), row.end(), '\t'), 5);
+  }
 }
 
 }  // namespace

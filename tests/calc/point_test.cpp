@@ -65,28 +65,6 @@ TEST(CalcPoint, AcceptedFormsGiveTheEntryFormsValues) {
   }
 }
 
-TEST(CalcPoint, DecimalsAreTheNearestLongDouble) {
-  // The quick conversion against the C library's correctly rounded one,
-  // for short and long digit strings (past 19 digits the library converts).
-  const char* texts[] = {"0.1",
-                         "42.123456789",
-                         "179.99999999999999999",
-                         "0.000000000000000000001",
-                         "12345678901234567890.5",
-                         "89.9999999999999999999999999",
-                         "7",
-                         "007.50"};
-  for (const char* t : texts) {
-    long double v = 0;
-    ASSERT_TRUE(ParseDecimal(t, v)) << t;
-    EXPECT_EQ(v, std::strtold(t, nullptr)) << t;
-  }
-  long double v = 0;
-  EXPECT_FALSE(ParseDecimal(".", v));
-  EXPECT_FALSE(ParseDecimal("1.2.3", v));
-  EXPECT_FALSE(ParseDecimal("1e5", v));
-}
-
 TEST(CalcPoint, GridSquaresAreTheCodecsCentres) {
   // 6 characters: the codec's centre; 4 with TavoLL: completed with LL as
   // tavo does.

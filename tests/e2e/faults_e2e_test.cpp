@@ -191,14 +191,16 @@ TEST(SignalE2eTest, EachSignalWhereverTheProgramWaits) {
 
 // tavo_hold_save stops itself at one step of the station save; the test
 // kills it there with SIGKILL.  TAVO.DAT is then the old file up to the
-// rename and the new one after it, complete either way.  A kill before the
-// rename leaves the temporary file behind (nothing can remove it); that is
-// known, and checked here as well, since it shows where the save stood.
+// rename and the new one after it, complete either way, and nothing else
+// is left: the new file has no name until it is complete (O_TMPFILE).  On
+// a file system without O_TMPFILE a kill before the rename leaves the
+// named temporary file (nothing can remove it after SIGKILL); that is
+// checked then instead, since it shows where the save stood.
 TEST(SaveKillE2eTest, AKillAtAnyStepLeavesTheOldFileOrTheNewOne) {
   struct Case {
     const char* step;
     const char* station;      // TAVO.DAT afterwards
-    const char* tempContent;  // the temporary file left behind; nullptr: none
+    const char* tempContent;  // a named temporary file left behind; nullptr: none
   } cases[] = {
       {"Created", OldStation, ""},        {"Written", OldStation, NewStation},
       {"Synced", OldStation, NewStation}, {"Closed", OldStation, NewStation},
@@ -232,11 +234,11 @@ TEST(SaveKillE2eTest, AKillAtAnyStepLeavesTheOldFileOrTheNewOne) {
     for (const auto& entry : fs::directory_iterator(dir)) {
       if (entry.path().filename() != "TAVO.DAT") temps.push_back(entry.path());
     }
-    if (c.tempContent == nullptr) {
+    if (c.tempContent == nullptr || UnnamedFilesWork(dir)) {
       EXPECT_TRUE(temps.empty()) << temps.front();
     } else {
       ASSERT_EQ(temps.size(), 1u);
-      EXPECT_EQ(temps[0].filename().string().rfind("TAVO.DAT.", 0), 0u) << temps[0];
+      EXPECT_EQ(temps[0].filename().string().rfind(".tavo-", 0), 0u) << temps[0];
       EXPECT_EQ(ReadFile(temps[0]), c.tempContent);
     }
   }

@@ -11,6 +11,7 @@
 
 #include "calc/batch.h"
 #include "calc/point.h"
+#include "coords/text.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {

@@ -14,6 +14,7 @@
 #include "coords/degrees.h"
 #include "geodesy/inverse.h"
 #include "grid/codec.h"
+#include "tests/support/clarke_reference.h"
 #include "tests/support/form_pairs.h"
 
 // 113-bit arithmetic: long double itself where it is quadruple precision,
@@ -51,7 +52,7 @@ Result Inverse(long double lat1, long double lon1, long double lat2, long double
 // The exact geodesic on Clarke 1866.  Points beyond a pole are brought onto
 // the globe first (GeographicLib takes latitudes within +-90 only).
 Result Exact(long double lat1, long double lon1, long double lat2, long double lon2) {
-  static const GeographicLib::Geodesic clarke(6378206.4, static_cast<double>(1 - AxisRatio));
+  const GeographicLib::Geodesic& clarke = ReferenceClarke();
   NormalizePoint(lat1, lon1);
   NormalizePoint(lat2, lon2);
   double s12, azi1, azi2;
@@ -657,6 +658,67 @@ TEST(InverseGeodesicAwkward, EveryPairOfTheFormsGivesFiniteResultsInRange) {
     }
   }
   EXPECT_EQ(bad, 0);
+}
+
+// Where Thomas's bearings are more than 1 degree from the exact geodesic's,
+// BearingsInDoubt says so; away from the antipode it never does.
+TEST(InverseGeodesicAwkward, BearingsInDoubtCoverEveryLargeBearingError) {
+  struct Case {
+    const char *from, *to;
+    bool doubt;
+  };
+  const Case squares[] = {
+      {"JJ00AA", "RI99RX", true},   // 270 and 90 against the geodesic's 72.94 and 287.06
+      {"FN31PR", "JO01AA", false},  // the first worked example
+      {"JJ00AA", "RI99AA", false},  // 19,880 km, within 0.3 degree
+      {"JR09AX", "JA00AA", false},  // next to opposite poles
+  };
+  for (const Case& c : squares) {
+    Degrees lon1, lat1, lon2, lat2;
+    GridToLatLon(c.from, lon1, lat1);
+    GridToLatLon(c.to, lon2, lat2);
+    EXPECT_EQ(BearingsInDoubt(lat1, -lon1, lat2, -lon2), c.doubt) << c.from << " " << c.to;
+  }
+  EXPECT_TRUE(BearingsInDoubt(40, 1, -39.9L, -179.1L));  // the seventh worked example
+  EXPECT_TRUE(BearingsInDoubt(0, 0, 0, 180));
+  EXPECT_FALSE(BearingsInDoubt(40, -75, 40, -75));
+  EXPECT_FALSE(BearingsInDoubt(90, 0, -89.9L, 10));
+
+  // Within 4 degrees of antipodal at every latitude and direction, and the
+  // forms' pairs.
+  std::mt19937_64 random(24);
+  std::uniform_real_distribution<long double> unit(0, 1);
+  FormPairPicker picker([&] { return random(); });
+  int uncovered = 0, farFlagged = 0;
+  for (int i = 0; i < 300000; ++i) {
+    FormPair p;
+    if (i % 3 == 0) {
+      p = picker.Next();
+    } else {
+      p.lat1 = std::asin(2 * unit(random) - 1) * 57.29577951308232L;
+      p.lon1 = 360 * unit(random) - 180;
+      const long double gap = 4 * std::pow(10.0L, -6 * unit(random)), angle = 6.2831853L * unit(random);
+      p.lat2 = -p.lat1 + gap * std::cos(angle);
+      p.lon2 = p.lon1 + 180 + gap * std::sin(angle) / std::fmax(0.01L, std::cos(p.lat1 / 57.29577951308232L));
+    }
+    const Result r = Inverse(p.lat1, p.lon1, p.lat2, p.lon2);
+    const Result e = Exact(p.lat1, p.lon1, p.lat2, p.lon2);
+    const bool doubt = BearingsInDoubt(p.lat1, p.lon1, p.lat2, p.lon2);
+    const long double error = std::fmax(AzimuthGap(r.forward, e.forward), AzimuthGap(r.reverse, e.reverse));
+    // Lines under a kilometre are left to the tests of nearly identical
+    // points, and points within 1e-6 degree of a pole to those of the
+    // poles: GeographicLib, in double, loses their azimuths, and at a pole
+    // every direction leads to the other one.
+    const bool measurable =
+        e.km > 1 && std::fabs(90 - std::fabs(p.lat1)) > 1e-6L && std::fabs(90 - std::fabs(p.lat2)) > 1e-6L;
+    if (error > 1 && !doubt && measurable && ++uncovered <= 5) {
+      ADD_FAILURE() << std::setprecision(21) << p.lat1 << "," << p.lon1 << " " << p.lat2 << "," << p.lon2
+                    << ": off by " << error << " degree";
+    }
+    if (doubt && e.km < 19800) ++farFlagged;
+  }
+  EXPECT_EQ(uncovered, 0);
+  EXPECT_EQ(farFlagged, 0);
 }
 
 TEST(InverseGeodesicAwkward, SamePointUnderTwoLongitudesIsOnePoint) {

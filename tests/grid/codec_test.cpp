@@ -116,6 +116,33 @@ TEST(GridToLatLon, GivesTheCentreOfTheSubsquare) {
   }
 }
 
+// The tenths of a subsquare tile it: tenth p (q) is centred (p - 4.5) / 2
+// minutes of longitude west ((q - 4.5) / 4 of latitude north) of the
+// subsquare's centre, for every square of every field, at all four corners
+// of the subsquare letters.
+TEST(ExtendedGridToLatLon, TenthsLieAroundTheSubsquaresCentre) {
+  for (char f = 'A'; f <= 'R'; ++f) {
+    for (char g = 'A'; g <= 'R'; ++g) {
+      for (char s = '0'; s <= '9'; s = static_cast<char>(s + 3)) {
+        for (const char* sub : {"AA", "AX", "XA", "XX", "MK"}) {
+          const std::string six = std::string{f, g, s, s} + sub;
+          Degrees lon = 0, lat = 0;
+          GridToLatLon(GridSquare(six), lon, lat);
+          for (int p = 0; p <= 9; ++p) {
+            for (int q = 0; q <= 9; q += 9) {
+              const std::string eight = six + static_cast<char>('0' + p) + static_cast<char>('0' + q);
+              Degrees tenthLon = 999, tenthLat = 999;
+              ExtendedGridToLatLon(eight, tenthLon, tenthLat);
+              ASSERT_NEAR(tenthLon, lon - (p - 4.5L) / 2 / 60, 1e-15L) << eight;
+              ASSERT_NEAR(tenthLat, lat + (q - 4.5L) / 4 / 60, 1e-15L) << eight;
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
 // ------------------------------------------------------------ LatLonToGrid
 
 struct SquareCase {

@@ -18,6 +18,7 @@
 #include "map/labels.h"
 #include "map/map.h"
 #include "tests/map/fn31_request.h"
+#include "tests/support/clarke_reference.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -158,7 +159,7 @@ TEST_F(MapFiles, SvgPutsTheDotAtTheExactGeodesic) {
   const Extent dot = Bounds(PathNumbers(dots[0]));
   EXPECT_LT(dot.x1 - dot.x0, 10);
 
-  const GeographicLib::Geodesic clarke(6378206.4, 0.0033900753039287031577);
+  const GeographicLib::Geodesic& clarke = ReferenceClarke();
   double s12, azi1, azi2;
   clarke.Inverse(r.centreLat, r.centreLon, r.targets[0].lat, r.targets[0].lon, s12, azi1, azi2);
   const double rho = s12 / 1000 / HalfMeridianKm * radius;

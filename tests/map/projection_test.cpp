@@ -10,6 +10,7 @@
 
 #include "map/land.h"
 #include "map/projection.h"
+#include "tests/support/clarke_reference.h"
 
 namespace {
 
@@ -18,10 +19,7 @@ constexpr double RadToDeg = 57.295779513082320877;
 // Half the meridian of Clarke 1866 (the value of geodesy/inverse.cpp).
 constexpr double HalfMeridianKm = 20003.776085966;
 
-const GeographicLib::Geodesic& Clarke() {
-  static const GeographicLib::Geodesic g(6378206.4, 0.0033900753039287031577);
-  return g;
-}
+const GeographicLib::Geodesic& Clarke() { return ReferenceClarke(); }
 
 // The point distanceKm from centre along azimuth, by the direct problem.
 GeoPoint Along(GeoPoint centre, double azimuth, double distanceKm) {

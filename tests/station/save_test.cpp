@@ -40,22 +40,30 @@ class SaveTest : public ::testing::Test {
 };
 
 // A failure at any step reports its errno, leaves TAVO.DAT as it was (or
-// absent, when there was none) and leaves no temporary file behind.
+// absent, when there was none) and leaves no temporary file behind, with
+// an unnamed new file (O_TMPFILE) and with a named one.
 TEST_F(SaveTest, AFailedStepLeavesThePreviousFileAndNoTemporary) {
-  for (bool hadFile : {true, false}) {
-    for (const StationFault& f : StationFaults) {
-      SCOPED_TRACE(std::string(f.name) + (hadFile ? ", previous file" : ", no previous file"));
-      std::remove("TAVO.DAT");
-      if (hadFile) WriteFile("TAVO.DAT", OldContent);
-      InjectStationFault(f);
+  for (bool unnamed : {true, false}) {
+    for (bool hadFile : {true, false}) {
+      for (const StationFault& f : StationFaults) {
+        SCOPED_TRACE(std::string(f.name) + (hadFile ? ", previous file" : ", no previous file") +
+                     (unnamed ? ", unnamed" : ", named"));
+        std::remove("TAVO.DAT");
+        if (hadFile) WriteFile("TAVO.DAT", OldContent);
+        InjectStationFault(f, unnamed);
+        const bool notCalled = f.NotCalled(unnamed, hadFile);
 
-      EXPECT_EQ(SaveStationFile(NewContent), f.wantErr);
+        EXPECT_EQ(SaveStationFile(NewContent), notCalled ? 0 : f.wantErr);
 
-      if (hadFile) {
-        EXPECT_EQ(Listing(), std::set<std::string>{"TAVO.DAT"});
-        EXPECT_EQ(ReadFile("TAVO.DAT"), OldContent);
-      } else {
-        EXPECT_EQ(Listing(), std::set<std::string>{});
+        if (notCalled) {
+          EXPECT_EQ(Listing(), std::set<std::string>{"TAVO.DAT"});
+          EXPECT_EQ(ReadFile("TAVO.DAT"), NewContent);
+        } else if (hadFile) {
+          EXPECT_EQ(Listing(), std::set<std::string>{"TAVO.DAT"});
+          EXPECT_EQ(ReadFile("TAVO.DAT"), OldContent);
+        } else {
+          EXPECT_EQ(Listing(), std::set<std::string>{});
+        }
       }
     }
   }
@@ -174,18 +182,21 @@ TEST_F(SaveTest, AnotherUsersFileIsNotReplaced) {
 // A symbolic link named TAVO.DAT is replaced by a regular file, with the
 // permission bits of the file it points to (a private 0600 stays private),
 // or for a dangling link the mode of a new file; what it points to is never
-// written, even when that is read-only or missing.  A hard link keeps the
-// old content.
+// written, even when missing.  A link to a read-only file is refused as
+// that file itself is (for root too: no write bit at all), and stays a
+// link.  A hard link keeps the old content.
 TEST_F(SaveTest, LinksAreReplacedAndNeverFollowed) {
   struct Case {
     const char* name;
     mode_t targetMode;  // 0: no target
     mode_t savedMode;
+    int wantErr;
   };
-  const Case cases[] = {{"link to a private file", 0600, 0600},
-                        {"link to a file others may write", 0666, 0666},
-                        {"link to a read-only file", 0444, 0444},
-                        {"dangling link", 0, 0644}};
+  const Case cases[] = {{"link to a private file", 0600, 0600, 0},
+                        {"link to a file others may write", 0666, 0666, 0},
+                        {"link to a read-only file", 0444, 0, EACCES},
+                        {"link to a file nobody may write", 0500, 0, EACCES},
+                        {"dangling link", 0, 0644, 0}};
   const mode_t oldMask = umask(022);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -197,13 +208,17 @@ TEST_F(SaveTest, LinksAreReplacedAndNeverFollowed) {
     }
     ASSERT_EQ(symlink("target", "TAVO.DAT"), 0);
 
-    EXPECT_EQ(SaveStationFile(NewContent), 0);
+    EXPECT_EQ(SaveStationFile(NewContent), c.wantErr);
 
     struct stat st;
     ASSERT_EQ(lstat("TAVO.DAT", &st), 0);
-    EXPECT_TRUE(S_ISREG(st.st_mode));
-    EXPECT_EQ(st.st_mode & 07777, c.savedMode);
-    EXPECT_EQ(ReadFile("TAVO.DAT"), NewContent);
+    if (c.wantErr == 0) {
+      EXPECT_TRUE(S_ISREG(st.st_mode));
+      EXPECT_EQ(st.st_mode & 07777, c.savedMode);
+      EXPECT_EQ(ReadFile("TAVO.DAT"), NewContent);
+    } else {
+      EXPECT_TRUE(S_ISLNK(st.st_mode));
+    }
     if (c.targetMode != 0) {
       ASSERT_EQ(stat("target", &st), 0);
       EXPECT_EQ(st.st_mode & 07777, c.targetMode);

@@ -442,6 +442,8 @@ TEST_F(StationTest, QuittingAtTheLatitudeShowsItsSquareAtLongitudeZero) {
 
 // ---------------------------------------------------------------- failed saves
 
+// The message of a failed save stays on the screen, with the pause under
+// it, until a key is pressed.
 void ExpectFailureHeld(const HeadlessBackend& b, const std::string& message) {
   EXPECT_EQ(b.RowText(21), "Do you want to save these values? [Y/N]") << b.ScreenText();
   EXPECT_EQ(b.RowText(22), message);
@@ -456,7 +458,9 @@ TEST_F(StationTest, AFailedSaveSaysSoWaitsForAKeyAndKeepsEverything) {
   const std::string oldGrid = HomeGrid.Str();
   for (const StationFault& f : StationFaults) {
     SCOPED_TRACE(f.name);
-    const std::string message = std::string("Could not save TAVO.DAT: ") + std::strerror(f.wantErr);
+    const std::string message = std::string("Could not save TAVO.DAT: ") +
+                                (f.directoryAtFault ? "cannot create a file here: " : "") +
+                                std::strerror(f.wantErr);
     InjectStationFault(f);
     // Without a key after the save answer the setup is left waiting.
     b = &StartHeadlessConsole();

@@ -19,6 +19,19 @@ inline int FailCreate(char*) {
   errno = EACCES;
   return -1;
 }
+inline int FailOpenUnnamed(const char*, mode_t) {
+  errno = EACCES;
+  return -1;
+}
+// A file system without O_TMPFILE: the save takes a named temporary file.
+inline int UnnamedNotSupported(const char*, mode_t) {
+  errno = EOPNOTSUPP;
+  return -1;
+}
+inline int FailLink(int, const char*) {
+  errno = EXDEV;
+  return -1;
+}
 inline ssize_t FailWrite(int, const void*, std::size_t) {
   errno = EIO;
   return -1;
@@ -63,12 +76,29 @@ struct StationFault {
   const char* name;
   void (*inject)(StationFileCalls& calls);
   int wantErr;
+  // The failure is the directory's: it takes no new file.
+  bool directoryAtFault = false;
+  // The failing call is made only with a previous file (the rename of an
+  // unnamed file linked beside it), or only with an unnamed file (the link).
+  bool onlyOverAFile = false;
+  bool onlyUnnamed = false;
+
+  // Whether the failing call is never made, so that the save succeeds.
+  bool NotCalled(bool unnamed, bool hadFile) const {
+    return (onlyUnnamed && !unnamed) || (onlyOverAFile && unnamed && !hadFile);
+  }
 };
 
 // Every step that can fail, once each; "write stores nothing" is a disk
 // that takes no more bytes.
 inline const StationFault StationFaults[] = {
-    {"create", [](StationFileCalls& c) { c.createTemp = station_faults::FailCreate; }, EACCES},
+    {"create",
+     [](StationFileCalls& c) {
+       c.createTemp = station_faults::FailCreate;
+       if (c.openUnnamed != station_faults::UnnamedNotSupported)
+         c.openUnnamed = station_faults::FailOpenUnnamed;
+     },
+     EACCES, true},
     {"write", [](StationFileCalls& c) { c.write = station_faults::FailWrite; }, EIO},
     {"disk full", [](StationFileCalls& c) { c.write = station_faults::DiskFull; }, ENOSPC},
     {"write stores nothing", [](StationFileCalls& c) { c.write = station_faults::WritesNothing; }, ENOSPC},
@@ -76,13 +106,18 @@ inline const StationFault StationFaults[] = {
      ENOSPC},
     {"fsync", [](StationFileCalls& c) { c.sync = station_faults::FailSync; }, EIO},
     {"close", [](StationFileCalls& c) { c.close = station_faults::FailClose; }, EIO},
-    {"rename", [](StationFileCalls& c) { c.rename = station_faults::FailRename; }, EXDEV},
+    {"rename", [](StationFileCalls& c) { c.rename = station_faults::FailRename; }, EXDEV, false, true},
+    {"link", [](StationFileCalls& c) { c.linkUnnamed = station_faults::FailLink; }, EXDEV, false, false,
+     true},
 };
 
-// Make the save's calls the real ones with this fault, writeCalls from 0.
-inline void InjectStationFault(const StationFault& fault) {
+// Make the save's calls the real ones with this fault, writeCalls from 0;
+// unnamed false makes the save take a named temporary file, as on a file
+// system without O_TMPFILE.
+inline void InjectStationFault(const StationFault& fault, bool unnamed = true) {
   station_faults::writeCalls = 0;
   StationFileCalls calls = DefaultStationFileCalls();
+  if (!unnamed) calls.openUnnamed = station_faults::UnnamedNotSupported;
   fault.inject(calls);
   SetStationFileCalls(calls);
 }

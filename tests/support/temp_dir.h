@@ -2,7 +2,9 @@
 // tests and the fuzz targets.  Nothing here needs GoogleTest.
 #pragma once
 
+#include <fcntl.h>   // O_TMPFILE
 #include <stdlib.h>  // mkdtemp
+#include <unistd.h>  // close
 
 #include <filesystem>
 #include <fstream>
@@ -78,4 +80,13 @@ inline std::set<std::string> Listing(const std::filesystem::path& dir = ".") {
   std::set<std::string> names;
   for (const auto& e : std::filesystem::directory_iterator(dir)) names.insert(e.path().filename().string());
   return names;
+}
+
+// Whether the file system of dir makes unnamed files (O_TMPFILE), which
+// the file replacement uses so that an interrupted one leaves nothing.
+inline bool UnnamedFilesWork(const std::filesystem::path& dir) {
+  const int fd = ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
 }

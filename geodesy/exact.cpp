@@ -1,8 +1,8 @@
 // The exact geodesic, through GeographicLib, on the Clarke 1866 ellipsoid.
-#include <GeographicLib/Geodesic.hpp>
+#include "geodesy/exact.h"
+
 #include <cmath>
 
-#include "calc/output.h"
 #include "geodesy/ellipsoid.h"
 
 namespace {
@@ -16,14 +16,18 @@ long double Bearing(double azimuth) { return std::fmod(azimuth + 360.0, 360.0); 
 
 }  // namespace
 
+const GeographicLib::Geodesic& ClarkeGeodesic() {
+  static const GeographicLib::Geodesic clarke(SemiMajorAxis, ClarkeFlattening);
+  return clarke;
+}
+
 void ExactGeodesic(Degrees lat1, Degrees lon1, Degrees lat2, Degrees lon2, long double& forwardAzimuth,
                    long double& reverseAzimuth, long double& distanceKm) {
-  static const GeographicLib::Geodesic clarke(SemiMajorAxis, ClarkeFlattening);
   NormalizePoint(lat1, lon1);
   NormalizePoint(lat2, lon2);
   double s12 = 0, azi1 = 0, azi2 = 0;
-  clarke.Inverse(static_cast<double>(lat1), static_cast<double>(lon1), static_cast<double>(lat2),
-                 static_cast<double>(lon2), s12, azi1, azi2);
+  ClarkeGeodesic().Inverse(static_cast<double>(lat1), static_cast<double>(lon1), static_cast<double>(lat2),
+                           static_cast<double>(lon2), s12, azi1, azi2);
   forwardAzimuth = Bearing(azi1);
   // azi2 is the direction of travel at point 2; the way back is opposite.
   reverseAzimuth = Bearing(azi2 + 180.0);

@@ -1,0 +1,31 @@
+// tavo-calc --rotate: the antenna rotator behind Hamlib's rotctld turned to
+// the true bearing of a line, and with --wait the turn followed to its end.
+#pragma once
+
+#include "calc/command_line.h"
+#include "calc/output.h"
+
+// The statuses of --rotate, one for each cause (0 when the rotator was
+// sent, or with --wait stands within the tolerance):
+inline constexpr int StatusRotatorUnreachable = 10;  // refused, unknown host, unreachable network
+inline constexpr int StatusRotatorNoAnswer = 11;     // no connection or no answer in time
+inline constexpr int StatusRotatorClosed = 12;       // closed connection, or an answer not the protocol's
+inline constexpr int StatusRotatorRejected = 13;     // RPRT -n
+inline constexpr int StatusOutsideRange = 14;        // no azimuth of the range points along the bearing
+inline constexpr int StatusRotatorTimedOut = 15;     // --wait: not there before --timeout; S sent
+inline constexpr int StatusRotatorStalled = 16;      // --wait: stopped moving short of the target; S sent
+inline constexpr int StatusRotatorInterrupted = 17;  // Ctrl-C or SIGTERM; S sent once P was
+
+// The bearing the rotator is turned to: the line's true bearing, or with
+// longPath the opposite direction, the long path's bearing at FROM.
+long double RotatorBearing(const CalcLine& line, bool longPath);
+
+// Connects to the daemon named in options (rotctld's default when none),
+// reads the rotator's range and position, sends the azimuth of its range
+// nearest the current position that points along the bearing (keeping the
+// elevation), and with options.wait follows the turn.  What happened goes
+// to standard error as one line; with --wait on a terminal, one progress
+// line before it, rewritten in place.  SIGINT and SIGTERM are caught while
+// it runs, and then the turn is stopped.  Returns 0 or one of the statuses
+// above.
+int RunRotate(const CalcOptions& options, const CalcLine& line);

@@ -1,0 +1,353 @@
+// tavo-calc --rotate as a user runs it: against the real rotctld with its
+// dummy rotator (which turns at a few degrees a second, so --wait really
+// waits), and against a fake daemon for the answers the dummy never gives.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <cmath>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/rotctld_peers.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+struct Result {
+  int status;
+  std::string out, err;
+};
+
+// The true bearing in a --tsv row (its fifth column); NaN when absent.
+double BearingOf(const std::string& row) {
+  std::size_t at = 0;
+  for (int tab = 0; tab < 4 && at != std::string::npos; ++tab) at = row.find('\t', at + 1);
+  return at == std::string::npos ? std::nan("") : std::stod(row.substr(at + 1));
+}
+
+// The difference of two directions, 0 to 180.
+double Apart(double a, double b) {
+  const double d = std::fmod(std::fabs(a - b), 360.0);
+  return d > 180 ? 360 - d : d;
+}
+
+// The azimuth of the last set_position in a rotctld log; NaN when none.
+double LastSetAzimuth(const std::string& log) {
+  const std::string mark = "rot_set_position called az=";
+  const std::size_t at = log.rfind(mark);
+  return at == std::string::npos ? std::nan("") : std::stod(log.substr(at + mark.size()));
+}
+
+class Rotate : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(temp_.Made()); }
+
+  std::string Path(const char* name) const { return (temp_.Path() / name).string(); }
+
+  // Starts tavo-calc with these arguments, its output into files.
+  pid_t Start(const std::vector<std::string>& arguments) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      const int out = open(Path("stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      const int err = open(Path("stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      const int in = open("/dev/null", O_RDONLY);
+      dup2(in, STDIN_FILENO);
+      dup2(out, STDOUT_FILENO);
+      dup2(err, STDERR_FILENO);
+      std::vector<char*> argv{const_cast<char*>(TAVO_CALC_EXECUTABLE)};
+      for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+    return pid;
+  }
+  Result Finish(pid_t pid) {
+    int raw = 0;
+    waitpid(pid, &raw, 0);
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(Path("stdout")), ReadFile(Path("stderr"))};
+  }
+  Result Calc(const std::vector<std::string>& arguments) { return Finish(Start(arguments)); }
+
+  static std::string At(int port) { return "127.0.0.1:" + std::to_string(port); }
+
+  TempDir temp_{"tavo-rotate"};
+};
+
+TEST_F(Rotate, WaitEndsWithinTheToleranceOfThePrintedBearing) {
+  RealRotctld daemon(ROTCTLD_EXECUTABLE, "min_az=-180,max_az=450", Path("rotctld.log"));
+  ASSERT_TRUE(daemon.Started());
+  const Result r =
+      Calc({"--tsv", "--rotate", At(daemon.Port()), "--wait", "--tolerance", "0.5", "0,0", "1,0.36"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const double bearing = BearingOf(r.out);
+  double azimuth = 0;
+  ASSERT_TRUE(AzimuthOf(daemon.Port(), azimuth));
+  EXPECT_LE(Apart(azimuth, bearing), 0.5) << azimuth << " for " << bearing;
+  // Not a terminal: no progress line, one line at the end.
+  EXPECT_EQ(r.err.find('\r'), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+  EXPECT_NE(r.err.find("stands at"), std::string::npos) << r.err;
+}
+
+// Each range gets the value in it that points along the bearing and needs
+// the shortest turn from where the dummy stands (0): the azimuth the
+// daemon was told, from its own log, is the printed bearing plus turns
+// times 360.
+TEST_F(Rotate, TheRangeDecidesTheAzimuthSent) {
+  struct Case {
+    const char* range;
+    const char* to;  // from 0,0: 1,-0.18 lies near 350 degrees, -1,-0.36 near 200
+    int turns;
+  } cases[] = {
+      {"min_az=-180,max_az=180", "-1,-0.36", -1},  // 200 as -160
+      {"min_az=0,max_az=360", "-1,-0.36", 0},
+      {"min_az=-180,max_az=450", "-1,-0.36", -1},  // -160 is nearer than 200
+      {"min_az=-180,max_az=180", "1,-0.18", -1},
+      {"min_az=0,max_az=360", "1,-0.18", 0},
+      {"min_az=-180,max_az=450", "1,-0.18", -1},  // the overlap: -10, not 350
+  };
+  for (const Case& c : cases) {
+    RealRotctld daemon(ROTCTLD_EXECUTABLE, c.range, Path("rotctld.log"));
+    ASSERT_TRUE(daemon.Started()) << c.range;
+    const Result r = Calc({"--tsv", "--rotate=" + At(daemon.Port()), "0,0", c.to});
+    EXPECT_EQ(r.status, 0) << c.range << " " << c.to << ": " << r.err;
+    const double expected = BearingOf(r.out) + 360.0 * c.turns;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_NEAR(LastSetAzimuth(ReadFile(Path("rotctld.log"))), expected, 0.006) << c.range << " " << c.to;
+    char shown[32];
+    std::snprintf(shown, sizeof shown, "azimuth %.2f", expected);
+    EXPECT_NE(r.err.find(shown), std::string::npos) << r.err;
+  }
+}
+
+// A signal during --wait stops the rotator where it is: it stands still
+// afterwards, short of the target.
+TEST_F(Rotate, SignalsDuringTheWaitStopTheRotator) {
+  for (const int signal : {SIGINT, SIGTERM}) {
+    RealRotctld daemon(ROTCTLD_EXECUTABLE, "min_az=-180,max_az=450", Path("rotctld.log"));
+    ASSERT_TRUE(daemon.Started());
+    const pid_t pid = Start({"--tsv", "--rotate", At(daemon.Port()), "--wait", "0,0", "0,1"});  // 90 degrees
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    kill(pid, signal);
+    const Result r = Finish(pid);
+    EXPECT_EQ(r.status, 17) << r.err;
+    EXPECT_NE(r.err.find("interrupted"), std::string::npos) << r.err;
+    double first = 0, later = 0;
+    ASSERT_TRUE(AzimuthOf(daemon.Port(), first));
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    ASSERT_TRUE(AzimuthOf(daemon.Port(), later));
+    EXPECT_NEAR(first, later, 0.01) << "still turning after the stop";
+    EXPECT_GT(first, 1);
+    EXPECT_LT(first, BearingOf(r.out) - 10) << "short of the target";
+  }
+}
+
+TEST_F(Rotate, ConnectionsThatFail) {
+  SilentPort silent;
+  ASSERT_TRUE(silent.Listening());
+  struct Case {
+    std::string address;
+    const char* timeout;
+    int status;
+    std::string shown;
+  } cases[] = {
+      {At(FreePort()), "120", 10, "Connection refused"},
+      {At(silent.Port()), "0.5", 11, "no answer from the rotator's daemon at " + At(silent.Port())},
+      {"no-such-host.invalid", "120", 10, "cannot find the rotator's host 'no-such-host.invalid'"},
+  };
+  for (const Case& c : cases) {
+    const auto began = std::chrono::steady_clock::now();
+    const Result r = Calc({"--rotate", c.address, "--timeout", c.timeout, "0,0", "1,0.36"});
+    EXPECT_EQ(r.status, c.status) << c.address << ": " << r.err;
+    EXPECT_NE(r.err.find(c.shown), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find("True bearing"), std::string::npos) << "the report comes first";
+    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(10)) << c.address;
+  }
+}
+
+TEST_F(Rotate, ABearingOutsideTheRangeIsNotSent) {
+  RealRotctld daemon(ROTCTLD_EXECUTABLE, "min_az=0,max_az=180", Path("rotctld.log"));
+  ASSERT_TRUE(daemon.Started());
+  const Result r = Calc({"--rotate", At(daemon.Port()), "0,0", "0,-1"});  // 270 degrees
+  EXPECT_EQ(r.status, 14) << r.err;
+  EXPECT_NE(r.err.find("270.00\xC2\xB0 is outside the range 0..180"), std::string::npos) << r.err;
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_TRUE(std::isnan(LastSetAzimuth(ReadFile(Path("rotctld.log"))))) << "no P sent";
+}
+
+// A fake daemon with a range, a position and an elevation, answering P as
+// told and p from a script of azimuths (the last one repeated).
+struct Script {
+  std::string range = "min_az=-180.000000\nmax_az=450.000000\n";
+  std::vector<std::string> positions = {"0"};
+  std::string elevation = "0";
+  std::string setAnswer = "RPRT 0\n";
+  std::size_t closeAfter = 1000;  // the p answers before the connection closes
+};
+
+FakeRotctld::Handler Serve(const Script& script) {
+  auto next = std::make_shared<std::size_t>(0);
+  return [script, next](const std::string& command) -> std::string {
+    if (command == "\\dump_state") return "1\n1\n" + script.range + "done\n";
+    if (command.rfind("P ", 0) == 0) return script.setAnswer;
+    if (command == "p") {
+      if (*next >= script.closeAfter) return FakeClose;
+      const std::size_t i = std::min((*next)++, script.positions.size() - 1);
+      return script.positions[i] + "\n" + script.elevation + "\n";
+    }
+    return "RPRT 0\n";
+  };
+}
+
+// The value after "P " in the commands the fake received; NaN when none.
+double SentAzimuth(const std::vector<std::string>& commands, double& elevation) {
+  for (const std::string& c : commands) {
+    if (c.rfind("P ", 0) == 0) {
+      std::size_t used = 0;
+      const double az = std::stod(c.substr(2), &used);
+      elevation = std::stod(c.substr(2 + used));
+      return az;
+    }
+  }
+  return std::nan("");
+}
+
+TEST_F(Rotate, TheFakeDaemonsOtherRangesAndTheLongPath) {
+  struct Case {
+    const char* range;
+    const char* position;
+    bool longPath;
+    int turns;  // the azimuth sent: the bearing (or the long path's) plus turns times 360
+  } cases[] = {
+      {"min_az=0.000000\nmax_az=450.000000\n", "300", false, 1},  // from 300 on past north to 379.92
+      {"min_az=0.000000\nmax_az=450.000000\n", "100", false, 0},
+      {"min_az=-180.000000\nmax_az=450.000000\n", "0", true, -1},  // the other way: 199.92 as -160.08
+      {"min_az=0.000000\nmax_az=360.000000\n", "0", true, 0},
+  };
+  for (const Case& c : cases) {
+    Script script;
+    script.range = c.range;
+    script.positions = {c.position};
+    script.elevation = "45.5";  // kept
+    FakeRotctld daemon(Serve(script));
+    std::vector<std::string> args = {"--tsv", "--rotate", At(daemon.Port()), "0,0", "1,0.36"};
+    if (c.longPath) args.push_back("--long-path");
+    const Result r = Calc(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    double elevation = 0;
+    const double bearing = BearingOf(r.out) + (c.longPath ? 180 : 0);
+    EXPECT_NEAR(SentAzimuth(daemon.Commands(), elevation), bearing + 360.0 * c.turns, 0.006) << c.position;
+    EXPECT_EQ(elevation, 45.5);
+  }
+}
+
+// The answers the dummy never gives: RPRT -1 to P, the connection closed
+// during the turn, and a rotator that stops short.
+TEST_F(Rotate, TheFakeDaemonsFailures) {
+  struct Case {
+    Script script;
+    int status;
+    const char* shown;
+    bool stopSent;
+  };
+  Script rejected;
+  rejected.setAnswer = "RPRT -1\n";
+  Script closed;
+  closed.positions = {"0", "3", "6"};
+  closed.closeAfter = 3;
+  Script stalled;
+  stalled.positions = {"0", "3", "6", "8"};
+  const Case cases[] = {
+      {rejected, 13, "with RPRT -1: invalid parameter", false},
+      {closed, 12, "closed the connection", false},
+      {stalled, 16, "stopped moving at 8.00\xC2\xB0", true},
+  };
+  for (const Case& c : cases) {
+    FakeRotctld daemon(Serve(c.script));
+    const Result r = Calc({"--tsv", "--rotate", At(daemon.Port()), "--wait", "0,0", "1,0.36"});
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_NE(r.err.find(c.shown), std::string::npos) << r.err;
+    const std::vector<std::string> commands = daemon.Commands();
+    const auto set = std::find_if(commands.begin(), commands.end(),
+                                  [](const std::string& command) { return command.rfind("P ", 0) == 0; });
+    EXPECT_EQ(std::find(set, commands.end(), "S") != commands.end(), c.stopSent) << r.err;
+  }
+}
+
+// On a terminal the turn is shown on one line of standard error, rewritten
+// in place: the target, where the rotator stands, and the share done.
+TEST_F(Rotate, ProgressOnATerminal) {
+  Script script;
+  script.positions = {"0", "5", "10", "15", "19.92"};
+  FakeRotctld daemon(Serve(script));
+  int terminal = -1;
+  const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
+  if (pid == 0) {
+    const int out = open(Path("stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(out, STDOUT_FILENO);
+    const std::string address = At(daemon.Port());
+    execl(TAVO_CALC_EXECUTABLE, TAVO_CALC_EXECUTABLE, "--tsv", "--rotate", address.c_str(), "--wait", "0,0",
+          "1,0.36", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  ASSERT_GT(pid, 0);
+  std::string seen;
+  for (;;) {
+    char block[512];
+    const ssize_t n = read(terminal, block, sizeof block);
+    if (n <= 0) break;
+    seen.append(block, static_cast<std::size_t>(n));
+  }
+  close(terminal);
+  int raw = 0;
+  waitpid(pid, &raw, 0);
+  EXPECT_EQ(WEXITSTATUS(raw), 0) << seen;
+  EXPECT_NE(seen.find("\rturning to 19.92\xC2\xB0 (19.92): at 10.00\xC2\xB0 (10.00), 50% done"),
+            std::string::npos)
+      << seen;
+  EXPECT_NE(seen.find("100% done"), std::string::npos) << seen;
+  EXPECT_NE(seen.find("stands at 19.92\xC2\xB0"), std::string::npos) << seen;
+  // The final message starts on the line cleared with one blank a column.
+  const std::string last = "turning to 19.92\xC2\xB0 (19.92): at 19.92\xC2\xB0 (19.92), 100% done";
+  const std::string cleared = "\r" + std::string(last.size() - 2, ' ') + "\r";
+  EXPECT_NE(seen.find(last + cleared + "tavo-calc: the rotator"), std::string::npos) << seen;
+}
+
+TEST_F(Rotate, UsageErrors) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--wait", "0,0", "1,1"},
+      {"--long-path", "0,0", "1,1"},
+      {"--timeout", "5", "0,0", "1,1"},
+      {"--rotate", "--tolerance", "2", "0,0", "1,1"},  // --tolerance goes with --wait
+      {"--rotate", "--wait", "--tolerance", "0", "0,0", "1,1"},
+      {"--rotate", "--timeout", "-1", "0,0", "1,1"},
+      {"--rotate", "--timeout", "1e3", "0,0", "1,1"},
+      {"--rotate", "shack:0", "0,0", "1,1"},
+      {"--rotate=shack:99999", "0,0", "1,1"},
+      {"--rotate=", "0,0", "1,1"},
+      {"--rotate", "0,0"},
+      {"--rotate", "a", "b", "0,0", "1,1"},
+      {"--rotate", "-"},
+      {"--rotate", "--adif", "log.adi"},
+      {"--rotate", "--map", "m.png", "0,0", "1,1"},
+  };
+  for (const std::vector<std::string>& args : cases) {
+    const Result r = Calc(args);
+    std::string shown;
+    for (const std::string& a : args) shown += a + " ";
+    EXPECT_EQ(r.status, 2) << shown << r.err;
+    EXPECT_EQ(r.out, "") << shown;
+    EXPECT_NE(r.err.find("usage: tavo-calc"), std::string::npos) << shown << r.err;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,312 @@
+#include "text/replace_file.h"
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// An unnamed file gets its name through /proc (LinkUnnamed): without /proc
+// the unnamed way is taken as not supported.
+int OpenUnnamed(const char* directory, mode_t mode) {
+  if (::access("/proc/self/fd", X_OK) != 0) {
+    errno = EOPNOTSUPP;
+    return -1;
+  }
+  int fd;
+  do fd = ::open(directory, O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+  while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+int CreateTemp(char* nameTemplate) { return ::mkostemp(nameTemplate, O_CLOEXEC); }
+
+// The unnamed file open on fd gets the name: through /proc, which needs no
+// privilege (linkat's AT_EMPTY_PATH needs CAP_DAC_READ_SEARCH).
+int LinkUnnamed(int fd, const char* name) {
+  char proc[40];
+  std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd);
+  return ::linkat(AT_FDCWD, proc, AT_FDCWD, name, AT_SYMLINK_FOLLOW);
+}
+
+void NoStep(ReplaceStep) {}
+
+constexpr ReplaceCalls SystemCalls{
+    OpenUnnamed, CreateTemp, ::write, ::fsync, ::close, LinkUnnamed, ::rename, ::unlink, NoStep,
+};
+
+ReplaceCalls Calls = SystemCalls;
+
+// The name of the temporary file that has a name while a replacement is
+// under way, for UnlinkPendingTemporary.  The name is complete before the
+// flag is raised and the flag is lowered before the name changes.
+char PendingName[PATH_MAX];
+volatile std::sig_atomic_t PendingSet = 0;
+
+void SetPending(const std::string& name) {
+  std::memcpy(PendingName, name.c_str(), name.size() + 1);
+  std::atomic_signal_fence(std::memory_order_release);
+  PendingSet = 1;
+}
+
+void ClearPending() {
+  PendingSet = 0;
+  std::atomic_signal_fence(std::memory_order_release);
+}
+
+constexpr mode_t PermissionBits = S_IRWXU | S_IRWXG | S_IRWXO;
+constexpr mode_t AnyWriteBit = S_IWUSR | S_IWGRP | S_IWOTH;
+// Temporary names: ".tavo-" and six random characters, short whatever the
+// target's own name, so that a target named up to the longest name its
+// directory takes can be replaced.
+constexpr const char* TemporaryPrefix = ".tavo-";
+constexpr const char* RandomPart = "XXXXXX";
+constexpr int RandomLength = 6;
+
+// What the new file takes from the old one.
+struct OldFile {
+  mode_t mode = 0;
+  bool hasOwner = false;  // owner and group known: the old file is (or a link points to) a regular file
+  uid_t owner = 0;
+  gid_t group = 0;
+  bool exists = false;  // path names something (a link counts, dangling or not)
+};
+
+// 0 when the user may write the regular file that name is or points to,
+// whose details are info; otherwise why not (EACCES, EROFS ...).  For
+// root, which may write anything, only a file that nobody may write counts
+// as read-only: a file made read-only is never replaced, by anyone.
+int WriteRefusal(const char* name, const struct stat& info) {
+  if (::geteuid() == 0) return (info.st_mode & AnyWriteBit) != 0 ? 0 : EACCES;
+  if (::faccessat(AT_FDCWD, name, W_OK, AT_EACCESS) == 0) return 0;
+  return errno != 0 ? errno : EACCES;
+}
+
+int ExamineOldFile(const char* path, OldFile& old) {
+  struct stat info;
+  if (::lstat(path, &info) == 0) {
+    old.exists = true;
+    struct stat target;
+    const bool regular = S_ISREG(info.st_mode);
+    const bool linkToRegular = S_ISLNK(info.st_mode) && ::stat(path, &target) == 0 && S_ISREG(target.st_mode);
+    if (regular || linkToRegular) {
+      const struct stat& file = regular ? info : target;
+      old.mode = file.st_mode & PermissionBits;
+      old.hasOwner = true;
+      old.owner = file.st_uid;
+      old.group = file.st_gid;
+      return WriteRefusal(path, file);
+    }
+  } else if (errno != ENOENT) {
+    return errno != 0 ? errno : EIO;
+  }
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  old.mode = 0666 & ~mask;
+  return 0;
+}
+
+// The new file, open on fd, gets the old one's owner and group (root), or
+// its group (another user, where allowed), then its permission bits: in
+// this order, since a change of owner clears the set-ID bits.  Best effort:
+// what fails leaves the new file its creator's, and mode 0600 at most
+// open, never more open than wanted.
+void TakeOldProtections(int fd, const OldFile& old) {
+  if (old.hasOwner) {
+    if (::geteuid() == 0) {
+      if (::fchown(fd, old.owner, old.group) != 0) {
+        // Keep the file private to root rather than open it wider.
+        return;
+      }
+    } else if (old.group != ::getegid()) {
+      static_cast<void>(::fchown(fd, static_cast<uid_t>(-1), old.group));
+    }
+  }
+  static_cast<void>(::fchmod(fd, old.mode));
+}
+
+// Six random letters and digits in place of the last six characters of
+// name (the "XXXXXX").  From getrandom; should it fail, from the clock and
+// the process id, which still varies from call to call (the link that
+// takes the name refuses a name that exists).
+void RandomizeName(std::string& name) {
+  static constexpr char Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  unsigned char bytes[RandomLength];
+  if (::getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bytes)) {
+    struct timespec now {};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    unsigned long long mix = static_cast<unsigned long long>(now.tv_nsec) * 0x9E3779B97F4A7C15ULL ^
+                             static_cast<unsigned long long>(::getpid());
+    for (unsigned char& b : bytes) {
+      mix = mix * 6364136223846793005ULL + 1442695040888963407ULL;
+      b = static_cast<unsigned char>(mix >> 56);
+    }
+  }
+  for (int i = 0; i < RandomLength; ++i) {
+    name[name.size() - RandomLength + static_cast<std::size_t>(i)] =
+        Alphabet[bytes[i] % (sizeof Alphabet - 1)];
+  }
+}
+
+int ErrnoOr(int fallback) { return errno != 0 ? errno : fallback; }
+
+void SyncDirectory(const std::string& directory) {
+  const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
+  }
+}
+
+bool UnnamedNotSupported(int error) {
+  return error == EOPNOTSUPP || error == EISDIR || error == EINVAL || error == ENOENT;
+}
+
+// Write, sync and close the new file open on fd; 0 or why not, with the
+// stage.
+ReplaceResult FillAndClose(int fd, const ReplaceContent& content) {
+  Calls.between(ReplaceStep::Created);
+  errno = 0;
+  int error = content(fd);
+  if (error != 0) {
+    Calls.close(fd);
+    return {error, ReplaceStage::Write};
+  }
+  Calls.between(ReplaceStep::Written);
+  errno = 0;
+  if (Calls.sync(fd) != 0) {
+    error = ErrnoOr(EIO);
+    Calls.close(fd);
+    return {error, ReplaceStage::Sync};
+  }
+  Calls.between(ReplaceStep::Synced);
+  errno = 0;
+  if (Calls.close(fd) != 0) return {ErrnoOr(EIO), ReplaceStage::Close};
+  Calls.between(ReplaceStep::Closed);
+  return {};
+}
+
+// The unnamed file open on keep gets the name path: directly when path does
+// not exist, else under a random name that is then renamed over path.
+ReplaceResult LinkIntoPlace(int keep, const std::string& path, const std::string& directoryPrefix,
+                            bool pathExists) {
+  errno = 0;
+  if (!pathExists) {
+    if (Calls.linkUnnamed(keep, path.c_str()) == 0) return {};
+    if (errno != EEXIST) return {ErrnoOr(EIO), ReplaceStage::Rename};
+    // Made meanwhile by someone else: replaced like any existing file.
+  }
+  std::string name = directoryPrefix + TemporaryPrefix + RandomPart;
+  if (name.size() >= sizeof PendingName) return {ENAMETOOLONG, ReplaceStage::Rename};
+  int error = EEXIST;
+  for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
+    RandomizeName(name);
+    errno = 0;
+    error = Calls.linkUnnamed(keep, name.c_str()) == 0 ? 0 : ErrnoOr(EIO);
+  }
+  if (error != 0) return {error, ReplaceStage::Rename};
+  SetPending(name);
+  errno = 0;
+  if (Calls.rename(name.c_str(), path.c_str()) != 0) {
+    error = ErrnoOr(EIO);
+    Calls.unlink(name.c_str());
+    ClearPending();
+    return {error, ReplaceStage::Rename};
+  }
+  ClearPending();
+  return {};
+}
+
+}  // namespace
+
+ReplaceCalls DefaultReplaceCalls() { return SystemCalls; }
+
+void SetReplaceCalls(const ReplaceCalls& calls) { Calls = calls; }
+
+int WriteReplacement(int fd, const void* data, std::size_t size) {
+  return WriteAll(fd, data, size, Calls.write);
+}
+
+bool DirectoryAtFault(const ReplaceResult& result) {
+  return result.stage == ReplaceStage::Create && result.error != ENOENT && result.error != ENOTDIR &&
+         result.error != ENAMETOOLONG;
+}
+
+void UnlinkPendingTemporary() {
+  if (PendingSet == 0) return;
+  std::atomic_signal_fence(std::memory_order_acquire);
+  const int savedErrno = errno;
+  ::unlink(PendingName);
+  errno = savedErrno;
+}
+
+ReplaceResult ReplaceFile(const std::string& path, std::string_view bytes) {
+  return ReplaceFile(path, [bytes](int fd) { return WriteReplacement(fd, bytes.data(), bytes.size()); });
+}
+
+ReplaceResult ReplaceFile(const std::string& path, const ReplaceContent& content) {
+  OldFile old;
+  if (const int refused = ExamineOldFile(path.c_str(), old); refused != 0) {
+    return {refused, ReplaceStage::Check};
+  }
+  const std::size_t slash = path.rfind('/');
+  const std::string directoryPrefix = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  const std::string directory = directoryPrefix.empty() ? "." : directoryPrefix;
+
+  // The unnamed way, where the file system has it.
+  errno = 0;
+  const int unnamed = Calls.openUnnamed(directory.c_str(), S_IRUSR | S_IWUSR);
+  if (unnamed >= 0) {
+    TakeOldProtections(unnamed, old);
+    // A second descriptor keeps the file alive between the close (which
+    // reports what the first one's writes came to) and the link.
+    const int keep = ::fcntl(unnamed, F_DUPFD_CLOEXEC, 3);
+    if (keep < 0) {
+      const int error = ErrnoOr(EMFILE);
+      Calls.close(unnamed);
+      return {error, ReplaceStage::Create};
+    }
+    ReplaceResult result = FillAndClose(unnamed, content);
+    if (result.error == 0) result = LinkIntoPlace(keep, path, directoryPrefix, old.exists);
+    ::close(keep);
+    if (result.error != 0) return result;
+    Calls.between(ReplaceStep::Renamed);
+    SyncDirectory(directory);
+    return {};
+  }
+  const int unnamedError = ErrnoOr(EIO);
+  if (!UnnamedNotSupported(unnamedError)) return {unnamedError, ReplaceStage::Create};
+
+  // The named way: a random name beside path, renamed over it.
+  std::string name = directoryPrefix + TemporaryPrefix + RandomPart;
+  if (name.size() >= sizeof PendingName) return {ENAMETOOLONG, ReplaceStage::Create};
+  errno = 0;
+  const int fd = Calls.createTemp(name.data());
+  if (fd < 0) return {ErrnoOr(EIO), ReplaceStage::Create};
+  SetPending(name);
+  TakeOldProtections(fd, old);
+  ReplaceResult result = FillAndClose(fd, content);
+  if (result.error == 0) {
+    errno = 0;
+    if (Calls.rename(name.c_str(), path.c_str()) != 0) result = {ErrnoOr(EIO), ReplaceStage::Rename};
+  }
+  if (result.error != 0) {
+    Calls.unlink(name.c_str());
+    ClearPending();
+    return result;
+  }
+  ClearPending();
+  Calls.between(ReplaceStep::Renamed);
+  SyncDirectory(directory);
+  return {};
+}

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "text/escape.h"
 #include "text/write_all.h"
 #include "rotator/follow.h"
 
@@ -48,7 +49,9 @@ class CatchStopSignals {
   struct sigaction oldTerm_ {};
 };
 
-void Say(const std::string& message) { WriteAll(STDERR_FILENO, "tavo-calc: " + VisibleText(message) + "\n"); }
+void Say(const std::string& message) {
+  WriteAll(STDERR_FILENO, "tavo-calc: " + EscapeMessage(message) + "\n");
+}
 
 // A rotator azimuth as the bearing it points along, 0 <= b < 360.
 long double AsBearing(double azimuth) {

@@ -153,12 +153,23 @@ struct KeySink {
 
 void Reset(KeyDecoder& d) { d = KeyDecoder{}; }
 
+// Alt with the character, when it has a scan code.
+void StoreAlt(char32_t c, KeySink& out) {
+  std::uint8_t scan = 0;
+  if (AltScanCode(c, scan)) out.Store(Extended(scan));
+}
+
 void Finish(KeyDecoder& d, KeySink& out) {
-  if (d.state == KeyDecoder::State::Escape) {
+  using State = KeyDecoder::State;
+  const bool empty = d.parameterCount == 0 && !d.tooLong;
+  if (d.state == State::Escape) {
     out.Store(Character(Esc));
-  } else if (d.state == KeyDecoder::State::SingleShift && d.parameterCount == 0 && !d.tooLong) {
-    std::uint8_t scan = 0;
-    if (AltScanCode('O', scan)) out.Store(Extended(scan));
+  } else if (d.state == State::SingleShift && empty) {
+    StoreAlt('O', out);
+  } else if (d.state == State::ControlSequence && empty) {
+    StoreAlt('[', out);
+  } else if (d.state == State::ControlString && d.stringLength == 0 && !d.stringEscape) {
+    StoreAlt(d.stringIntroducer, out);
   }
   Reset(d);
 }
@@ -179,6 +190,25 @@ void EndSequence(KeyDecoder& d, char32_t final, bool singleShift, KeySink& out) 
   Reset(d);
 }
 
+// The characters after Esc that begin a control string: OSC, DCS, SOS, PM
+// and APC.
+bool IsStringIntroducer(char32_t c) { return c == ']' || c == 'P' || c == 'X' || c == '^' || c == '_'; }
+
+// The same as C1 controls: DCS, SOS, OSC, PM and APC.
+bool IsC1StringIntroducer(char32_t c) {
+  return c == 0x90 || c == 0x98 || c == 0x9D || c == 0x9E || c == 0x9F;
+}
+
+constexpr char32_t C1StringTerminator = 0x9C;
+constexpr char32_t Cancel = 0x18;      // CAN
+constexpr char32_t Substitute = 0x1A;  // SUB
+
+void BeginControlString(KeyDecoder& d, char32_t introducer) {
+  Reset(d);
+  d.state = KeyDecoder::State::ControlString;
+  d.stringIntroducer = introducer;
+}
+
 // A character with nothing held.
 void DecodeGround(KeyDecoder& d, char32_t c, KeySink& out, bool& breakSeen) {
   if (c == Esc) {
@@ -191,11 +221,15 @@ void DecodeGround(KeyDecoder& d, char32_t c, KeySink& out, bool& breakSeen) {
     out.Store(Extended(CtrlAtScan));
   } else if (c < 32) {
     out.Store(Character(static_cast<std::uint8_t>(c)));
+  } else if (IsC1StringIntroducer(c)) {
+    BeginControlString(d, 0);
   } else {
     std::uint8_t ch = 0;
     if (UnicodeToCp437(c, ch) && ch >= 32 && ch != Del) out.Store(Character(ch));
   }
 }
+
+void DecodeInString(KeyDecoder& d, char32_t c, KeySink& out, bool& breakSeen);
 
 void DecodeCharacter(KeyDecoder& d, char32_t c, KeySink& out, bool& breakSeen) {
   using State = KeyDecoder::State;
@@ -209,6 +243,12 @@ void DecodeCharacter(KeyDecoder& d, char32_t c, KeySink& out, bool& breakSeen) {
         d.state = State::ControlSequence;
       } else if (c == 'O') {
         d.state = State::SingleShift;
+      } else if (IsStringIntroducer(c)) {
+        BeginControlString(d, c);
+      } else if (c == ' ') {
+        // Alt with the space bar types a blank on a PC.
+        out.Store(Character(' '));
+        Reset(d);
       } else if (AltScanCode(c, scan)) {
         out.Store(Extended(scan));
         Reset(d);
@@ -247,7 +287,117 @@ void DecodeCharacter(KeyDecoder& d, char32_t c, KeySink& out, bool& breakSeen) {
         Reset(d);
       }
       return;
+    case State::ControlString:
+      DecodeInString(d, c, out, breakSeen);
+      return;
   }
+}
+
+// A character inside a control string.  Its text is dropped; what ends it
+// is told in keymap.h.
+void DecodeInString(KeyDecoder& d, char32_t c, KeySink& out, bool& breakSeen) {
+  if (d.stringEscape) {
+    Reset(d);
+    if (c == '\\') return;  // ST
+    // Not ST: the Esc begins what follows.
+    d.state = KeyDecoder::State::Escape;
+    DecodeCharacter(d, c, out, breakSeen);
+    return;
+  }
+  if (c == Esc) {
+    d.stringEscape = true;
+  } else if (c == Bell || c == C1StringTerminator || c == Cancel || c == Substitute) {
+    Reset(d);
+  } else if (c < 32 || c == Del) {
+    // No terminal sends these inside a string: a key typed meanwhile.
+    Reset(d);
+    DecodeGround(d, c, out, breakSeen);
+  } else if (++d.stringLength > ControlStringLimit) {
+    Reset(d);
+    DecodeGround(d, c, out, breakSeen);
+  }
+}
+
+void DropUtf8(KeyDecoder& d) {
+  d.utf8BytesLeft = 0;
+  d.utf8Character = 0;
+}
+
+// The bytes that may follow a UTF-8 lead byte (RFC 3629): the range of the
+// first one, which rules out overlong forms, surrogates and code points
+// beyond U+10FFFF, and how many in all.  False for a byte that begins no
+// character.
+bool BeginUtf8(KeyDecoder& d, std::uint8_t b) {
+  int left = 0;
+  std::uint8_t lowest = 0x80;
+  std::uint8_t highest = 0xBF;
+  char32_t bits = 0;
+  if (b >= 0xC2 && b <= 0xDF) {
+    left = 1;
+    bits = b & 0x1Fu;
+  } else if (b >= 0xE0 && b <= 0xEF) {
+    left = 2;
+    bits = b & 0x0Fu;
+    if (b == 0xE0) lowest = 0xA0;
+    if (b == 0xED) highest = 0x9F;
+  } else if (b >= 0xF0 && b <= 0xF4) {
+    left = 3;
+    bits = b & 0x07u;
+    if (b == 0xF0) lowest = 0x90;
+    if (b == 0xF4) highest = 0x8F;
+  } else {
+    return false;
+  }
+  d.utf8Character = bits;
+  d.utf8BytesLeft = left;
+  d.utf8Lowest = lowest;
+  d.utf8Highest = highest;
+  return true;
+}
+
+// One byte of UTF-8 input.  In a mouse report the bytes are raw values.
+void DecodeByte(KeyDecoder& d, std::uint8_t b, KeySink& out, bool& breakSeen) {
+  if (d.state == KeyDecoder::State::MouseReport) {
+    DropUtf8(d);
+    DecodeCharacter(d, b, out, breakSeen);
+    return;
+  }
+  if (d.utf8BytesLeft > 0) {
+    if (b >= d.utf8Lowest && b <= d.utf8Highest) {
+      d.utf8Character = (d.utf8Character << 6) | (b & 0x3Fu);
+      d.utf8Lowest = 0x80;
+      d.utf8Highest = 0xBF;
+      if (--d.utf8BytesLeft == 0) {
+        const char32_t c = d.utf8Character;
+        DropUtf8(d);
+        DecodeCharacter(d, c, out, breakSeen);
+      }
+      return;
+    }
+    // The character is cut short: it is dropped, and the byte stands on
+    // its own.
+    DropUtf8(d);
+  }
+  if (b < 0x80) {
+    DecodeCharacter(d, b, out, breakSeen);
+  } else {
+    BeginUtf8(d, b);  // a byte that begins nothing is dropped
+  }
+}
+
+// A key that the terminal library named.  In a mouse report, Backspace is
+// the byte 0x7F it was made of (column or row 95); any other named key ends
+// what is held and is a key itself.
+void DecodeNamedKey(KeyDecoder& d, std::string_view name, KeySink& out) {
+  if (d.state == KeyDecoder::State::MouseReport && name == "KEY_BACKSPACE") {
+    bool unused = false;
+    DecodeCharacter(d, Del, out, unused);
+    return;
+  }
+  DropUtf8(d);
+  Finish(d, out);
+  KeyEntry key;
+  if (KeyOfNamedKey(name, key)) out.Store(key);
 }
 
 }  // namespace
@@ -284,12 +434,22 @@ bool AltScanCode(char32_t character, std::uint8_t& scan) {
     scan = AltLetterScan[character - 'A'];
     return true;
   }
-  // The digit row in its order on the keyboard.
+  // The digit row in its order on the keyboard, unshifted and shifted.
   constexpr std::u32string_view DigitRow = U"1234567890-=";
-  const std::size_t at = DigitRow.find(character);
-  if (at == std::u32string_view::npos) return false;
-  scan = static_cast<std::uint8_t>(AltDigitRowFirstScan + at);
-  return true;
+  constexpr std::u32string_view ShiftedDigitRow = U"!@#$%^&*()_+";
+  std::size_t at = DigitRow.find(character);
+  if (at == std::u32string_view::npos) at = ShiftedDigitRow.find(character);
+  if (at != std::u32string_view::npos) {
+    scan = static_cast<std::uint8_t>(AltDigitRowFirstScan + at);
+    return true;
+  }
+  for (const AltPunctuation& key : AltPunctuationKeys) {
+    if (character == key.plain || character == key.shifted) {
+      scan = key.scan;
+      return true;
+    }
+  }
+  return false;
 }
 
 int DecodeTerminalInput(KeyDecoder& decoder, const TerminalInput* input, int count, KeyEntry* keys,
@@ -298,10 +458,11 @@ int DecodeTerminalInput(KeyDecoder& decoder, const TerminalInput* input, int cou
   for (int i = 0; i < count; ++i) {
     const TerminalInput& in = input[i];
     if (in.isNamedKey) {
-      Finish(decoder, out);
-      KeyEntry key;
-      if (KeyOfNamedKey(in.keyName, key)) out.Store(key);
+      DecodeNamedKey(decoder, in.keyName, out);
+    } else if (in.isByte) {
+      DecodeByte(decoder, static_cast<std::uint8_t>(in.character), out, breakSeen);
     } else {
+      DropUtf8(decoder);
       DecodeCharacter(decoder, in.character, out, breakSeen);
     }
   }

@@ -21,16 +21,25 @@
 #include "console/keys.h"
 
 // One piece of terminal input: a character, or a key that the terminal
-// library recognised and named ("KEY_F(1)", "KEY_UP", "kUP5", ...).
+// library recognised and named ("KEY_F(1)", "KEY_UP", "kUP5", ...).  With
+// isByte, character is one byte (0 to 255) of UTF-8 input as the terminal
+// sent it: the decoder puts the characters together itself, since a mouse
+// report carries raw bytes that are no UTF-8 (a column beyond 95).
 struct TerminalInput {
   bool isNamedKey = false;
   char32_t character = 0;
   std::string_view keyName;
+  bool isByte = false;
 };
 
 // The parameter characters of a control sequence that are kept; a longer
 // sequence is no key.
 inline constexpr int SequenceParameterLimit = 16;
+
+// The longest control string (OSC, DCS, SOS, PM, APC) that is dropped
+// whole: a longer one ends there, and what follows it counts as keys.
+// Terminals' answers (colours, versions, capabilities) are far shorter.
+inline constexpr int ControlStringLimit = 4096;
 
 // What the decoder holds between two pieces of input.
 struct KeyDecoder {
@@ -40,33 +49,59 @@ struct KeyDecoder {
     ControlSequence,  // "Esc [" and its parameters so far
     SingleShift,      // "Esc O" and its parameters so far
     MouseReport,      // "Esc [ M" and mouseBytesLeft bytes still to come
+    ControlString,    // a string begun by "Esc ]" (OSC), "Esc P" (DCS), ...
   };
   State state = State::Ground;
   char32_t parameters[SequenceParameterLimit] = {};
   int parameterCount = 0;
   bool tooLong = false;
   int mouseBytesLeft = 0;
+  // ControlString: the character after Esc that began it (0 for a C1
+  // introducer), its length so far, and whether an Esc came last (the
+  // first half of ST, "Esc \").
+  char32_t stringIntroducer = 0;
+  int stringLength = 0;
+  bool stringEscape = false;
+  // A UTF-8 character begun in byte input: what its bytes give so far, how
+  // many are still to come, and the range the next one must lie in.
+  char32_t utf8Character = 0;
+  int utf8BytesLeft = 0;
+  std::uint8_t utf8Lowest = 0x80;
+  std::uint8_t utf8Highest = 0xBF;
 };
 
 // The PC key of a named key; false when it has none (the key is ignored).
 bool KeyOfNamedKey(std::string_view name, KeyEntry& key);
 
-// The scan code of Alt with this character (a letter, a digit, "-" or "=");
-// false for any other character.
+// The scan code of Alt with this character: a letter, or a character of
+// the digit row or of the punctuation keys of a US PC keyboard, shifted or
+// not (Shift does not change an Alt key's code); false for any other
+// character.  Alt with the space bar is no extended key on a PC: it types
+// a blank, and has no scan code here.
 bool AltScanCode(char32_t character, std::uint8_t& scan);
 
 // Decode the next piece of input, going on from what the decoder holds.
-//   * Esc and a letter or digit is Alt with that key.  "Esc [" starts a
-//     control sequence (parameters 0x20 to 0x3F up to a final character
-//     0x40 to 0x7E) and "Esc O" a single shift: the usual sequences of
-//     cursor, editing and function keys give their keys, any other is
-//     dropped whole, and so is an X10 mouse report ("Esc [ M" and three
-//     bytes).  Any other character after Esc makes it the Esc key.
-//   * A character that cannot continue a sequence (a control code, DEL, a
-//     character beyond ASCII; in a mouse report only a control code) ends
-//     it unfinished: it is dropped, and the character is decoded on its
-//     own.  A named key ends a held sequence as
+//   * Esc and a letter, a digit or punctuation is Alt with that key (Esc
+//     and a blank is a blank, as Alt with the space bar types on a PC).
+//     "Esc [" starts a control sequence (parameters 0x20 to 0x3F up to a
+//     final character 0x40 to 0x7E) and "Esc O" a single shift: the usual
+//     sequences of cursor, editing and function keys give their keys, any
+//     other is dropped whole, and so is an X10 mouse report ("Esc [ M" and
+//     three bytes, each 0x20 to 0xFF; 0x7F may come as the named key
+//     Backspace).  Any other character after Esc makes it the Esc key.
+//   * "Esc ]" (OSC), "Esc P" (DCS), "Esc X" (SOS), "Esc ^" (PM), "Esc _"
+//     (APC), and their C1 forms, begin a control string: it is dropped
+//     whole up to ST ("Esc \" or C1 0x9C) or BEL, or for at most
+//     ControlStringLimit characters.  An Esc inside it that is not ST ends
+//     it and begins a new sequence.  CAN and SUB cancel it.
+//   * A character that cannot continue a sequence or string (a control
+//     code, DEL, a character beyond ASCII in a sequence; in a mouse report
+//     only a control code) ends it unfinished: it is dropped, and the
+//     character is decoded on its own.  A named key ends a held sequence as
 //     FinishTerminalInput does.
+//   * Byte input (isByte) is UTF-8: a byte that cannot go on with the
+//     character begun drops that character and is decoded afresh, so a
+//     stray byte never swallows the keys after it.
 //   * Ctrl-C sets breakSeen and is not a key.  Backspace as DEL or ^H is
 //     Backspace.  Characters that code page 437 lacks, and the glyphs of its
 //     control bytes, are dropped.
@@ -81,8 +116,11 @@ bool DecoderHoldsInput(const KeyDecoder& decoder);
 bool DecoderHoldsLoneEsc(const KeyDecoder& decoder);
 
 // No more input came: what the decoder holds stands as it is.  A lone Esc is
-// the Esc key, "Esc O" Alt+O, an unfinished sequence is dropped.  Returns
-// the number of keys stored (at most one) and leaves the decoder empty.
+// the Esc key; "Esc O", "Esc [" and the introducer of a control string with
+// nothing after it are Alt with that character (Alt+O, Alt+[, Alt+] ...);
+// an unfinished sequence or string, or half a UTF-8 character, is dropped.
+// Returns the number of keys stored (at most one) and leaves the decoder
+// empty.
 int FinishTerminalInput(KeyDecoder& decoder, KeyEntry* keys, int capacity);
 
 // Decode input that arrived together and stands alone: a fresh decoder,

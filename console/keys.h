@@ -107,3 +107,15 @@ inline constexpr std::uint8_t AltLetterScan[26] = {
 };
 // Alt with the digit row, 1 to 9, 0, "-" and "=", gives these codes in turn.
 inline constexpr std::uint8_t AltDigitRowFirstScan = 120;
+
+// Alt with a punctuation key of a US PC keyboard gives the scan code of
+// that key, as the enhanced keyboard's BIOS does; Shift does not change it.
+struct AltPunctuation {
+  char32_t plain;
+  char32_t shifted;
+  std::uint8_t scan;
+};
+inline constexpr AltPunctuation AltPunctuationKeys[] = {
+    {U'`', U'~', 41},  {U'[', U'{', 26}, {U']', U'}', 27}, {U'\\', U'|', 43}, {U';', U':', 39},
+    {U'\'', U'"', 40}, {U',', U'<', 51}, {U'.', U'>', 52}, {U'/', U'?', 53},
+};

@@ -22,10 +22,13 @@
 #include <cstring>
 #include <cwchar>
 #include <cwctype>
+#include <string>
+#include <vector>
 
 #include "console/cp437.h"
 #include "console/keymap.h"
 #include "console/view.h"
+#include "text/replace_file.h"
 #include "text/write_all.h"
 
 namespace {
@@ -37,6 +40,12 @@ constexpr int InputBatch = 64;
 
 bool Active = false;  // between set-up and restore
 wchar_t Glyph[256];   // what each code page 437 byte shows as
+// Input comes as bytes: UTF-8 goes to the decoder as it is (it puts the
+// characters together, and takes a mouse report's raw bytes as they are);
+// in a locale of one byte per character each byte is turned into its
+// character here (U+FFFD where the locale has none).
+bool Utf8Input = false;
+char32_t ByteCharacter[256];
 // The cells as last drawn, by terminal row: on a window of 24 rows, row 0
 // shows model row 1 or 2 (ViewFirstRow).
 Cell Shown[ScreenRows][ScreenColumns];
@@ -95,13 +104,15 @@ bool EndsAtOnceByDefault(int sig) {
   }
 }
 
-// Restore the terminal, then let the signal take its default action, so
-// that the parent sees the usual status (131 for SIGQUIT, 139 for SIGSEGV,
-// ...).  The signal is blocked while its handler runs: raised again with
+// Remove a save's temporary file, restore the terminal, then let the
+// signal take its default action, so that the parent sees the usual status
+// (131 for SIGQUIT, 139 for SIGSEGV, ...).  The signal is blocked while its handler runs: raised again with
 // the default action, it ends the process as the handler returns (a fault
 // would also recur at the faulting instruction).
 void OnEndingSignal(int sig) {
   int savedErrno = errno;
+  // A save under way leaves no temporary file behind (async-signal-safe).
+  UnlinkPendingTemporary();
   if (EmergencyArmed != 0) {
     EmergencyArmed = 0;
     int current = ExitBytesCurrent;
@@ -125,8 +136,9 @@ const char* StringCapability(const char* name) {
 }
 
 void AppendBytes(char* out, int& length, const char* text) {
+  // A capability the terminal type lacks (vt100 has no rmcup) adds nothing.
   std::size_t n = text != nullptr ? std::strlen(text) : 0;
-  if (static_cast<std::size_t>(length) + n > ExitBytesCapacity) return;
+  if (n == 0 || static_cast<std::size_t>(length) + n > ExitBytesCapacity) return;
   std::memcpy(out + length, text, n);
   length += static_cast<int>(n);
 }
@@ -197,6 +209,11 @@ void DrainWakePipe() {
 // Unicode where the locale can show it, a plain stand-in where not.
 void BuildGlyphs() {
   bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  Utf8Input = utf8;
+  for (int i = 0; i < 256; ++i) {
+    wint_t wide = std::btowc(i);
+    ByteCharacter[i] = wide == WEOF ? U'\uFFFD' : static_cast<char32_t>(wide);
+  }
   for (int i = 0; i < 256; ++i) {
     auto ch = static_cast<std::uint8_t>(i);
     auto codePoint = static_cast<wchar_t>(Cp437ToUnicode(ch));
@@ -247,12 +264,10 @@ void SendPendingUpdate() {
 // update (SendPendingUpdate) before the program next waits for a key, sounds
 // the bell or ends: nothing it writes is ever held back from the user, and a
 // burst of writes between two waits, such as the whole menu, costs one
-// update instead of one per write.
-//
-// A cleared screen is the exception: it goes out at once, so that a clear
-// always clears the real terminal, even when what follows draws the same
-// text again (the menu redrawn after a key that is not a choice repairs a
-// screen that something else wrote over).
+// update instead of one per write.  A screen cleared and drawn again the
+// same between two waits (the menu after a key that is no choice) sends the
+// terminal nothing: only cells that differ from what it shows go out, so
+// nothing flickers.
 //
 // On a window of 24 rows the view moves between rows 1-24 and 2-25 of the
 // model as the screen changes (ViewFirstRow).  When it moves, ncurses
@@ -260,12 +275,7 @@ void SendPendingUpdate() {
 // into place (a line feed at the bottom, a reverse index at the top)
 // instead of sending them again.
 void Draw(const ConsoleModel& m, bool full) {
-  // Before the first draw the terminal shows nothing of ours to clear.
-  bool blank = ShownValid;
   if (!ShownValid) full = true;
-  for (int r = 0; r < ScreenRows && blank; ++r) {
-    for (int c = 0; c < ScreenColumns && blank; ++c) blank = m.cells[r][c].ch == ' ';
-  }
   int first = ViewFirstRow(m, LINES) - 1;
   int viewRows = LINES < ScreenRows ? LINES : ScreenRows;
   for (int r = 0; r < viewRows; ++r) {
@@ -283,20 +293,17 @@ void Draw(const ConsoleModel& m, bool full) {
   ShownValid = true;
   wmove(stdscr, m.cursorRow - 1 - first, m.cursorColumn - 1);
   UpdatePending = true;
-  if (blank) SendPendingUpdate();
 }
 
 bool WindowTooSmall() { return COLS < ScreenColumns || LINES < MinimumTerminalRows; }
 
 void ShowSizeMessage() {
-  char text[160];
-  std::snprintf(text, sizeof text,
-                "tavo needs a terminal of at least %dx%d; this one is %dx%d.\n"
-                "Enlarge the window, or press Ctrl-C to quit.",
-                ScreenColumns, MinimumTerminalRows, COLS, LINES);
   UpdatePending = false;
   werase(stdscr);
-  mvwaddstr(stdscr, 0, 0, text);
+  const std::vector<std::string> message = TooSmallMessage(COLS, LINES);
+  for (std::size_t i = 0; i < message.size() && i < static_cast<std::size_t>(LINES); ++i) {
+    mvwaddstr(stdscr, static_cast<int>(i), 0, message[i].c_str());
+  }
   clearok(curscr, TRUE);
   wrefresh(stdscr);
   CheckTerminalWritable();
@@ -380,14 +387,18 @@ void ReadKeys(ConsoleModel& m) {
     TerminalInput input[InputBatch];
     int count = 0;
     while (count < InputBatch) {
-      wint_t ch = 0;
-      int kind = wget_wch(stdscr, &ch);
-      if (kind == ERR) break;
-      if (kind == KEY_CODE_YES) {
-        const char* name = keyname(static_cast<int>(ch));
+      // Bytes, not characters: ncurses' own UTF-8 reading would take the
+      // raw bytes of a mouse report for the start of a character and
+      // swallow the keys after them.
+      int ch = wgetch(stdscr);
+      if (ch == ERR) break;
+      if (ch >= KEY_MIN) {
+        const char* name = keyname(ch);
         input[count++] = TerminalInput{true, 0, name != nullptr ? name : ""};
+      } else if (Utf8Input) {
+        input[count++] = TerminalInput{false, static_cast<char32_t>(ch & 0xFF), {}, true};
       } else {
-        input[count++] = TerminalInput{false, static_cast<char32_t>(ch), {}};
+        input[count++] = TerminalInput{false, ByteCharacter[ch & 0xFF], {}};
       }
     }
     KeyEntry keys[InputBatch + 1];
@@ -556,13 +567,17 @@ void TerminalBackend::Bell() {
 bool TerminalBackend::BreakRaised() { return BreakFlag != 0; }
 
 void TerminalBackend::Exit(int status, std::string_view message) {
+  const bool afterBreak = message.empty() && BreakFlag != 0 && status == 255;
+  // The "^C" and line end that the break wrote on the screen go out once,
+  // after the full-screen mode is left, where the user's shell goes on:
+  // inside it they would vanish with the alternate screen, and a terminal
+  // without one (vt100, linux, GNU screen by default) would show both.
+  if (afterBreak) UpdatePending = false;
   Restore();
   if (!message.empty()) {
     std::fwrite(message.data(), 1, message.size(), stdout);
     std::fputc('\n', stdout);
-  } else if (BreakFlag != 0 && status == 255) {
-    // The "^C" the break wrote went with the full-screen view; repeat it
-    // where the user's shell goes on, as an interrupted program would.
+  } else if (afterBreak) {
     std::fputs("^C\n", stdout);
   }
   std::fflush(stdout);

@@ -1,22 +1,27 @@
 // The console on a real terminal, through ncursesw.
 //
 // The 80x25 model is drawn at the terminal's top left: the bright attribute
-// in bold, everything else in the terminal's own default colours.  A window
-// of exactly 24 rows shows 24 of the 25 rows, chosen at every update
+// in bold, everything else in the terminal's own default colours.  Only
+// cells that differ from what the terminal shows are sent.  A window of
+// exactly 24 rows shows 24 of the 25 rows, chosen at every update
 // (console/view.h).  Code page 437 goes out as Unicode (or as plain
 // stand-ins where the locale cannot show a character) and comes back in as
-// code page 437.  Keys become PC key codes.  Key waits block in poll(), so
-// an idle program uses no CPU.
+// code page 437.  Input is read as bytes and decoded into PC key codes by
+// console/keymap.h (mouse reports and control strings dropped).  Key waits
+// block in poll(), so an idle program uses no CPU.
 //
-// Ctrl-C (typed, or SIGINT) raises the break.  SIGTERM and SIGHUP restore
+// Ctrl-C (typed, or SIGINT) raises the break; its "^C" and line end go out
+// once, after the full-screen mode is left.  SIGTERM and SIGHUP restore
 // the terminal and end the process by the signal; so does a terminal that
 // has gone away (a write to it fails), as a hang-up.  Every other signal
 // whose default action ends the process (SIGQUIT, SIGPIPE, SIGXFSZ, a
 // fault, the real-time signals, ...: all of them, found by number, not
 // listed) restores the terminal from its handler and then takes its
-// default action.  Only SIGKILL leaves the terminal as it was.  A window smaller than 80x24 shows what size is needed
-// and how to go on, and holds the program until it is large enough; keys
-// typed meanwhile are dropped, except Ctrl-C.
+// default action; one the parent ignored stays ignored.  Only SIGKILL
+// leaves the terminal as it was.  A window smaller than 80x24 shows what
+// size is needed and how to go on, broken between words, and holds the
+// program until it is large enough; keys typed meanwhile are dropped,
+// except Ctrl-C.
 #pragma once
 
 #include <cstdint>

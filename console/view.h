@@ -12,6 +12,9 @@
 // whatever its attribute.  A pure function: no terminal here.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "console/console.h"
 
 // The smallest window that can show the screen.
@@ -20,3 +23,9 @@ inline constexpr int MinimumTerminalRows = ScreenRows - 1;
 // The model row (from 1) shown on the window's first row: 1 or 2.  Windows
 // of fewer than MinimumTerminalRows rows show nothing; the answer is 1.
 int ViewFirstRow(const ConsoleModel& m, int terminalRows);
+
+// What a window of windowColumns x windowRows, too small for the screen,
+// shows: the size it needs, its own, and how to go on, in lines of at most
+// windowColumns characters broken between words (a word longer than a line
+// is cut).  Each sentence begins a line.
+std::vector<std::string> TooSmallMessage(int windowColumns, int windowRows);

@@ -16,6 +16,14 @@ std::vector<TerminalInput> Chars(std::u32string_view text) {
 
 TerminalInput Named(std::string_view name) { return TerminalInput{true, 0, name}; }
 
+// Terminal input as the bytes a terminal sends, UTF-8 put together by the
+// decoder.
+std::vector<TerminalInput> Bytes(std::string_view bytes) {
+  std::vector<TerminalInput> input;
+  for (char b : bytes) input.push_back(TerminalInput{false, static_cast<unsigned char>(b), {}, true});
+  return input;
+}
+
 struct Decoded {
   std::vector<std::pair<int, int>> keys;  // (character, scan)
   bool breakSeen = false;
@@ -76,7 +84,7 @@ TEST(KeyMap, AltCombinationsAndUnknownSequences) {
        {{0, 129}}},
       {U"\x1b-", {{0, 130}}},
       {U"\x1b\x1b", {{27, 0}, {27, 0}}},
-      {U"\x1b ", {{27, 0}, {' ', 0}}},
+      {U"\x1b ", {{' ', 0}}},       // Alt with the space bar types a blank, as on a PC
       {U"\x1b[1;5Zx", {{'x', 0}}},  // an unknown control sequence is dropped
       {U"\x1bOXy", {{'y', 0}}},
       {U"\x1b[200~", {}},
@@ -106,8 +114,128 @@ TEST(KeyMap, AltLettersFollowThePcKeyboard) {
     }
   }
   std::uint8_t scan = 0;
-  EXPECT_FALSE(AltScanCode(U'[', scan));
+  EXPECT_FALSE(AltScanCode(U' ', scan));
   EXPECT_FALSE(AltScanCode(U'\u00e9', scan));
+  EXPECT_FALSE(AltScanCode(U'\x7f', scan));
+}
+
+// Alt with punctuation: the scan code of its key on a PC, shifted or not.
+// At the menu these must not be Esc (which ends the run) and a character.
+TEST(KeyMap, AltWithPunctuationIsAnAltKey) {
+  struct Case {
+    std::u32string text;
+    Keys keys;
+  } cases[] = {
+      {U"\x1b,", {{0, 51}}},
+      {U"\x1b.", {{0, 52}}},
+      {U"\x1b/", {{0, 53}}},
+      {U"\x1b;", {{0, 39}}},
+      {U"\x1b'", {{0, 40}}},
+      {U"\x1b`", {{0, 41}}},
+      {U"\x1b\\", {{0, 43}}},
+      {U"\x1b<", {{0, 51}}},
+      {U"\x1b>", {{0, 52}}},
+      {U"\x1b?", {{0, 53}}},
+      {U"\x1b:", {{0, 39}}},
+      {U"\x1b\"", {{0, 40}}},
+      {U"\x1b~", {{0, 41}}},
+      {U"\x1b|", {{0, 43}}},
+      {U"\x1b{", {{0, 26}}},
+      {U"\x1b}", {{0, 27}}},
+      {U"\x1b!", {{0, 120}}},
+      {U"\x1b)", {{0, 129}}},
+      {U"\x1b+", {{0, 131}}},
+      {U"\x1b=", {{0, 131}}},
+      // The introducers of sequences and strings, with nothing after them.
+      {U"\x1b[", {{0, 26}}},
+      {U"\x1b]", {{0, 27}}},
+      {U"\x1bP", {{0, 25}}},
+      {U"\x1bX", {{0, 45}}},
+      {U"\x1b^", {{0, 125}}},
+      {U"\x1b_", {{0, 130}}},
+      {U"\x1b,\x1b.1", {{0, 51}, {0, 52}, {'1', 0}}},
+  };
+  for (const Case& c : cases) {
+    Decoded d = Decode(Chars(c.text));
+    EXPECT_EQ(d.keys, c.keys) << "Esc and U+" << std::hex << std::uint32_t(c.text[1]);
+  }
+}
+
+// A terminal's answer to a query made by another program (a colour, a
+// version, a setting) is dropped whole, up to its end, wherever it stands.
+TEST(KeyMap, ControlStringsAreDroppedWhole) {
+  const std::u32string longString = U"\x1b]" + std::u32string(ControlStringLimit, U'a') + U"xy";
+  struct Case {
+    std::u32string text;
+    Keys keys;
+    bool breakSeen = false;
+  } cases[] = {
+      {U"\x1b]11;rgb:00\x07z", {{'z', 0}}},                // OSC, BEL
+      {U"\x1b]11;rgb:0000/0000/0000\x1b\\z", {{'z', 0}}},  // OSC, ST
+      {U"\x1bP1$r0m\x1b\\z", {{'z', 0}}},                  // DCS
+      {U"\x1bP>|xterm(388)\x1b\\", {}},                    // DCS, at the end
+      {U"\x1b_Gi=1;OK\x1b\\z", {{'z', 0}}},                // APC
+      {U"\x1b^note\x1b\\z", {{'z', 0}}},                   // PM
+      {U"\x1bXtext\x1b\\z", {{'z', 0}}},                   // SOS
+      {U"\u009d11;rgb:00\u009cz", {{'z', 0}}},             // C1 OSC and ST
+      {U"\u0090q\u0007z", {{'z', 0}}},                     // C1 DCS, BEL
+      {U"\x1b]0;caf\u00e9\x07z", {{'z', 0}}},              // text beyond ASCII
+      {U"\x1b]11;rgb\x1b[Az", {{0, 72}, {'z', 0}}},        // an Esc not ST begins anew
+      {U"\x1b]11;rgb\x1b\x1b", {{27, 0}, {27, 0}}},        // Esc Esc: two Esc keys
+      {U"\x1b]11;r\x18z", {{'z', 0}}},                     // CAN cancels
+      {U"\x1b]11;r\x1az", {{'z', 0}}},                     // SUB cancels
+      {U"\x1b]11;r\rz", {{13, 0}, {'z', 0}}},              // Enter was typed
+      {U"\x1b]11;r\x7fz", {{8, 0}, {'z', 0}}},             // so was Backspace
+      {U"\x1b]11;r\x03z", {{'z', 0}}, true},               // and Ctrl-C
+      {U"\x1b]11;rgb:00", {}},                             // cut short
+      {longString, {{'x', 0}, {'y', 0}}},                  // past the bound
+  };
+  for (const Case& c : cases) {
+    Decoded d = Decode(Chars(c.text));
+    EXPECT_EQ(d.keys, c.keys) << "string of " << c.text.size() << " characters";
+    EXPECT_EQ(d.breakSeen, c.breakSeen) << "string of " << c.text.size() << " characters";
+  }
+  // The same as UTF-8 bytes, with a BEL in its C1 form.
+  EXPECT_EQ(Decode(Bytes("\x1b]11;rgb:00\xc2\x9cz")).keys, (Keys{{'z', 0}}));
+}
+
+// Bytes put together as UTF-8: a byte that cannot go on with a character
+// drops it and stands on its own, so it never swallows what follows.
+TEST(KeyMap, Utf8BytesBecomeCharacters) {
+  struct Case {
+    std::string bytes;
+    Keys keys;
+  } cases[] = {
+      {"a\xc3\xa9\xe2\x96\x91", {{'a', 0}, {130, 0}, {176, 0}}},  // a, e acute, light shade
+      {"\xc2\xb0", {{248, 0}}},                                   // the degree sign
+      {"\xc3!", {{'!', 0}}},                                      // cut short by ASCII
+      {"\xe2\x96!", {{'!', 0}}},
+      {"\xc3\xc3\xa9", {{130, 0}}},  // a new lead byte begins anew
+      {"\x80\xbf"
+       "1",
+       {{'1', 0}}},  // stray continuation bytes
+      {"\xc0\xaf\xc1\xbf"
+       "1",
+       {{'1', 0}}},  // overlong forms of "/" and DEL
+      {"\xe0\x80\xaf"
+       "1",
+       {{'1', 0}}},  // overlong, three bytes
+      {"\xed\xa0\x80"
+       "1",
+       {{'1', 0}}},  // a surrogate
+      {"\xf4\x90\x80\x80"
+       "1",
+       {{'1', 0}}},  // beyond U+10FFFF
+      {"\xff\xfe"
+       "1",
+       {{'1', 0}}},             // bytes that begin nothing
+      {"\xc3\x1b", {{27, 0}}},  // an Esc cuts a character short
+      {"\xc3", {}},             // cut short by the end
+      {"\x1b\xc3\xa9", {{27, 0}, {130, 0}}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Decode(Bytes(c.bytes)).keys, c.keys) << "bytes of " << c.bytes.size();
+  }
 }
 
 TEST(KeyMap, NamedKeys) {
@@ -215,17 +343,28 @@ TEST(KeyDecoder, SequencesCutAnywhereGiveTheSameKeys) {
       {U"\x1b[<0;12;5Mz\x1b[201~", {{'z', 0}}},
       {U"\x1b", {{27, 0}}},
       {U"\x1bO", {{0, 24}}},
+      {U"\x1b]11;rgb:00\x07z\x1bP1$r0m\x1b\\y", {{'z', 0}, {'y', 0}}},
+      {U"\x1b]", {{0, 27}}},
   };
-  for (const Case& c : cases) {
-    std::vector<TerminalInput> input = Chars(c.text);
+  struct ByteCase {
+    std::string bytes;
+    Keys keys;
+  } byteCases[] = {
+      {"\xc3\xa9\xe2\x96\x91", {{130, 0}, {176, 0}}},
+      {"\x1b[M \xc3!z\x1b[M\xff\x7f\xe9\xc3\xa9", {{'z', 0}, {130, 0}}},
+  };
+  std::vector<std::pair<std::vector<TerminalInput>, Keys>> inputs;
+  for (const Case& c : cases) inputs.push_back({Chars(c.text), c.keys});
+  for (const ByteCase& c : byteCases) inputs.push_back({Bytes(c.bytes), c.keys});
+  for (const auto& [input, keys] : inputs) {
     const int size = static_cast<int>(input.size());
     for (int cut = 0; cut <= size; ++cut) {
-      EXPECT_EQ(DecodeInPieces(input, {cut}).keys, c.keys)
+      EXPECT_EQ(DecodeInPieces(input, {cut}).keys, keys)
           << "sequence of " << size << " characters cut after " << cut;
     }
     std::vector<int> everywhere;
     for (int cut = 1; cut < size; ++cut) everywhere.push_back(cut);
-    EXPECT_EQ(DecodeInPieces(input, everywhere).keys, c.keys)
+    EXPECT_EQ(DecodeInPieces(input, everywhere).keys, keys)
         << "sequence of " << size << " characters, one character at a time";
   }
 }
@@ -292,4 +431,29 @@ TEST(KeyDecoder, MouseReportsAreDroppedWhole) {
   input.push_back(Named("KEY_UP"));
   input.push_back(TerminalInput{false, U'!', {}});
   EXPECT_EQ(Decode(input).keys, (Keys{{0, 72}, {'!', 0}}));
+}
+
+// An X10 mouse report carries each coordinate as one raw byte, 32 plus the
+// value: every byte 0x20 to 0xFF may stand in each of its three places.
+// Column or row 95 is 0x7F, which the terminal library may hand over as
+// Backspace; bytes from 0x80 are no UTF-8.  Each report is dropped whole,
+// and the key typed after it counts, however the input is cut.
+TEST(KeyDecoder, MouseReportsOfEveryByteInEveryPlaceAreDroppedWhole) {
+  for (std::size_t place = 0; place < 3; ++place) {
+    for (int value = 0x20; value <= 0xFF; ++value) {
+      std::string report = "\x1b[M !!";
+      report[3 + place] = static_cast<char>(value);
+      for (bool named : {false, true}) {
+        if (named && value != 0x7F) continue;
+        std::vector<TerminalInput> input = Bytes(report + "1");
+        if (named) input[3 + place] = Named("KEY_BACKSPACE");
+        const int size = static_cast<int>(input.size());
+        for (int cut = 0; cut <= size; ++cut) {
+          EXPECT_EQ(DecodeInPieces(input, {cut}).keys, (Keys{{'1', 0}}))
+              << "byte 0x" << std::hex << value << " in place " << place << (named ? " as Backspace" : "")
+              << ", cut after " << std::dec << cut;
+        }
+      }
+    }
+  }
 }

@@ -3,6 +3,7 @@
 
 #include <csignal>
 #include <string>
+#include <string_view>
 
 #include "tests/e2e/pty_session.h"
 
@@ -79,81 +80,126 @@ TEST_F(MenuTest, EscClearsTheScreenAndExitsWithStatusZero) {
   EXPECT_EQ(tavo.ScreenText().find_first_not_of('\n'), std::string::npos) << tavo.ScreenText();
 }
 
-// Each key, then Esc: how many times the menu is drawn in all.  A key that
-// is not a choice draws it once more; an extended key is two key codes, 0
-// and its scan code, so it draws it twice; a command (one
-// that is left at once) returns to the menu.
-TEST(MenuKeysTest, KeysRedrawTheMenu) {
+namespace {
+
+// Key 1's form is drawn in full: the cursor waits after its prompt.
+bool WaitForGridForm(PtySession& tavo) {
+  const int column = static_cast<int>(std::string_view(GridPrompt).size()) + 3;  // two blanks after it
+  return tavo.WaitUntil([&] {
+    return tavo.RowText(10) == GridPrompt && tavo.CursorRow() == 10 && tavo.CursorColumn() == column;
+  });
+}
+
+// The bytes the terminal gets from the menu's first showing until key 1's
+// form stands, when keys come before the "1"; -1 when it never does.
+long BytesUntilTheGridForm(const std::string& keys) {
+  PtySession tavo{TavoPath, WithStation()};
+  if (!WaitForMenu(tavo)) return -1;
+  const std::size_t before = tavo.BytesReceived();
+  tavo.SendKeys(keys);
+  tavo.SendKeys("1");
+  if (!WaitForGridForm(tavo)) return -1;
+  return static_cast<long>(tavo.BytesReceived() - before);
+}
+
+}  // namespace
+
+// Keys that are no choice leave the menu as it is: the program draws it
+// again, but what the terminal shows does not change, so it gets nothing
+// for them, no clear and no redraw, and nothing flickers.  Counted as the
+// bytes up to key 1's form, against a run where "1" is the first key.  An
+// extended key is two key codes (0 and its scan code), a choice when the
+// scan code is one.
+TEST(MenuKeysTest, KeysThatAreNoChoiceSendTheTerminalNothing) {
+  const long reference = BytesUntilTheGridForm("");
+  ASSERT_GT(reference, 0);
   struct Case {
     const char* name;
     std::string keys;
-    int menus;
   } cases[] = {
-      {"letter x", "x", 2},
-      {"digit 8", "8", 2},
-      {"Enter", "\r", 2},
-      {"space", " ", 2},
-      {"command 1, quit at once", "10\r", 2},
-      {"F1 (0, 59)", "\x1bOP", 3},
-      {"Up (0, 72)", "\x1b[A", 3},
-      {"Alt+N (0, 49: command 1, quit at once)", "\x1bn0\r", 3},
+      {"letter x", "x"},
+      {"digit 8", "8"},
+      {"Enter", "\r"},
+      {"space", " "},
+      {"Ctrl-Z", "\x1a"},
+      {"F1 (0, 59)", "\x1bOP"},
+      {"Up (0, 72)", "\x1b[A"},
       {"Alt+1 (0, 120)",
        "\x1b"
-       "1",
-       3},
-      {"Ctrl-Z", "\x1a", 2},
-      {"x, then F12", "x\x1b[24~", 4},
+       "1"},
+      {"x, then F12", "x\x1b[24~"},
+      {"Alt+; (0, 39)", "\x1b;"},
+      {"Alt+' (0, 40)", "\x1b'"},
+      {"Alt+\\ (0, 43)", "\x1b\\"},
+      {"Alt+space (a blank)", "\x1b "},
+      {"a mouse report at column 95", "\x1b[M \x7f!"},
+      {"an answer to a colour query", "\x1b]11;rgb:0000/0000/0000\x07"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    PtySession session{TavoPath, WithStation()};
-    ASSERT_TRUE(WaitForMenu(session));
-    session.SendKeys(c.keys);
-    session.SendKeys("\x1b");
-    ExitResult result = session.WaitExit();
-    ASSERT_TRUE(result.ended);
-    EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(session.CountInOutput(Prompt), c.menus);
+    EXPECT_EQ(BytesUntilTheGridForm(c.keys), reference);
   }
 }
 
-TEST_F(MenuTest, ANonChoiceKeyClearsTheWholeScreen) {
-  // Scribble on the emulator's screen behind the program's back (the cursor
-  // is saved and restored): only a real clear removes it.
-  ASSERT_EQ(tavo.RowText(24), "");
-  tavo.Scribble(
-      "\x1b"
-      "7\x1b[24;10Hscribble\x1b"
-      "8");
-  ASSERT_EQ(tavo.RowText(24), Blanks(9) + "scribble");
-  tavo.SendKeys("q");
-  EXPECT_TRUE(tavo.WaitForNoText(24, "scribble")) << tavo.ScreenText();
-  EXPECT_TRUE(WaitForMenu(tavo));
-  EXPECT_EQ(tavo.RowText(13), MenuRows[0]);
-}
-
-// A typed Ctrl-C and a SIGINT from outside are both a Ctrl-Break.
-TEST(MenuBreakTest, ABreakShowsCaretCAndExitsWith255) {
+// Alt with punctuation is an Alt key with its PC scan code, which the menu
+// takes as that character: Alt+, (51) is "3", Alt+. (52) "4", Alt+/ (53)
+// "5", as Alt+N (49) is "1"; Alt+] (27) is Esc.
+TEST(MenuKeysTest, AltKeysActByTheirScanCodes) {
   struct Case {
     const char* name;
-    bool typed;
-  } cases[] = {{"Ctrl-C typed", true}, {"SIGINT sent", false}};
+    std::string keys;
+    int row;
+    const char* text;  // nullptr: the run ends, with status 0
+  } cases[] = {
+      {"Alt+N", "\x1bn", 10, GridPrompt},       {"Alt+,", "\x1b,", 10, "   Enter first"},
+      {"Alt+.", "\x1b.", 10, "Location #1"},    {"Alt+/", "\x1b/", 10, "Location?"},
+      {"Alt+<", "\x1b<", 10, "   Enter first"}, {"Alt+]", "\x1b]", 0, nullptr},
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PtySession tavo{TavoPath, WithStation()};
     ASSERT_TRUE(WaitForMenu(tavo));
-    if (c.typed) {
-      tavo.SendKeys("\x03");
-    } else {
-      tavo.SendSignal(SIGINT);
+    tavo.SendKeys(c.keys);
+    if (c.text == nullptr) {
+      ExitResult result = tavo.WaitExit();
+      ASSERT_TRUE(result.ended) << tavo.ScreenText();
+      EXPECT_EQ(result.status, 0);
+      continue;
     }
-    ExitResult result = tavo.WaitExit();
-    ASSERT_TRUE(result.ended);
-    EXPECT_FALSE(result.bySignal);
-    EXPECT_EQ(result.status, 255);
-    EXPECT_TRUE(tavo.WaitForText(0, "^C"));
-    std::string why;
-    EXPECT_TRUE(tavo.TerminalRestored(&why)) << why;
+    EXPECT_TRUE(tavo.WaitForText(c.row, c.text)) << tavo.ScreenText();
+  }
+}
+
+// A typed Ctrl-C and a SIGINT from outside are both a Ctrl-Break: status
+// 255, and one "^C" and one line end on the terminal, whether it has an
+// alternate screen (xterm) or not (vt100, linux, GNU screen by default),
+// after the full-screen mode is left.
+TEST(MenuBreakTest, ABreakShowsOneCaretCAndExitsWith255) {
+  for (const char* term : {"xterm-256color", "vt100", "linux", "screen"}) {
+    for (bool typed : {true, false}) {
+      SCOPED_TRACE(std::string(term) + (typed ? ", Ctrl-C typed" : ", SIGINT sent"));
+      PtyOptions options = WithStation();
+      options.term = term;
+      PtySession tavo{TavoPath, options};
+      ASSERT_TRUE(WaitForMenu(tavo)) << tavo.ScreenText();
+      if (typed) {
+        tavo.SendKeys("\x03");
+      } else {
+        tavo.SendSignal(SIGINT);
+      }
+      ExitResult result = tavo.WaitExit();
+      ASSERT_TRUE(result.ended);
+      EXPECT_FALSE(result.bySignal);
+      EXPECT_EQ(result.status, 255);
+      EXPECT_EQ(tavo.CountInOutput("^C"), 1) << tavo.Output();
+      const std::string& output = tavo.Output();
+      EXPECT_EQ(output.substr(output.find("^C")), "^C\r\n") << "written last, with one line end";
+      const std::string screen = tavo.ScreenText();
+      EXPECT_NE(screen.find("^C"), std::string::npos) << screen;
+      EXPECT_EQ(screen.find("^C"), screen.rfind("^C")) << screen;
+      std::string why;
+      EXPECT_TRUE(tavo.TerminalRestored(&why)) << why;
+    }
   }
 }
 

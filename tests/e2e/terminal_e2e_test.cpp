@@ -333,3 +333,111 @@ TEST(TerminalGoneE2eTest, AFailedWriteEndsTheRunAsAHangUp) {
   EXPECT_TRUE(result.bySignal);
   EXPECT_EQ(result.status, SIGHUP);
 }
+
+namespace {
+
+// Key 1's grid square prompt, with what has been typed at it.
+std::string GridAnswerRow(const std::string& typed) { return std::string(GridPrompt) + "  " + typed; }
+
+// An X10 mouse report with the byte in one of its three places (button,
+// column, row) and blanks (button 1, column or row 0) in the others.
+std::string MouseReport(int place, int byte) {
+  std::string report = "\x1b[M   ";
+  report[static_cast<std::size_t>(3 + place)] = static_cast<char>(byte);
+  return report;
+}
+
+}  // namespace
+
+// Mouse reports with every byte from 0x20 to 0xFF in each of their three
+// places, at a prompt: 0x7F (column or row 95) is no Backspace, and bytes
+// from 0x80 on are no UTF-8 that could swallow the keys after them.  Each
+// report is dropped whole, and the answer holds only what was typed.
+TEST(TerminalInputE2eTest, MouseReportsOfEveryByteAreDroppedWhole) {
+  PtySession tavo{TavoPath, WithStation()};
+  ASSERT_TRUE(WaitForMenu(tavo)) << tavo.ScreenText();
+  tavo.SendKeys("1");
+  ASSERT_TRUE(tavo.WaitForText(10, GridPrompt)) << tavo.ScreenText();
+  std::string typed;
+  for (int place = 0; place < 3; ++place) {
+    SCOPED_TRACE("place " + std::to_string(place));
+    std::string reports;
+    for (int byte = 0x20; byte <= 0xFF; ++byte) reports += MouseReport(place, byte);
+    typed += std::to_string(place);
+    tavo.SendKeys(std::to_string(place) + reports + "-");
+    typed += "-";
+    ASSERT_TRUE(tavo.WaitUntil([&] { return tavo.RowText(10) == GridAnswerRow(typed); })) << tavo.RowText(10);
+  }
+  // Each report on its own, as a mouse sends it, typed between.
+  for (int place = 0; place < 3; ++place) {
+    for (int byte : {0x7F, 0x80, 0xC3, 0xE2, 0xF0, 0xFF}) {
+      tavo.SendKeys(MouseReport(place, byte));
+    }
+  }
+  tavo.SendKeys("x");
+  typed += "x";
+  EXPECT_TRUE(tavo.WaitUntil([&] { return tavo.RowText(10) == GridAnswerRow(typed); })) << tavo.RowText(10);
+}
+
+// At the first-run offer any key but Y ends the run: a mouse report is no
+// key there, whatever its bytes.
+TEST(TerminalInputE2eTest, AMouseReportIsNoAnswerToTheFirstRunOffer) {
+  PtySession tavo{TavoPath};
+  ASSERT_TRUE(tavo.WaitForText(15, "Press Y to run Setup or any Other key to quit")) << tavo.ScreenText();
+  tavo.SendKeys(MouseReport(1, 0x7F) + MouseReport(2, 0xC3) + MouseReport(0, 0xFF) + "y");
+  EXPECT_TRUE(tavo.WaitForText(15, "Do you want to change these values?")) << tavo.ScreenText();
+}
+
+// Terminals send control strings in answer to queries that other programs
+// made (a colour, a version, a capability): at a prompt each is dropped
+// whole, up to its end, and the answer holds only what was typed.
+TEST(TerminalInputE2eTest, ControlStringsAreDroppedWhole) {
+  const std::string strings[] = {
+      "\x1b]11;rgb:00\x07",                            // OSC ended by BEL
+      "\x1b]11;rgb:0000/0000/0000\x1b\\",              // ... by ST
+      "\x1b]52;c;" + std::string(3000, 'Q') + "\x07",  // a long one
+      "\x1bP1$r0m\x1b\\",                              // DCS
+      "\x1bP>|xterm(388)\x1b\\",
+      "\x1b_Gi=1;OK\x1b\\",  // APC
+      "\x1b^private\x1b\\",  // PM
+      "\x1bXtext\x1b\\",     // SOS
+      "\xc2\x9d"
+      "11;rgb:00\xc2\x9c",  // C1 OSC and ST, as UTF-8
+  };
+  PtySession tavo{TavoPath, WithStation()};
+  ASSERT_TRUE(WaitForMenu(tavo)) << tavo.ScreenText();
+  tavo.SendKeys("1");
+  ASSERT_TRUE(tavo.WaitForText(10, GridPrompt)) << tavo.ScreenText();
+  std::string typed;
+  char next = 'A';
+  for (const std::string& text : strings) {
+    SCOPED_TRACE(text.substr(1, 12));
+    tavo.SendKeys(text + next);
+    typed += next++;
+    ASSERT_TRUE(tavo.WaitUntil([&] { return tavo.RowText(10) == GridAnswerRow(typed); })) << tavo.RowText(10);
+  }
+}
+
+// Below 80 columns the size message breaks its lines between words, at
+// widths down to one where its longest word just fits.
+TEST(TerminalInputE2eTest, TheTooSmallMessageBreaksBetweenWords) {
+  for (int width : {79, 59, 40, 25, 13, 8}) {
+    SCOPED_TRACE("width " + std::to_string(width));
+    PtySession tavo{TavoPath, WithStation()};
+    ASSERT_TRUE(WaitForMenu(tavo)) << tavo.ScreenText();
+    tavo.Resize(width, 20);
+    const std::string text = "tavo needs a terminal of at least 80x24; this one is " + std::to_string(width) +
+                             "x20. Enlarge the window, or press Ctrl-C to quit.";
+    std::string shown;
+    EXPECT_TRUE(tavo.WaitUntil([&] {
+      shown.clear();
+      for (int row = 1; row <= 20; ++row) {
+        const std::string line = tavo.RowText(row);
+        if (line.empty()) continue;
+        if (!shown.empty()) shown += ' ';
+        shown += line;
+      }
+      return shown == text;
+    })) << tavo.ScreenText();
+  }
+}

@@ -2,7 +2,11 @@
 //
 // Bytes below 0x80 are those characters; 0x80 to 0xEF stand for characters
 // beyond ASCII (U+00A0 on, many of them in code page 437); 0xF0 to 0xFF
-// for keys that the terminal library named.  Properties:
+// for keys that the terminal library named.  An input that begins with
+// 0xFF is read otherwise: the bytes after it are UTF-8 input as a terminal
+// sends it (mouse reports with raw bytes, broken characters and all),
+// except 0xF8 to 0xFF, which are never UTF-8 and stand for named keys
+// (Backspace among them).  Properties:
 //   * the keys and the break do not depend on where the input is cut: the
 //     whole input decoded at once, the input cut at any one place, and the
 //     input fed one character at a time, each finished at the end, give
@@ -78,9 +82,16 @@ void DecodeCut(const std::vector<TerminalInput>& input, const std::vector<int>& 
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::vector<TerminalInput> input;
-  for (std::size_t i = 0; i < size && i < MaxInput; ++i) {
+  const bool bytes = size > 0 && data[0] == 0xFF;
+  for (std::size_t i = bytes ? 1 : 0; i < size && input.size() < MaxInput; ++i) {
     const std::uint8_t b = data[i];
-    if (b < 0x80) {
+    if (bytes) {
+      if (b < 0xF8) {
+        input.push_back(TerminalInput{false, b, {}, true});
+      } else {
+        input.push_back(TerminalInput{true, 0, Names[b - 0xF8 + 8]});
+      }
+    } else if (b < 0x80) {
       input.push_back(TerminalInput{false, b, {}});
     } else if (b < 0xF0) {
       input.push_back(TerminalInput{false, static_cast<char32_t>(0xA0 + (b - 0x80)), {}});

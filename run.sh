@@ -14,7 +14,7 @@ root=$(cd "$(dirname "$0")" && pwd -P)
   sh scripts/deps.sh run
   mkdir -p build
   log=build/release.log
-  what="run.sh: building tavo in build/release (the first build takes about half a minute)"
+  what="run.sh: building tavo (about half a minute the first time)"
   said=0
   : >"$log"
   if [ ! -f build/release/CMakeCache.txt ]; then

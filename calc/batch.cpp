@@ -8,6 +8,7 @@
 
 #include "calc/output.h"
 #include "text/escape.h"
+#include "text/word_message.h"
 #include "text/write_all.h"
 
 namespace {
@@ -22,7 +23,8 @@ constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // Up to three words of the line; count is the number found (3: three or
-// more).
+// more).  A word that ends in a comma goes on over the blanks after it, so
+// "42.5, -71.25" is one point.
 int SplitWords(std::string_view line, std::string_view words[3]) {
   int count = 0;
   std::size_t i = 0;
@@ -30,7 +32,13 @@ int SplitWords(std::string_view line, std::string_view words[3]) {
     while (i < line.size() && IsBlank(line[i])) ++i;
     if (i == line.size()) break;
     const std::size_t start = i;
-    while (i < line.size() && !IsBlank(line[i])) ++i;
+    for (;;) {
+      while (i < line.size() && !IsBlank(line[i])) ++i;
+      std::size_t next = i;
+      while (next < line.size() && IsBlank(line[next])) ++next;
+      if (line[i - 1] != ',' || next == line.size()) break;
+      i = next;
+    }
     words[count++] = line.substr(start, i - start);
   }
   return count;
@@ -48,7 +56,7 @@ bool ErrorLine(std::string& out, std::string_view why) {
 
 // ERROR, then "word": what.
 bool WordError(std::string& out, std::string_view word, std::string_view what) {
-  return ErrorLine(out, "\"" + std::string(word) + "\": " + std::string(what));
+  return ErrorLine(out, WordMessage(word, what));
 }
 
 }  // namespace

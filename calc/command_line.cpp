@@ -104,7 +104,8 @@ const char* const HelpText =
     "after a value gives its side.  Without letters, north and EAST are positive\n"
     "(ISO 6709, as GPS receivers show them): -71.25 is 71.25 degrees west.  This\n"
     "is the opposite of tavo's screens and of TAVO.DAT, where west longitudes are\n"
-    "positive.\n"
+    "positive.  \u2019 and \u201d (as phones type them), \u2032 \u2033 \u02b9 and \u02ba also mark\n"
+    "minutes and seconds, and a blank may follow the comma (42.5, -71.25).\n"
     "\n"
     "Options:\n"
     "  --home      FROM is the station stored in TAVO.DAT in the current directory\n"
@@ -157,11 +158,21 @@ bool ParseCommandLine(int argc, const char* const* argv, CalcOptions& options, s
   // The word right after a bare --rotate, which may be its HOST[:PORT].
   int rotateNext = -1;
   std::size_t rotatorWord = std::string::npos;
+  bool afterComma = false;  // the last word was a point that ended in a comma
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
+    if (afterComma && !arg.empty()) {
+      // "42.5, -71.25" unquoted: the longitude after the blank is the same
+      // point's.
+      options.words.back() += " ";
+      options.words.back() += arg;
+      afterComma = false;
+      continue;
+    }
     if (optionsEnded || arg == "-" || IsPointLike(arg) || arg.empty() || arg[0] != '-') {
       if (i == rotateNext && !optionsEnded) rotatorWord = options.words.size();
       options.words.emplace_back(arg);
+      afterComma = !arg.empty() && arg.back() == ',';
       continue;
     }
     if (arg == "--rotate") {

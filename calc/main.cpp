@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "calc/adif.h"
@@ -16,6 +18,8 @@
 #include "text/escape.h"
 #include "station/station_file.h"
 #include "calc/rotate.h"
+#include "text/replace_file.h"
+#include "text/standard_descriptors.h"
 #include "text/write_all.h"
 
 #ifndef TAVO_VERSION
@@ -153,9 +157,7 @@ int RunMap(const CalcOptions& options, const CalcPoint* home) {
   return StatusGood;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   CalcOptions options;
   std::string error;
   if (!ParseCommandLine(argc, argv, options, error)) {
@@ -196,5 +198,23 @@ int main(int argc, char** argv) {
     }
     default:
       return RunOne(options, home);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  OpenMissingStandardDescriptors();
+  // A map being written when the program is told to end leaves no named
+  // temporary file; a write past the file size limit fails with EFBIG
+  // ("File too large") instead of ending the program.
+  UnlinkPendingTemporaryOnSignals();
+  std::signal(SIGXFSZ, SIG_IGN);
+  try {
+    return Run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    // Said without making a text, since memory has run out.
+    WriteAll(STDERR_FILENO, std::string_view("tavo-calc: out of memory\n"));
+    return StatusIoFailure;
   }
 }

@@ -1,6 +1,7 @@
 #include "calc/output.h"
 
 #include <cmath>
+#include <initializer_list>
 
 #include "coords/degrees.h"
 #include "text/format.h"
@@ -43,6 +44,17 @@ std::string FormatDMS(Degrees value, bool isLat) {
   return text;
 }
 
+// The fields joined by tabs, and the line end.
+void AppendRow(std::string& out, std::initializer_list<std::string> fields) {
+  bool first = true;
+  for (const std::string& field : fields) {
+    if (!first) out += '\t';
+    out += field;
+    first = false;
+  }
+  out += '\n';
+}
+
 }  // namespace
 
 void ComputeLine(const CalcPoint& from, const CalcPoint& to, bool exact, CalcLine& line) {
@@ -66,27 +78,12 @@ std::string FormatDistance(long double value) { return FormatFixed(value, 0, Dis
 std::string FormatBearing(long double bearing) { return FormatFixed(bearing, 0, BearingDecimals); }
 
 void AppendPairRow(std::string& out, const CalcPoint& from, const CalcPoint& to, const CalcLine& line) {
-  out += from.grid;
-  out += '\t';
-  out += to.grid;
-  out += '\t';
-  out += FormatDistance(line.km);
-  out += '\t';
-  out += FormatDistance(line.miles);
-  out += '\t';
-  out += FormatBearing(line.forward);
-  out += '\t';
-  out += FormatBearing(line.reverse);
-  out += '\n';
+  AppendRow(out, {from.grid, to.grid, FormatDistance(line.km), FormatDistance(line.miles),
+                  FormatBearing(line.forward), FormatBearing(line.reverse)});
 }
 
 void AppendPointRow(std::string& out, const CalcPoint& point) {
-  out += point.grid;
-  out += '\t';
-  out += FormatCoordinate(point.lat);
-  out += '\t';
-  out += FormatCoordinate(point.lon);
-  out += '\n';
+  AppendRow(out, {point.grid, FormatCoordinate(point.lat), FormatCoordinate(point.lon)});
 }
 
 void AppendPairReport(std::string& out, const CalcPoint& from, const CalcPoint& to, const CalcLine& line) {

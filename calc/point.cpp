@@ -2,6 +2,7 @@
 
 #include "coords/text.h"
 #include "grid/codec.h"
+#include "text/word_message.h"
 
 namespace {
 
@@ -10,11 +11,7 @@ char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + '
 
 // "word": what
 bool Fail(std::string_view word, std::string_view what, std::string& why) {
-  why.clear();
-  why += '"';
-  why += word;
-  why += "\": ";
-  why += what;
+  why = WordMessage(word, what);
   return false;
 }
 

@@ -120,6 +120,8 @@ void OnEndingSignal(int sig) {
     WriteAll(STDOUT_FILENO, ExitBytes[current], static_cast<std::size_t>(ExitBytesLength[current]));
     tcsetattr(STDOUT_FILENO, TCSANOW, &ShellModes);
   }
+  // A save under way leaves no named temporary file behind.
+  UnlinkPendingTemporary();
   struct sigaction action;
   std::memset(&action, 0, sizeof action);
   action.sa_handler = SIG_DFL;

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "coords/text.h"
+#include "text/escape.h"
+#include "text/word_message.h"
 
 namespace {
 
@@ -28,9 +30,15 @@ constexpr auto PowersOfTen = [] {
 // holds exactly.
 constexpr int MaxExactDigits = 19;
 
-// The degree, minute and second signs beside the plain letters and quotes.
-constexpr std::string_view PrimeUtf8 = "\xE2\x80\xB2";        // ′
-constexpr std::string_view DoublePrimeUtf8 = "\xE2\x80\xB3";  // ″
+// The minute and second signs beside the plain letters and quotes: the
+// primes, the modifier letters that stand for them, and the closing
+// quotation marks that phones and word processors put for ' and ".
+constexpr std::string_view PrimeUtf8 = "\xE2\x80\xB2";             // ′ U+2032
+constexpr std::string_view DoublePrimeUtf8 = "\xE2\x80\xB3";       // ″ U+2033
+constexpr std::string_view ModifierPrimeUtf8 = "\xCA\xB9";         // ʹ U+02B9
+constexpr std::string_view ModifierDoublePrimeUtf8 = "\xCA\xBA";   // ʺ U+02BA
+constexpr std::string_view RightSingleQuoteUtf8 = "\xE2\x80\x99";  // ’ U+2019
+constexpr std::string_view RightDoubleQuoteUtf8 = "\xE2\x80\x9D";  // ” U+201D
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
@@ -38,11 +46,7 @@ char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + '
 
 // "word": what
 bool Fail(std::string_view word, std::string_view what, std::string& why) {
-  why.clear();
-  why += '"';
-  why += word;
-  why += "\": ";
-  why += what;
+  why = WordMessage(word, what);
   return false;
 }
 
@@ -122,7 +126,9 @@ bool UnitSign(std::string_view text, std::size_t i, Unit expected, bool minutesB
     Unit unit;
   };
   for (const Sign& s : {Sign{std::string_view(DegreeSignUtf8), UnitDegrees}, Sign{PrimeUtf8, UnitMinutes},
-                        Sign{DoublePrimeUtf8, UnitSeconds}}) {
+                        Sign{DoublePrimeUtf8, UnitSeconds}, Sign{ModifierPrimeUtf8, UnitMinutes},
+                        Sign{ModifierDoublePrimeUtf8, UnitSeconds}, Sign{RightSingleQuoteUtf8, UnitMinutes},
+                        Sign{RightDoubleQuoteUtf8, UnitSeconds}}) {
     if (rest.substr(0, s.text.size()) == s.text) {
       unit = s.unit;
       length = s.text.size();
@@ -196,7 +202,11 @@ bool ParseCoordinate(std::string_view word, std::string_view text, bool isLat, D
       return Fail(word, std::string("the hemisphere letter '") + c + "' goes after its value, in the " + axis,
                   why);
     }
-    return Fail(word, std::string("unexpected '") + c + "' in the " + axis, why);
+    // The whole character, never a part of one.
+    const std::size_t length = Utf8CharacterLength(text.substr(i));
+    return Fail(word,
+                "unexpected '" + std::string(text.substr(i, length == 0 ? 1 : length)) + "' in the " + axis,
+                why);
   }
   if (next == UnitDegrees || !given[UnitDegrees]) {
     return Fail(word, std::string("no degrees in the ") + axis, why);
@@ -237,7 +247,10 @@ bool ParseLatLon(std::string_view word, Degrees& lat, Degrees& lon, std::string&
   if (word.find(',', comma + 1) != std::string_view::npos) return Fail(word, "more than one comma", why);
   Degrees readLat = 0, readLon = 0;
   if (!ParseCoordinate(word, word.substr(0, comma), true, readLat, why)) return false;
-  if (!ParseCoordinate(word, word.substr(comma + 1), false, readLon, why)) return false;
+  // Blanks after the comma, as in "42.5, -71.25".
+  std::size_t lonStart = comma + 1;
+  while (lonStart < word.size() && (word[lonStart] == ' ' || word[lonStart] == '\t')) ++lonStart;
+  if (!ParseCoordinate(word, word.substr(lonStart), false, readLon, why)) return false;
   lat = readLat;
   lon = readLon;
   return true;

@@ -16,8 +16,11 @@ std::string HemisphereName(Degrees x, std::string_view kind);
 // A latitude and a longitude joined by a comma, in decimal degrees or
 // degrees, minutes and seconds; the longitude EAST-positive (ISO 6709):
 //   42.5,-71.25   42:30:00N,71:15:00W   42d30m0sN,71d15mW   42°30′N,71°15′W
-//   (' and " stand for ′ and ″, ° ′ ″ in UTF-8; a number without a unit
-//   after degrees or minutes is the next unit: 42d30 is 42°30′).
+//   42.5, -71.25   42°30’N,71°15’W   42°30′15″N,71°15ʹ30ʺW
+//   (' and " stand for ′ and ″, as do ’ and ” (what phones and word
+//   processors make of them) and the modifier letters ʹ and ʺ; ° ′ ″ ’ ” ʹ
+//   ʺ in UTF-8; blanks may follow the comma; a number without a unit after
+//   degrees or minutes is the next unit: 42d30 is 42°30′).
 // A hemisphere letter (N, S for the latitude, E, W for the longitude, any
 // case) after a value gives its side; without one the sign counts, north
 // and east positive.  In the seconds place "s" is the unit, so 15 seconds

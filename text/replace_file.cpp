@@ -12,6 +12,7 @@
 #include <limits.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -163,7 +164,7 @@ int ErrnoOr(int fallback) { return errno != 0 ? errno : fallback; }
 void SyncDirectory(const std::string& directory) {
   const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd >= 0) {
-    ::fsync(fd);
+    Calls.sync(fd);
     ::close(fd);
   }
 }
@@ -196,8 +197,41 @@ ReplaceResult FillAndClose(int fd, const ReplaceContent& content) {
   return {};
 }
 
+// The link of the unnamed file open on keep to a free random name beside
+// path, then the rename of that name over path; the errno of the call that
+// failed in linkError or renameError.  After a failed rename the name is
+// removed again.
+struct LinkAndRename {
+  int linkError = 0;
+  int renameError = 0;
+};
+
+void LinkThenRename(int keep, std::string& name, const std::string& path, volatile LinkAndRename& outcome) {
+  int error = EEXIST;
+  for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
+    RandomizeName(name);
+    errno = 0;
+    error = Calls.linkUnnamed(keep, name.c_str()) == 0 ? 0 : ErrnoOr(EIO);
+  }
+  outcome.linkError = error;
+  if (error != 0) return;
+  SetPending(name);
+  errno = 0;
+  if (Calls.rename(name.c_str(), path.c_str()) != 0) {
+    outcome.renameError = ErrnoOr(EIO);
+    Calls.unlink(name.c_str());
+  }
+  ClearPending();
+}
+
 // The unnamed file open on keep gets the name path: directly when path does
-// not exist, else under a random name that is then renamed over path.
+// not exist, so that it never has another name; else under a random name
+// that is then renamed over path.  The random name exists only between
+// those two calls, and they are made by a child that shares this process's
+// memory and waits for nothing (vfork): should this process be killed
+// between them (SIGKILL included), the child still makes the rename, and
+// no second name is left.  Only a kill of the child itself, which nothing
+// sends but a kill of the whole process group, could leave the name.
 ReplaceResult LinkIntoPlace(int keep, const std::string& path, const std::string& directoryPrefix,
                             bool pathExists) {
   errno = 0;
@@ -208,22 +242,22 @@ ReplaceResult LinkIntoPlace(int keep, const std::string& path, const std::string
   }
   std::string name = directoryPrefix + TemporaryPrefix + RandomPart;
   if (name.size() >= sizeof PendingName) return {ENAMETOOLONG, ReplaceStage::Rename};
-  int error = EEXIST;
-  for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
-    RandomizeName(name);
-    errno = 0;
-    error = Calls.linkUnnamed(keep, name.c_str()) == 0 ? 0 : ErrnoOr(EIO);
+  volatile LinkAndRename outcome;
+  const pid_t child = ::vfork();
+  if (child == 0) {
+    LinkThenRename(keep, name, path, outcome);
+    ::_exit(0);
   }
-  if (error != 0) return {error, ReplaceStage::Rename};
-  SetPending(name);
-  errno = 0;
-  if (Calls.rename(name.c_str(), path.c_str()) != 0) {
-    error = ErrnoOr(EIO);
-    Calls.unlink(name.c_str());
-    ClearPending();
-    return {error, ReplaceStage::Rename};
+  if (child < 0) {
+    // No process to spare: the two calls here, the moment between them
+    // open to a kill.
+    LinkThenRename(keep, name, path, outcome);
+  } else {
+    while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+    }
   }
-  ClearPending();
+  if (outcome.linkError != 0) return {outcome.linkError, ReplaceStage::Rename};
+  if (outcome.renameError != 0) return {outcome.renameError, ReplaceStage::Rename};
   return {};
 }
 
@@ -248,6 +282,32 @@ void UnlinkPendingTemporary() {
   const int savedErrno = errno;
   ::unlink(PendingName);
   errno = savedErrno;
+}
+
+namespace {
+
+// The signal is blocked while the handler runs: raised again with the
+// default action, it ends the process as the handler returns.
+void OnEndingSignal(int sig) {
+  UnlinkPendingTemporary();
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(sig, &action, nullptr);
+  ::raise(sig);
+}
+
+}  // namespace
+
+void UnlinkPendingTemporaryOnSignals() {
+  struct sigaction action {};
+  action.sa_handler = OnEndingSignal;
+  sigemptyset(&action.sa_mask);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+    struct sigaction inherited {};
+    if (::sigaction(sig, nullptr, &inherited) != 0 || inherited.sa_handler == SIG_IGN) continue;
+    ::sigaction(sig, &action, nullptr);
+  }
 }
 
 ReplaceResult ReplaceFile(const std::string& path, std::string_view bytes) {

@@ -130,3 +130,10 @@ bool DirectoryAtFault(const ReplaceResult& result);
 int WriteReplacement(int fd, const void* data, std::size_t size);
 
 void UnlinkPendingTemporary();
+
+// For a program without handlers of its own for SIGINT, SIGTERM, SIGHUP and
+// SIGPIPE (tavo-calc): installs one for each that calls
+// UnlinkPendingTemporary and then ends the program by that signal, as its
+// default action would have.  A signal the program was started with
+// ignored stays ignored.
+void UnlinkPendingTemporaryOnSignals();

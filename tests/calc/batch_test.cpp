@@ -82,6 +82,23 @@ TEST(CalcBatch, EveryLineGetsItsAnswerInOrder) {
   EXPECT_EQ(Answer(good2), "FN42im\t42.500000\t-71.250000\n");
 }
 
+// A blank after the comma stays inside the point, on a line of one point
+// or of two.
+TEST(CalcBatch, ABlankAfterTheCommaIsPartOfThePoint) {
+  struct Case {
+    const char *line, *same;
+  };
+  const Case cases[] = {
+      {"42.5, -71.25", "42.5,-71.25"},
+      {"42.5,\t-71.25 FN31pr", "42.5,-71.25 FN31pr"},
+      {"FN31pr  -33.87,  151.21", "FN31pr -33.87,151.21"},
+      {"42.5, -71.25 -33.87, 151.21", "42.5,-71.25 -33.87,151.21"},
+      {"42.5, ", "42.5,"},  // nothing after the comma: no longitude
+      {"42.5, -71.25 FN31pr JO01aa", "42.5,-71.25 FN31pr JO01aa"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Answer(c.line), Answer(c.same)) << c.line;
+}
+
 TEST(CalcBatch, ErrorsShowControlCharactersAsEscapes) {
   // An Esc sequence and a carriage return in the middle of a word: the
   // answer is one row that carries neither to the terminal.

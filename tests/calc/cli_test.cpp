@@ -66,6 +66,15 @@ TEST_F(CalcCommand, SingleRequestsAndTheirStatuses) {
   EXPECT_EQ(r.out, "grid\tlat\tlon\nQF56od\t-33.870000\t151.210000\n");
   r = Calc("-- -33.87,151.21 42.5,-71.25 --tsv");
   EXPECT_EQ(r.status, 2) << "-- ends the options: --tsv is a third point";
+  // A blank after the comma, quoted or not, and the typographic marks.
+  for (const char* args : {"\"42.5, -71.25\" JO01aa --tsv", "42.5, -71.25 JO01aa --tsv",
+                           "\"42\xC2\xB0"
+                           "30\xE2\x80\x99N,71\xC2\xB0"
+                           "15\xE2\x80\x99W\" JO01aa --tsv"}) {
+    r = Calc(args);
+    EXPECT_EQ(r.status, 0) << args << ": " << r.err;
+    EXPECT_EQ(r.out, Calc("42.5,-71.25 JO01aa --tsv").out) << args;
+  }
   r = Calc("FN31pr FN31p");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");

@@ -49,6 +49,31 @@ TEST(LatLonText, ReadsEastPositiveOrLeavesThePointAlone) {
       {"42,7x1", false, 0, 0, "\"42,7x1\": unexpected 'x' in the longitude"},
       {"91,0", false, 0, 0, "\"91,0\": latitude beyond 90 degrees"},
       {",5", false, 0, 0, "\",5\": no latitude"},
+      // The typographic marks for minutes and seconds, and blanks after
+      // the comma.
+      {"42\xC2\xB0"
+       "30\xE2\x80\x99N,71\xC2\xB0"
+       "15\xE2\x80\x99W",
+       true, 42.5L, -71.25L, ""},
+      {"42\xC2\xB0"
+       "30\xE2\x80\x99"
+       "36\xE2\x80\x9DN,71\xC2\xB0"
+       "15\xE2\x80\xB2"
+       "36\xE2\x80\xB3W",
+       true, (30 / 60.0L + 42) + 36 / 3600.0L, -((15 / 60.0L + 71) + 36 / 3600.0L), ""},
+      {"42\xC2\xB0"
+       "30\xCA\xB9"
+       "36\xCA\xBAS,71d15\xCA\xB9"
+       "E",
+       true, -((30 / 60.0L + 42) + 36 / 3600.0L), 15 / 60.0L + 71, ""},
+      {"42.5, -71.25", true, 42.5L, -71.25L, ""},
+      {"42.5,\t -71.25", true, 42.5L, -71.25L, ""},
+      {"42.5 ,-71.25", false, 0, 0, "\"42.5 ,-71.25\": unexpected ' ' in the latitude"},
+      {"42.5, ", false, 0, 0, "\"42.5, \": no longitude"},
+      // A character that is no sign is quoted whole, half of none is kept.
+      {"42\xE2\x80\x98,71", false, 0, 0, "\"42\xE2\x80\x98,71\": unexpected '\xE2\x80\x98' in the latitude"},
+      {"42,71\xC2\xAB", false, 0, 0, "\"42,71\xC2\xAB\": unexpected '\xC2\xAB' in the longitude"},
+      {"42\xE2\x80,71", false, 0, 0, "\"42\xE2\x80,71\": unexpected '\xE2' in the latitude"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.word);

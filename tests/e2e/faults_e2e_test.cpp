@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -241,6 +242,53 @@ TEST(SaveKillE2eTest, AKillAtAnyStepLeavesTheOldFileOrTheNewOne) {
       EXPECT_EQ(temps[0].filename().string().rfind(".tavo-", 0), 0u) << temps[0];
       EXPECT_EQ(ReadFile(temps[0]), c.tempContent);
     }
+  }
+}
+
+// A signal in the middle of a save whose temporary file has a name (a file
+// system without unnamed files): one that ends the program at once removes
+// that file in its handler before the terminal is restored, and TAVO.DAT
+// stays the old one; SIGTERM, SIGHUP and SIGINT end the run at its next
+// step, once the save is complete.  Nothing is left behind either way.
+TEST(SaveKillE2eTest, ASignalDuringASaveLeavesNoTemporaryFile) {
+  struct Case {
+    int sig;
+    const char* station;  // TAVO.DAT afterwards
+    int status;           // how the run ends: by the signal, or 255 after a break
+  } cases[] = {
+      {SIGQUIT, OldStation, SIGQUIT}, {SIGPIPE, OldStation, SIGPIPE},   {SIGUSR1, OldStation, SIGUSR1},
+      {SIGXCPU, OldStation, SIGXCPU}, {SIGRTMIN, OldStation, SIGRTMIN}, {SIGTERM, NewStation, SIGTERM},
+      {SIGHUP, NewStation, SIGHUP},   {SIGINT, NewStation, 255},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(strsignal(c.sig));
+    PtyOptions options = WithStation(OldStation);
+    options.arguments = {"Written", "named"};
+    PtySession tavo{TavoHoldSavePath, options};
+    ASSERT_TRUE(WaitForMenu(tavo)) << tavo.ScreenText();
+    tavo.SendKeys("7");
+    ASSERT_TRUE(SaveNewStation(tavo)) << tavo.ScreenText();
+    ASSERT_TRUE(tavo.WaitStopped()) << "not stopped in the save\n" << tavo.ScreenText();
+    const fs::path dir = tavo.WorkDir();
+    auto others = [&] {
+      std::vector<fs::path> found;
+      for (const auto& entry : fs::directory_iterator(dir)) {
+        if (entry.path().filename() != "TAVO.DAT") found.push_back(entry.path());
+      }
+      return found;
+    };
+    ASSERT_EQ(others().size(), 1u) << "the save has no named temporary file";
+    tavo.SendSignal(c.sig);
+    tavo.SendSignal(SIGCONT);
+    ExitResult result = tavo.WaitExit();
+    ASSERT_TRUE(result.ended);
+    EXPECT_EQ(result.bySignal, c.sig != SIGINT);
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(ReadFile(dir / "TAVO.DAT"), c.station);
+    const std::vector<fs::path> left = others();
+    EXPECT_TRUE(left.empty()) << left.front();
+    std::string why;
+    EXPECT_TRUE(tavo.TerminalRestored(&why)) << why;
   }
 }
 

@@ -1,9 +1,12 @@
-// tavo_hold_save STEP: tavo, with a station save that stops the process
-// (SIGSTOP) at one step boundary, so that a test can kill it exactly there.
+// tavo_hold_save STEP [named]: tavo, with a station save that stops the
+// process (SIGSTOP) at one step boundary, so that a test can kill it
+// exactly there.  With "named" the save takes the way of file systems
+// without unnamed files: its temporary file has a name from the start.
 //
 // A test program only: tavo itself is unchanged, takes no arguments and
 // has no such hook.  Apart from the stop this is tavo's own main().
 // STEP is one of Created, Written, Synced, Closed, Renamed.
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -29,22 +32,29 @@ void StopAtHeldStep(SaveStep step) {
   if (step == HoldAt) std::raise(SIGSTOP);
 }
 
+int NoUnnamedFiles(const char*, mode_t) {
+  errno = EOPNOTSUPP;
+  return -1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const StepName* found = nullptr;
-  if (argc == 2) {
+  const bool named = argc == 3 && std::strcmp(argv[2], "named") == 0;
+  if (argc == 2 || named) {
     for (const StepName& s : StepNames) {
       if (std::strcmp(argv[1], s.name) == 0) found = &s;
     }
   }
   if (found == nullptr) {
-    std::fputs("usage: tavo_hold_save Created|Written|Synced|Closed|Renamed\n", stderr);
+    std::fputs("usage: tavo_hold_save Created|Written|Synced|Closed|Renamed [named]\n", stderr);
     return 2;
   }
   HoldAt = found->step;
   StationFileCalls calls = DefaultStationFileCalls();
   calls.between = StopAtHeldStep;
+  if (named) calls.openUnnamed = NoUnnamedFiles;
   SetStationFileCalls(calls);
   return RunTavo();
 }

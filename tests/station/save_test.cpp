@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <iostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -238,6 +242,60 @@ TEST_F(SaveTest, LinksAreReplacedAndNeverFollowed) {
   EXPECT_EQ(SaveStationFile(NewContent), 0);
   EXPECT_EQ(ReadFile("TAVO.DAT"), NewContent);
   EXPECT_EQ(ReadFile("other"), OldContent);
+}
+
+// SIGKILL at random moments of saves: a child saves TAVO.DAT over and
+// over, each time the other of two contents, and is killed after a random
+// delay of up to three times what one save takes.  After every kill TAVO.DAT
+// is one of the two contents, whole, and nothing else is in the directory:
+// the new file has no name until it is complete (O_TMPFILE).  200 kills.
+TEST_F(SaveTest, KilledAtRandomMomentsASaveLeavesNoTemporaryAndNoPartialFile) {
+  ASSERT_TRUE(UnnamedFilesWork(".")) << "the test directory's file system has no O_TMPFILE";
+  constexpr int Kills = 200;
+  const std::string contents[] = {OldContent, NewContent};
+  // The delays span about three saves, however long the disk takes for one.
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < 5; ++i) ASSERT_EQ(SaveStationFile(contents[i % 2]), 0);
+  const auto perSave =
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start) / 5;
+  std::mt19937 random(20261222);
+  std::uniform_int_distribution<long> delayMicroseconds(0, 3 * perSave.count());
+  int seen[2] = {0, 0};
+  int savesDone = 0;  // by all children together, from their pipe
+  for (int run = 0; run < Kills; ++run) {
+    int done[2];
+    ASSERT_EQ(pipe(done), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(done[0]);
+      for (unsigned n = 0;; ++n) {
+        if (SaveStationFile(contents[n % 2]) != 0) _exit(1);
+        const char one = 1;
+        if (write(done[1], &one, 1) != 1) _exit(2);
+      }
+    }
+    close(done[1]);
+    usleep(static_cast<useconds_t>(delayMicroseconds(random)));
+    kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the saving child failed on its own: " << status;
+    char buffer[4096];
+    for (ssize_t n; (n = read(done[0], buffer, sizeof buffer)) > 0;) savesDone += static_cast<int>(n);
+    close(done[0]);
+
+    ASSERT_EQ(Listing(), std::set<std::string>{"TAVO.DAT"}) << "after kill " << run;
+    const std::string now = ReadFile("TAVO.DAT");
+    ASSERT_TRUE(now == OldContent || now == NewContent) << "after kill " << run << ": \"" << now << "\"";
+    ++seen[now == NewContent ? 1 : 0];
+  }
+  std::cout << Kills << " kills at up to " << 3 * perSave.count() << " us, " << savesDone
+            << " saves completed between them; TAVO.DAT afterwards " << seen[0]
+            << " times the first content, " << seen[1] << " times the second\n";
+  // Kills landed at different points of the saves, not all at one.
+  EXPECT_GT(seen[0], 0);
+  EXPECT_GT(seen[1], 0);
 }
 
 }  // namespace

@@ -1,0 +1,266 @@
+// tavo-calc and its files as the operating system treats them: maps killed
+// at random moments, maps over protected files, closed standard
+// descriptors, and memory that runs out.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <random>
+#include <set>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "tests/support/calc_run.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Starts tavo-calc in dir with these arguments, its standard input and
+// output on /dev/null and its standard error into errFile ("" for
+// /dev/null).  closeFd, when 0 to 2, is closed instead.
+pid_t StartCalc(const fs::path& dir, const std::vector<std::string>& arguments, int closeFd = -1,
+                const std::string& errFile = "") {
+  const pid_t child = fork();
+  if (child != 0) return child;
+  if (chdir(dir.c_str()) != 0) _exit(120);
+  const int null = open("/dev/null", O_RDWR);
+  const int err = errFile.empty() ? null : open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (null < 0 || err < 0) _exit(121);
+  dup2(null, STDIN_FILENO);
+  dup2(null, STDOUT_FILENO);
+  dup2(err, STDERR_FILENO);
+  if (null > STDERR_FILENO) close(null);
+  if (err > STDERR_FILENO && err != null) close(err);
+  if (closeFd >= 0) close(closeFd);
+  std::vector<char*> argv{const_cast<char*>(TAVO_CALC_EXECUTABLE)};
+  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  execv(TAVO_CALC_EXECUTABLE, argv.data());
+  _exit(122);
+}
+
+int WaitStatus(pid_t child) {
+  int status = 0;
+  if (waitpid(child, &status, 0) != child) return -2;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status) - 100;
+}
+
+// The names in dir once the program's helper, which may outlive a killed
+// tavo-calc by a few microseconds (the link and rename of the new map),
+// has ended: listed again until nothing but wall.svg is there, for at most
+// 100 ms.
+std::set<std::string> SettledListing(const fs::path& dir) {
+  std::set<std::string> names = Listing(dir);
+  for (int i = 0; i < 20 && names.size() > 1; ++i) {
+    usleep(5000);
+    names = Listing(dir);
+  }
+  return names;
+}
+
+const std::vector<std::string> MapArguments = {"--map", "wall.svg", "FN31pr", "JO01aa", "QF56od", "PM95"};
+
+// SIGKILL at random moments of a map's writing: 200 runs of tavo-calc,
+// each killed after a random delay of up to 1.2 times what one whole run
+// takes, over an old map.  After each the map is the old file or the
+// complete new one, byte for byte, and nothing else is in the directory.
+// Four runs at a time, each in a directory of its own.
+TEST(CalcFiles, AMapKilledAtRandomMomentsLeavesNoTemporaryAndNoPartialMap) {
+  constexpr std::size_t Lanes = 4;
+  constexpr int Kills = 200;
+  std::vector<std::unique_ptr<TempDir>> places;
+  for (std::size_t lane = 0; lane < Lanes; ++lane) {
+    places.push_back(std::make_unique<TempDir>("tavo-calc-kill"));
+    ASSERT_TRUE(places.back()->Made());
+  }
+  ASSERT_TRUE(UnnamedFilesWork(places[0]->Path())) << "the test directory's file system has no O_TMPFILE";
+  // The complete new map, and how long a run takes.
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(WaitStatus(StartCalc(places[0]->Path(), MapArguments)), 0);
+  const auto run =
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+  const std::string newMap = ReadFile(places[0]->Path() / "wall.svg");
+  ASSERT_NE(newMap.rfind("</svg>"), std::string::npos);
+  const std::string oldMap = "an old map";
+
+  std::mt19937 random(20261222);
+  std::uniform_int_distribution<long> delay(0, run.count() * 6 / 5);
+  int killed = 0, oldAfter = 0, newAfter = 0;
+  for (std::size_t round = 0; round < Kills / Lanes; ++round) {
+    // Each lane's kill time, from the start of the round, in order.
+    std::vector<std::pair<long, std::size_t>> kills;
+    pid_t children[Lanes];
+    const auto roundStart = std::chrono::steady_clock::now();
+    for (std::size_t lane = 0; lane < Lanes; ++lane) {
+      WriteFile(places[lane]->Path() / "wall.svg", oldMap);
+      children[lane] = StartCalc(places[lane]->Path(), MapArguments);
+      ASSERT_GT(children[lane], 0);
+      kills.emplace_back(delay(random), lane);
+    }
+    std::sort(kills.begin(), kills.end());
+    for (const auto& [at, lane] : kills) {
+      std::this_thread::sleep_until(roundStart + std::chrono::microseconds(at));
+      kill(children[lane], SIGKILL);
+    }
+    for (std::size_t lane = 0; lane < Lanes; ++lane) {
+      const int status = WaitStatus(children[lane]);
+      ASSERT_TRUE(status == 0 || status == -SIGKILL - 100) << status;
+      if (status != 0) ++killed;
+      const fs::path& dir = places[lane]->Path();
+      ASSERT_EQ(SettledListing(dir), std::set<std::string>{"wall.svg"})
+          << "round " << round << ", lane " << lane;
+      const std::string now = ReadFile(dir / "wall.svg");
+      ASSERT_TRUE(now == oldMap || now == newMap)
+          << "round " << round << ", lane " << lane << ": a partial map of " << now.size() << " bytes";
+      ++(now == oldMap ? oldAfter : newAfter);
+    }
+  }
+  std::cout << Kills << " runs of about " << run.count() << " us killed at up to " << run.count() * 6 / 5
+            << " us: " << killed << " died by SIGKILL; the map afterwards " << oldAfter << " times the old, "
+            << newAfter << " times the new\n";
+  EXPECT_GT(killed, Kills / 2);
+  EXPECT_GT(newAfter, 0);
+}
+
+// A map over an existing one keeps its permission bits; a read-only map,
+// or a link to one, is refused with "Permission denied" (by root too:
+// no write bit at all) and stays as it was.
+TEST(CalcFiles, AMapKeepsTheOldProtectionsOrIsRefused) {
+  struct Case {
+    const char* name;
+    mode_t mode;
+    bool link;
+    int status;
+  };
+  const Case cases[] = {
+      {"private map", 0600, false, 0},
+      {"shared map", 0664, false, 0},
+      {"read-only map", 0444, false, 1},
+      {"link to a read-only map", 0444, true, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir place("tavo-calc-mode");
+    ASSERT_TRUE(place.Made());
+    const fs::path& dir = place.Path();
+    const fs::path file = dir / (c.link ? "target" : "wall.svg");
+    WriteFile(file, "old");
+    ASSERT_EQ(chmod(file.c_str(), c.mode), 0);
+    if (c.link) {
+      ASSERT_EQ(symlink("target", (dir / "wall.svg").c_str()), 0);
+    }
+
+    const CalcRun r = RunCalc(dir, "--map wall.svg FN31pr JO01aa");
+
+    EXPECT_EQ(r.status, c.status) << r.err;
+    struct stat st {};
+    ASSERT_EQ(lstat((dir / "wall.svg").c_str(), &st), 0);
+    if (c.status == 0) {
+      EXPECT_EQ(st.st_mode & 07777, c.mode);
+      EXPECT_EQ(r.err, "");
+    } else {
+      EXPECT_EQ(r.err, "tavo-calc: cannot write map wall.svg: Permission denied\n");
+      EXPECT_EQ(S_ISLNK(st.st_mode), c.link);
+      EXPECT_EQ(ReadFile(file), "old");
+    }
+  }
+}
+
+// With one of descriptors 0, 1 and 2 closed at start, tavo-calc opens
+// /dev/null there, so the map never gets that number: fontconfig's
+// complaint about a missing configuration (on standard error) would
+// otherwise be written into the PNG.
+TEST(CalcFiles, ClosedStandardDescriptorsAreNeverTheMapsFile) {
+  TempDir place("tavo-calc-fds");
+  ASSERT_TRUE(place.Made());
+  const fs::path& dir = place.Path();
+  setenv("FONTCONFIG_FILE", "/nonexistent/fonts.conf", 1);
+  for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    SCOPED_TRACE(fd);
+    std::remove((dir / "wall.png").c_str());
+    const int status =
+        WaitStatus(StartCalc(dir, {"--map", "wall.png", "--size", "100", "FN31pr", "JO01aa"}, fd));
+    EXPECT_EQ(status, 0);
+    const std::string png = ReadFile(dir / "wall.png");
+    EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
+    EXPECT_EQ(png.find("ontconfig"), std::string::npos);
+    EXPECT_EQ(png.substr(png.size() - 8, 4), "IEND");
+  }
+  unsetenv("FONTCONFIG_FILE");
+  // Standard output closed: the answer goes to /dev/null, and the run is
+  // good, as with output to /dev/null.
+  EXPECT_EQ(WaitStatus(StartCalc(dir, {"FN31pr", "JO01aa"}, STDOUT_FILENO)), 0);
+}
+
+// Past the file size limit (ulimit -f) a map fails with "File too large",
+// status 1, instead of ending tavo-calc by SIGXFSZ, and leaves nothing.
+TEST(CalcFiles, AMapPastTheFileSizeLimitIsFileTooLarge) {
+  TempDir place("tavo-calc-fsize");
+  ASSERT_TRUE(place.Made());
+  const fs::path& dir = place.Path();
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const rlimit limit{4096, 4096};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(123);
+    const pid_t calc = StartCalc(dir, {"--map", "wall.svg", "FN31pr", "JO01aa"}, -1, (dir / "err").string());
+    _exit(calc < 0 ? 124 : WaitStatus(calc) & 0xff);
+  }
+  EXPECT_EQ(WaitStatus(child), 1);
+  EXPECT_EQ(ReadFile(dir / "err"), "tavo-calc: cannot write map wall.svg: File too large\n");
+  EXPECT_EQ(Listing(dir), std::set<std::string>{"err"});
+}
+
+// An ADIF log too large for the memory left ends with "out of memory" on
+// standard error and status 3, never a core.  The limit is on the address
+// space, a few MB above what a run needs to start; the log (8 MB) is read
+// whole before any record is handled.
+TEST(CalcFiles, OutOfMemoryIsAMessageAndStatusThree) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit leaves";
+#else
+  TempDir place("tavo-calc-memory");
+  ASSERT_TRUE(place.Made());
+  const fs::path& dir = place.Path();
+  std::string log = "<ADIF_VER:5>3.1.4<EOH>\n";
+  while (log.size() < (8u << 20)) log += "<CALL:4>K1AB<GRIDSQUARE:6>JO01aa<MY_GRIDSQUARE:6>FN31pr<EOR>\n";
+  WriteFile(dir / "big.adi", log);
+  int outOfMemory = 0;
+  for (rlim_t megabytes = 8; megabytes <= 64; megabytes += 4) {
+    SCOPED_TRACE(megabytes);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const rlimit limit{megabytes << 20, megabytes << 20};
+      if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(123);
+      const pid_t calc = StartCalc(dir, {"--adif", "big.adi"}, -1, (dir / "err").string());
+      _exit(calc < 0 ? 124 : WaitStatus(calc) & 0xff);
+    }
+    const int status = WaitStatus(child);
+    const std::string err = ReadFile(dir / "err");
+    if (status == 127 || status == 122) continue;  // too little to load the program at all
+    ASSERT_TRUE(status == 0 || status == 3) << status << ": " << err;
+    if (status == 3) {
+      EXPECT_EQ(err, "tavo-calc: out of memory\n");
+      ++outOfMemory;
+    }
+  }
+  EXPECT_GT(outOfMemory, 0) << "no limit left the program too little memory for the log";
+#endif
+}
+
+}  // namespace

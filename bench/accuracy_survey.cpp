@@ -117,7 +117,10 @@ void FormsRange(long pairs, std::mt19937_64& random) {
 
 void NearAntipodes(long pairs, std::mt19937_64& random) {
   std::uniform_real_distribution<long double> unit(0, 1);
-  Worst km;
+  Worst km, azimuthWorst;
+  // The shortest exact distance at which the bearings are more than 1 and
+  // more than 90 degrees off.
+  long double shortestOver1 = 1e9L, shortestOver90 = 1e9L;
   for (long i = 0; i < pairs; ++i) {
     const long double lat1 = std::asin(2 * unit(random) - 1) / Rad, lon1 = 360 * unit(random) - 180;
     const long double gap = 4 * std::pow(10.0L, -6 * unit(random)), angle = 6.283185307179586L * unit(random);
@@ -127,8 +130,14 @@ void NearAntipodes(long pairs, std::mt19937_64& random) {
     if (lon2 > 180) lon2 -= 360;
     long double azimuth, exactKm;
     km.Take(Errors(lat1, lon1, lat2, lon2, azimuth, exactKm), lat1, lon1, lat2, lon2);
+    azimuthWorst.Take(azimuth, lat1, lon1, lat2, lon2);
+    if (azimuth > 1) shortestOver1 = std::fmin(shortestOver1, exactKm);
+    if (azimuth > 90) shortestOver90 = std::fmin(shortestOver90, exactKm);
   }
   std::printf("2. %ld pairs within 4 degrees of antipodal, against the exact geodesic\n", pairs);
+  azimuthWorst.Print("azimuth error", "degree");
+  std::printf("  azimuth error over 1 degree from %.3Lf km on, over 90 degrees from %.3Lf km on\n",
+              shortestOver1, shortestOver90);
   km.Print("distance error", "km");
   // A local search from the worst: steps in all four coordinates, shrinking
   // while none gains.

@@ -301,6 +301,33 @@ TEST(InverseGeodesicFidelity, AgreesWithQuadPrecisionTranscription) {
   std::printf("fidelity: distance %.3Lg relative, azimuth %.3Lg deg\n", worstKm, worstAzimuth);
 }
 
+// Short arcs: the difference grows as 1/arc, from the rounding of the
+// absolute angles to 64 bits (2.2e-13 relative and 1.1e-11 degree at
+// 1e-6 rad, measured by tavo_accuracy); a bound of that shape holds.
+TEST(InverseGeodesicFidelity, ShortArcsDifferAsTheRoundingOfTheirAngles) {
+  std::mt19937_64 random(8);
+  std::uniform_real_distribution<long double> unit(0, 1);
+  const long double rad = 0.0174532925199432957692L;
+  long double worstKm = 0, worstAzimuth = 0;  // times the arc
+  for (int i = 0; i < 20000; ++i) {
+    const long double lat1 = -80 + 160 * unit(random), lon1 = -180 + 360 * unit(random);
+    const long double arc = std::pow(10.0L, -6 + 4 * unit(random)), angle = 6.283185307L * unit(random);
+    const long double lat2 = lat1 + arc / rad * std::cos(angle);
+    const long double lon2 = lon1 + arc / rad * std::sin(angle) / std::cos(lat1 * rad);
+    const Steps q = QuadThomas(lat1, lon1, lat2, lon2);
+    const Result r = Inverse(lat1, lon1, lat2, lon2);
+    const long double d = static_cast<long double>(q.d);
+    worstKm = std::fmax(worstKm, static_cast<long double>(fabsq((Quad(r.km) - q.km) / q.km)) * d);
+    worstAzimuth =
+        std::fmax(worstAzimuth, d * std::fmax(AzimuthGap(r.forward, static_cast<long double>(q.forward)),
+                                              AzimuthGap(r.reverse, static_cast<long double>(q.reverse))));
+  }
+  EXPECT_LE(worstKm, 3e-19L);
+  EXPECT_LE(worstAzimuth, 1.5e-17L);
+  std::printf("short arcs: distance %.3Lg relative and azimuth %.3Lg degree, times the arc in rad\n", worstKm,
+              worstAzimuth);
+}
+
 // ---------------------------------------------------------------------------
 // Awkward inputs, each with its neighbourhood.
 

@@ -1,12 +1,15 @@
 // tavo-calc as a user runs it: arguments, standard input and output, the
 // exit status, TAVO.DAT in the current directory and ADIF files.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "calc/output.h"
+#include "calc/point.h"
 #include "tests/support/calc_run.h"
 #include "tests/support/temp_dir.h"
 #include "text/escape.h"
@@ -27,9 +30,15 @@ class CalcCommand : public ::testing::Test {
 };
 
 TEST_F(CalcCommand, UsageErrorsAreStatusTwoOnStandardError) {
-  const char* cases[] = {"",           "--frobnicate FN31pr",  "-x FN31pr", "FN31pr JO01aa QF56od",
-                         "--home",     "--home FN31pr JO01aa", "- FN31pr",  "--replace FN31pr",
-                         "--adif a b", "--adif --tsv",         "--exact",   "--header"};
+  const char* cases[] = {
+      "", "--frobnicate FN31pr", "-x FN31pr", "FN31pr JO01aa QF56od", "--home", "--home FN31pr JO01aa",
+      "- FN31pr", "--replace FN31pr", "--adif a b", "--adif --stats --tsv", "--exact", "--header",
+      // The options of a log without --adif, or in the wrong company.
+      "--in-place log.adi", "-o out.adi FN31pr", "--stats", "--verbose FN31pr", "--adif --in-place",
+      "--adif --in-place -", "--adif --in-place -o x log.adi", "--adif --in-place --tsv log.adi", "--adif -o",
+      "--adif -o ''",
+      // The long path needs two points, and a log has ANT_PATH.
+      "--long-path FN31pr", "--adif --long-path log.adi", "--long-path --map m.png FN31pr"};
   for (const char* args : cases) {
     const CalcRun r = Calc(args);
     EXPECT_EQ(r.status, 2) << args;
@@ -124,6 +133,60 @@ TEST_F(CalcCommand, EveryMessageEscapesWhatIsNotUtf8) {
   }
 }
 
+// One status for one kind of failure, whatever the mode: 1 for input whose
+// content cannot be read as points, lines or a log; 2 for the command line
+// and TAVO.DAT; 3 for input that cannot be read and output that cannot be
+// written.
+TEST_F(CalcCommand, OneStatusForOneKindOfFailureInEveryMode) {
+  const std::string log = "<EOH>\n<MY_GRIDSQUARE:6>FN31pr<GRIDSQUARE:6>JO01aa<EOR>\n";
+  WriteFile(dir_ / "log.adi", log);
+  WriteFile(dir_ / "bad.adi", log + "<CALL:5>Q1");
+  WriteFile(dir_ / "pairs", "FN31pr JO01aa\n");
+  WriteFile(dir_ / "bad", "FN31p\n");
+  std::filesystem::create_directory(dir_ / "folder");
+  struct Case {
+    const char *arguments, *input, *output;  // standard input and output: files in the directory
+    int status;
+  };
+  const Case cases[] = {
+      // Reading or writing failed.
+      {"FN31pr JO01aa", "pairs", "/dev/full", 3},
+      {"FN31pr", "pairs", "/dev/full", 3},
+      {"-", "pairs", "/dev/full", 3},
+      {"-", "folder", "out", 3},
+      {"--adif -", "folder", "out", 3},
+      {"--adif folder", "pairs", "out", 3},
+      {"--adif missing.adi", "pairs", "out", 3},
+      {"--adif log.adi", "pairs", "/dev/full", 3},
+      {"--map no/such/m.png FN31pr", "pairs", "out", 3},
+      // The content could not be read.
+      {"FN31p JO01aa", "pairs", "out", 1},
+      {"-", "bad", "out", 1},
+      {"--adif bad.adi", "pairs", "out", 1},
+      {"--adif -", "bad.adi", "out", 1},
+      {"--map m.png FN31p", "pairs", "out", 1},
+      // The command line, and TAVO.DAT.
+      {"--frobnicate", "pairs", "out", 2},
+      {"--home FN31pr", "pairs", "out", 2},
+      {"--home -", "pairs", "out", 2},
+      {"--home --adif log.adi", "pairs", "out", 2},
+  };
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  for (const Case& c : cases) {
+    const std::string output = c.output[0] == '/' ? c.output : (dir_ / c.output).string();
+    const std::string command = "cd '" + dir_.string() + "' && '" TAVO_CALC_EXECUTABLE "' " + c.arguments +
+                                " <'" + (dir_ / c.input).string() + "' >'" + output + "' 2>'" +
+                                (dir_ / "err").string() + "'";
+    const int raw = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(raw)) << c.arguments;
+    EXPECT_EQ(WEXITSTATUS(raw), c.status)
+        << c.arguments << " <" << c.input << " >" << c.output << ": " << ReadFile(dir_ / "err");
+    // A message says why; a batch line says it in its ERROR row.
+    const bool row = c.output[0] != '/' && ReadFile(output).find("ERROR\t") != std::string::npos;
+    EXPECT_TRUE(row || ReadFile(dir_ / "err").rfind("tavo-calc: ", 0) == 0) << c.arguments;
+  }
+}
+
 TEST_F(CalcCommand, HomeReadsTavoDatWestPositive) {
   // 41.729 North, 72.708 West as tavo writes it; the grid as tavo derives it.
   WriteFile(dir_ / "TAVO.DAT", "  41.729   72.708");
@@ -143,6 +206,35 @@ TEST_F(CalcCommand, HomeReadsTavoDatWestPositive) {
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "tavo-calc: TAVO.DAT holds a malformed number (tavo's key 7 sets the station)\n") << bad;
   }
+  // Fewer than two numbers: tavo reads what is missing as 0, a station at
+  // 0 North 0 East that nobody set; tavo-calc refuses it, in every mode
+  // that takes --home.
+  struct Short {
+    const char *content, *why;
+  };
+  const Short shorts[] = {
+      {"", "TAVO.DAT is empty"},
+      {" \r\n\t ", "TAVO.DAT is empty"},
+      {"\x1a  41.729   72.708", "TAVO.DAT is empty"},  // character 26 ends the file
+      {"  41.729", "TAVO.DAT holds a latitude but no longitude"},
+      {"  41.729\r\n", "TAVO.DAT holds a latitude but no longitude"},
+      {"  41.729 \x1a 72.708", "TAVO.DAT holds a latitude but no longitude"},
+  };
+  for (const Short& c : shorts) {
+    WriteFile(dir_ / "TAVO.DAT", c.content);
+    for (const char* args :
+         {"--home JO01aa", "--home --tsv -", "--home --adif log.adi", "--map m.png --home"}) {
+      r = Calc(args, "JO01aa\n");
+      EXPECT_EQ(r.status, 2) << args << " " << c.why;
+      EXPECT_EQ(r.out, "") << args;
+      EXPECT_EQ(r.err, std::string("tavo-calc: ") + c.why + " (tavo's key 7 sets the station)\n") << args;
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "m.png"));
+  WriteFile(dir_ / "TAVO.DAT", "0 0");  // two numbers that happen to be zeros are a station
+  r = Calc("--home --tsv JI00aa");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\t'), 5) << r.out;
   std::filesystem::remove(dir_ / "TAVO.DAT");
   r = Calc("--home JO01aa");
   EXPECT_EQ(r.status, 2);
@@ -168,7 +260,10 @@ TEST_F(CalcCommand, AdifFilesAndStandardInput) {
     const CalcRun r = Calc(args, std::string(args).find(".adi") == std::string::npos ? log : "");
     EXPECT_EQ(r.status, 0) << args << ": " << r.err;
     EXPECT_EQ(r.out, filled) << args;
-    EXPECT_EQ(r.err, "tavo-calc: 2 records read, 1 distance written, 1 skipped (1 without GRIDSQUARE)\n");
+    EXPECT_EQ(r.err,
+              "tavo-calc: 2 records read, 1 distance written, 1 skipped (1 without GRIDSQUARE); best DX (no "
+              "CALL) in "
+              "JO01aa at 5458.763 km\n");
   }
   WriteFile(dir_ / "bad.adi", log + "<CALL:5>Q1QQ");
   CalcRun r = Calc("--adif bad.adi");
@@ -178,8 +273,104 @@ TEST_F(CalcCommand, AdifFilesAndStandardInput) {
             "tavo-calc: bad.adi: malformed ADIF log, record 3, byte offset 71: a field cut off by the end of "
             "the file; nothing written\n");
   r = Calc("--adif missing.adi");
-  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.status, 3);
   EXPECT_EQ(r.err, "tavo-calc: missing.adi: No such file or directory\n");
+}
+
+// The log's output: never the log itself through the shell, --in-place
+// and -o through the one replacement, a pipe read as a file is.
+TEST_F(CalcCommand, WhereTheLogGoes) {
+  const std::string log =
+      "<EOH>\n<CALL:2>G3<MY_GRIDSQUARE:6>FN31pr<GRIDSQUARE:6>JO01aa<EOR>\n<CALL:2>K1<EOR>\n";
+  const std::string filled =
+      "<EOH>\n<CALL:2>G3<MY_GRIDSQUARE:6>FN31pr<GRIDSQUARE:6>JO01aa<DISTANCE:8>5458.763 "
+      "<EOR>\n<CALL:2>K1<EOR>\n";
+  const std::string summary =
+      "tavo-calc: 2 records read, 1 distance written, 1 skipped (1 without GRIDSQUARE); best DX G3 in JO01aa "
+      "at "
+      "5458.763 km\n";
+  const std::filesystem::path path = dir_ / "log.adi";
+  // The shell empties log.adi before tavo-calc starts: said, status 2.
+  WriteFile(path, log);
+  const std::string calc = "cd '" + dir_.string() + "' && '" TAVO_CALC_EXECUTABLE "' ";
+  int raw = std::system((calc + "--adif log.adi >log.adi 2>err").c_str());
+  EXPECT_EQ(WEXITSTATUS(raw), 2);
+  EXPECT_EQ(
+      ReadFile(dir_ / "err"),
+      "tavo-calc: log.adi: the output is the input file; it was emptied before tavo-calc started (to update "
+      "a log in place, give --in-place, or -o FILE for another file)\n");
+  // The same through standard input, and for a listing.
+  WriteFile(path, log);
+  raw = std::system((calc + "--adif --tsv <log.adi >>log.adi 2>err").c_str());
+  EXPECT_EQ(WEXITSTATUS(raw), 2);
+  EXPECT_EQ(ReadFile(path), log);
+
+  // --in-place: the log rewritten, its mode kept, nothing on standard output.
+  WriteFile(path, log);
+  std::filesystem::permissions(path, std::filesystem::perms::owner_read |
+                                         std::filesystem::perms::owner_write |
+                                         std::filesystem::perms::group_read);
+  CalcRun r = Calc("--adif --in-place log.adi");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, summary);
+  EXPECT_EQ(ReadFile(path), filled);
+  EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                std::filesystem::perms::group_read);
+  // -o: another file, the log left alone; a listing too.
+  WriteFile(path, log);
+  r = Calc("--adif -o out.adi log.adi");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(ReadFile(dir_ / "out.adi"), filled);
+  EXPECT_EQ(ReadFile(path), log);
+  r = Calc("--adif --tsv --output=list.tsv log.adi");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(ReadFile(dir_ / "list.tsv").substr(0, 5), "G3\t\t\t");
+  // A malformed log: neither the log nor the output touched, no file left.
+  WriteFile(path, log + "<CALL:9>x");
+  WriteFile(dir_ / "out.adi", "old");
+  for (const char* args : {"--adif --in-place log.adi", "--adif -o out.adi log.adi"}) {
+    r = Calc(args);
+    EXPECT_EQ(r.status, 1) << args;
+    EXPECT_EQ(ReadFile(path), log + "<CALL:9>x") << args;
+    EXPECT_EQ(ReadFile(dir_ / "out.adi"), "old") << args;
+  }
+  std::size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_))
+    if (entry.is_regular_file()) ++files;
+  EXPECT_EQ(files, 4u) << "log.adi, out.adi, list.tsv, err";
+  // An output that cannot be made: status 3, said.
+  WriteFile(path, log);
+  r = Calc("--adif -o no/such/dir/out.adi log.adi");
+  EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(r.err.rfind("tavo-calc: cannot write no/such/dir/out.adi: ", 0), 0u) << r.err;
+
+  // A log on a pipe is spooled and read twice as a file is; --verbose
+  // names the record skipped.
+  raw = std::system(
+      ("cd '" + dir_.string() + "' && cat log.adi | '" TAVO_CALC_EXECUTABLE "' --adif --verbose >piped 2>err")
+          .c_str());
+  EXPECT_EQ(WEXITSTATUS(raw), 0);
+  EXPECT_EQ(ReadFile(dir_ / "piped"), filled);
+  EXPECT_EQ(ReadFile(dir_ / "err"),
+            "tavo-calc: record 2 (CALL K1, QSO_DATE , TIME_ON ): no GRIDSQUARE\n" + summary);
+}
+
+// --long-path: the report, a row and a batch line give the long path.
+TEST_F(CalcCommand, TheLongPath) {
+  CalcPoint from, to;
+  std::string why;
+  ASSERT_TRUE(ParsePoint("FN31pr", from, why));
+  ASSERT_TRUE(ParsePoint("JO01aa", to, why));
+  CalcLine line;
+  ComputeLine(from, to, false, line, true);
+  std::string row;
+  AppendPairRow(row, from, to, line);
+  EXPECT_EQ(Calc("--tsv --long-path FN31pr JO01aa").out, row);
+  EXPECT_EQ(Calc("--long-path -", "FN31pr JO01aa\nFN31pr\n").out, row + "FN31pr\t41.729167\t-72.708333\n");
+  const CalcRun r = Calc("--long-path FN31pr JO01aa");
+  EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "From FN31pr to JO01aa, the long path");
 }
 
 }  // namespace

@@ -180,6 +180,37 @@ TEST(CalcFiles, AMapKeepsTheOldProtectionsOrIsRefused) {
   }
 }
 
+// A map the user may write, in a directory the user may not: the message
+// blames the directory, where the temporary file could not be created, not
+// the map.  The user is nobody, in a directory of root's.
+TEST(CalcFiles, ADirectoryThatTakesNoNewFileIsNamedAsTheCause) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to become another user";
+  constexpr uid_t Nobody = 65534;
+  TempDir place("tavo-calc-dir");
+  ASSERT_TRUE(place.Made());
+  const fs::path& dir = place.Path();
+  ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+  WriteFile(dir / "wall.svg", "old");
+  ASSERT_EQ(chown((dir / "wall.svg").c_str(), Nobody, Nobody), 0);
+  TempDir errPlace("tavo-calc-err");
+  ASSERT_TRUE(errPlace.Made());
+  ASSERT_EQ(chmod(errPlace.Path().c_str(), 0777), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (setgid(Nobody) != 0 || setuid(Nobody) != 0) _exit(123);
+    const pid_t calc =
+        StartCalc(dir, {"--map", "wall.svg", "FN31pr", "JO01aa"}, -1, (errPlace.Path() / "err").string());
+    _exit(calc < 0 ? 124 : WaitStatus(calc) & 0xff);
+  }
+  EXPECT_EQ(WaitStatus(child), 1);
+  EXPECT_EQ(ReadFile(errPlace.Path() / "err"),
+            "tavo-calc: cannot write map wall.svg: cannot create a temporary file in the current directory: "
+            "Permission denied\n");
+  EXPECT_EQ(ReadFile(dir / "wall.svg"), "old");
+  EXPECT_EQ(Listing(dir), std::set<std::string>{"wall.svg"});
+}
+
 // With one of descriptors 0, 1 and 2 closed at start, tavo-calc opens
 // /dev/null there, so the map never gets that number: fontconfig's
 // complaint about a missing configuration (on standard error) would

@@ -146,10 +146,11 @@ const char* const HelpText =
     "  --version   the version\n"
     "\n"
     "Batch (-): one output line for every input line; a line that cannot be read\n"
-    "gives ERROR, a tab and the reason.  Exit status: 0 all good; 1 a point, a\n"
-    "line or a log could not be read; 2 a usage error, or no usable TAVO.DAT;\n"
-    "3 reading or writing failed; 10 to 17 --rotate failed, each status its own\n"
-    "cause.  See tavo-calc(1).\n";
+    "gives ERROR, a tab and the reason.  Exit status, the same in every mode:\n"
+    "0 all good; 1 a point, a line or a log that is not one; 2 a usage error, or\n"
+    "no usable TAVO.DAT; 3 a file or the input that could not be read, or output\n"
+    "or a map that could not be written (out of memory too); 10 to 17 --rotate\n"
+    "failed, each status its own cause.  See tavo-calc(1).\n";
 
 bool ParseCommandLine(int argc, const char* const* argv, CalcOptions& options, std::string& error) {
   options = CalcOptions();

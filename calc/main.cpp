@@ -28,6 +28,11 @@
 
 namespace {
 
+// One status for one kind of failure, in every mode (tavo-calc(1), EXIT
+// STATUS): 1 the input's content (a point, a batch line, an ADIF log) could
+// not be read as such; 2 the command line, or no usable TAVO.DAT with
+// --home; 3 a file or standard input could not be opened or read, or the
+// output or a map could not be written.
 constexpr int StatusGood = 0;
 constexpr int StatusBadInput = 1;
 constexpr int StatusUsage = 2;
@@ -77,7 +82,7 @@ int RunAdif(const CalcOptions& options, const CalcPoint* home) {
   std::string log, why;
   if (!ReadWhole(name, log, why)) {
     Complain(why);
-    return StatusBadInput;
+    return StatusIoFailure;
   }
   AdifSettings settings;
   settings.exact = options.exact;
@@ -152,7 +157,7 @@ int RunMap(const CalcOptions& options, const CalcPoint* home) {
   const std::string failure = WriteMap(request);
   if (!failure.empty()) {
     Complain(failure);
-    return StatusBadInput;
+    return StatusIoFailure;
   }
   return StatusGood;
 }

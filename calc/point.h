@@ -11,16 +11,7 @@
 #include <string_view>
 
 #include "coords/degrees.h"
-
-// What a square of 4 characters stands for.  Everywhere in tavo-calc a
-// square of 2, 4, 6 or 8 characters stands for its centre, as loggers and
-// other calculators take it; TavoLL completes 4 characters with LL as tavo's
-// screens do, whose point lies 2.5 minutes of longitude west and 1.25
-// minutes of latitude south of the square's centre (up to 4.8 km away).
-enum class SquareCompletion {
-  Centre,  // FN31 is the centre of FN31: 41.5 North, 73 West
-  TavoLL,  // FN31 is the centre of FN31ll: 41.479167 North, 73.041667 West
-};
+#include "grid/codec.h"
 
 struct CalcPoint {
   Degrees lat = 0;   // north-positive

@@ -1,7 +1,9 @@
 // The grid square codec: ValidateGrid, GridToLatLon and the centres of
-// the other square sizes, LatLonToGrid and DisplayGrid.  Values only: no screen, no keyboard, no file.
+// the other square sizes, LatLonToGrid, DisplayGrid, and tavo-calc's
+// reading of a square's text (DecodeGridText).  Values only: no screen, no keyboard, no file.
 #include <cmath>
 #include <cstdint>
+#include <string>
 
 #include "coords/precision.h"
 #include "grid/codec.h"
@@ -124,6 +126,16 @@ void CountFromFieldEdge(bool mirrored, int& field, int& square, int& subsquare) 
   }
 }
 
+// The ordinal of a position from 0, for the messages of DecodeGridText.
+std::string Ordinal(std::size_t position) {
+  static const char* const names[] = {"1st", "2nd", "3rd", "4th", "5th", "6th", "7th", "8th"};
+  return names[position];
+}
+
+bool IsUpperLetter(char c) { return c >= 'A' && c <= 'Z'; }
+bool IsDigitChar(char c) { return c >= '0' && c <= '9'; }
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
 }  // namespace
 
 void ValidateGrid(GridSquare& grid, bool& bad) {
@@ -224,4 +236,52 @@ void LatLonToGrid(Degrees lat, Degrees lon, GridSquare& grid) {
 GridSquare DisplayGrid(GridSquare grid) {
   for (int i = 4; i < grid.length; ++i) grid.text[i] = static_cast<char>(grid.text[i] + kCaseOffset);
   return grid;
+}
+
+bool DecodeGridText(std::string_view text, SquareCompletion completion, Degrees& lon, Degrees& lat,
+                    std::string& display, std::string& what) {
+  const std::size_t n = text.size();
+  if (n != 2 && n != 4 && n != 6 && n != 8) {
+    what = "a grid square has 2, 4, 6 or 8 characters";
+    return false;
+  }
+  std::string upper(text);
+  for (std::size_t i = 0; i < n; ++i) {
+    const char c = Upper(text[i]);
+    upper[i] = c;
+    if (i < 2 && !IsUpperLetter(c)) {
+      what = Ordinal(i) + " character is not a field letter A to Z";
+      return false;
+    }
+    if ((i == 2 || i == 3 || i >= 6) && !IsDigitChar(c)) {
+      what = Ordinal(i) + " character is not a digit";
+      return false;
+    }
+    if ((i == 4 || i == 5) && !IsUpperLetter(c)) {
+      what = Ordinal(i) + " character is not a subsquare letter A to Z";
+      return false;
+    }
+  }
+  if (n == 2 || (n == 4 && completion == SquareCompletion::Centre)) {
+    FieldOrSquareCentre(upper, lon, lat);
+    display = upper;
+    return true;
+  }
+  // Six characters as tavo takes them: ValidateGrid completes 4 with LL.
+  GridSquare square(std::string_view(upper).substr(0, n < 6 ? n : 6));
+  bool bad = false;
+  ValidateGrid(square, bad);
+  if (bad) {
+    what = "not a grid square";
+    return false;
+  }
+  if (n == 8) {
+    upper.replace(0, 6, square.View());
+    ExtendedGridToLatLon(upper, lon, lat);
+  } else {
+    GridToLatLon(square, lon, lat);
+  }
+  display = DisplayGrid(square).Str();
+  if (n == 8) display.append(upper, 6, 2);
+  return true;
 }

@@ -100,3 +100,32 @@ void LatLonToGrid(Degrees lat, Degrees lon, GridSquare& grid);
 // The display form: the character codes at positions 5 and 6, where the
 // text has them, increased by 32 (FN31PR -> FN31pr; "None" unchanged).
 GridSquare DisplayGrid(GridSquare grid);
+
+// What a square of 4 characters stands for.  In DecodeGridText (tavo-calc) a
+// square of 2, 4, 6 or 8 characters stands for its centre, as loggers and
+// other calculators take it; TavoLL completes 4 characters with LL as tavo's
+// screens do, whose point lies 2.5 minutes of longitude west and 1.25
+// minutes of latitude south of the square's centre (up to 4.8 km away).
+enum class SquareCompletion {
+  Centre,  // FN31 is the centre of FN31: 41.5 North, 73 West
+  TavoLL,  // FN31 is the centre of FN31ll: 41.479167 North, 73.041667 West
+};
+
+// A grid square as tavo-calc reads it: a text of 2, 4, 6 or 8 characters
+// in any case, checked and decoded; longitude west-positive.
+//   * positions 1, 2, 5, 6 take any letter A to Z (field letters past R and
+//     subsquare letters Y and Z decode by the same formulas, beyond a pole
+//     or the 180th meridian, as in GridToLatLon); positions 3, 4, 7, 8 take
+//     the digits 0 to 9;
+//   * 2 characters, and 4 with Centre: the centre of the field or square
+//     (FieldOrSquareCentre), display the text in upper case (FN, FN31);
+//   * 4 with TavoLL, and 6: completed and decoded as tavo does
+//     (ValidateGrid, GridToLatLon), display DisplayGrid's (FN31ll, FN31pr);
+//   * 8: the tenth of the subsquare (ExtendedGridToLatLon), display the
+//     6-character display form and the two digits (FN31pr47).
+// On failure false, lon, lat and display unchanged, and what says what is
+// wrong, without the text: "a grid square has 2, 4, 6 or 8 characters",
+// "3rd character is not a digit", "1st character is not a field letter A
+// to Z", "5th character is not a subsquare letter A to Z".
+bool DecodeGridText(std::string_view text, SquareCompletion completion, Degrees& lon, Degrees& lat,
+                    std::string& display, std::string& what);

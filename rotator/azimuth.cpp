@@ -7,27 +7,33 @@ namespace {
 // Values this close to a range end are taken as the end: a bearing that
 // is 360 - 1e-12 after its arithmetic still reaches a 0..360 rotator.
 constexpr double EndSlack = 1e-9;
+// Range ends beyond this many degrees (a hundred turns) are no rotator's.
+constexpr double MaxRangeEnd = 36000;
 
 }  // namespace
 
 bool ChooseAzimuth(double bearing, AzimuthRange range, double current, double& azimuth) {
-  if (!std::isfinite(bearing) || !std::isfinite(range.min) || !std::isfinite(range.max) ||
-      !(range.min <= range.max))
+  if (!std::isfinite(bearing) || !(range.min <= range.max) || std::fabs(range.min) > MaxRangeEnd ||
+      std::fabs(range.max) > MaxRangeEnd)
     return false;
   if (!std::isfinite(current)) current = range.min;
   // The first value at or above the range's start that points along the
-  // bearing, then every 360 degrees up to its end.
-  double value = range.min + std::fmod(std::fmod(bearing - range.min, FullCircle) + FullCircle, FullCircle);
-  if (value - range.min > FullCircle - EndSlack) value -= FullCircle;
-  bool found = false;
-  double best = 0;
-  for (; value <= range.max + EndSlack; value += FullCircle) {
-    const double inside = value < range.min ? range.min : value > range.max ? range.max : value;
-    if (!found || std::fabs(inside - current) < std::fabs(best - current)) best = inside;
-    found = true;
-  }
-  if (found) azimuth = best;
-  return found;
+  // bearing; the others follow every 360 degrees up to the range's end.
+  double first = range.min + std::fmod(std::fmod(bearing - range.min, FullCircle) + FullCircle, FullCircle);
+  if (first - range.min > FullCircle - EndSlack) first -= FullCircle;
+  if (first > range.max + EndSlack) return false;
+  const double last = std::floor((range.max + EndSlack - first) / FullCircle);
+  // The nearest of them to current, and the one below it on a tie.
+  double k = std::round((current - first) / FullCircle);
+  k = k < 0 ? 0 : k > last ? last : k;
+  auto inside = [&](double n) {
+    const double v = first + FullCircle * n;
+    return v < range.min ? range.min : v > range.max ? range.max : v;
+  };
+  double best = inside(k);
+  if (k > 0 && std::fabs(inside(k - 1) - current) <= std::fabs(best - current)) best = inside(k - 1);
+  azimuth = best;
+  return true;
 }
 
 double SentAzimuth(double azimuth, AzimuthRange range) {

@@ -27,7 +27,9 @@ inline constexpr double FullCircle = 360.0;
 //     nearer and inside the range);
 //   * the range ends count as inside; values within 1e-9 degree of an end
 //     are taken as that end, so that 0..360 reaches 360 - 1e-12;
-//   * a NaN or infinite bearing, or min > max: false.
+//   * a NaN or infinite bearing, min > max, or a range end beyond 36000
+//     degrees either way (no rotator's; the answer of a broken daemon):
+//     false.
 bool ChooseAzimuth(double bearing, AzimuthRange range, double current, double& azimuth);
 
 // The value sent for azimuth, with the two decimals of the protocol's

@@ -37,7 +37,9 @@ StationFileRead ReadStationNumbers(Degrees& lat, Degrees& lon) {
   OpenTextFile(file, StationFileName);
   result.openError = TakeIoError();
   if (result.openError != 0) return result;
+  if (NumberAhead(file)) ++result.numbers;
   Degrees readLat = ReadNumber(file);
+  if (NumberAhead(file)) ++result.numbers;
   Degrees readLon = ReadNumber(file);
   SkipLine(file);
   result.readError = TakeIoError();
@@ -50,10 +52,14 @@ StationFileRead ReadStationNumbers(Degrees& lat, Degrees& lon) {
   return result;
 }
 
-bool ReadStationFile(Degrees& lat, Degrees& lon, std::string& why) {
+namespace {
+
+// ReadStationFile, with the count of numbers the file held.
+bool ReadCountingNumbers(Degrees& lat, Degrees& lon, int& numbers, std::string& why) {
   Degrees readLat = 0;
   Degrees readLon = 0;
   StationFileRead result = ReadStationNumbers(readLat, readLon);
+  numbers = result.numbers;
   if (result.openError != 0) {
     why = OpenFailure();
     return false;
@@ -68,11 +74,24 @@ bool ReadStationFile(Degrees& lat, Degrees& lon, std::string& why) {
   return true;
 }
 
+}  // namespace
+
+bool ReadStationFile(Degrees& lat, Degrees& lon, std::string& why) {
+  int numbers = 0;
+  return ReadCountingNumbers(lat, lon, numbers, why);
+}
+
 bool ReadStationPoint(Degrees& lat, Degrees& lon, GridSquare& grid, std::string& why) {
   const std::string hint = " (tavo's key 7 sets the station)";
   Degrees readLat = 0, readLon = 0;
-  if (!ReadStationFile(readLat, readLon, why)) {
+  int numbers = 0;
+  if (!ReadCountingNumbers(readLat, readLon, numbers, why)) {
     why += hint;
+    return false;
+  }
+  if (numbers < 2) {
+    why = std::string(StationFileName) + (numbers == 0 ? " is empty" : " holds a latitude but no longitude") +
+          hint;
     return false;
   }
   NormalizePoint(readLat, readLon);

@@ -21,6 +21,7 @@ struct StationFileRead {
   std::uint16_t openError = 0;
   std::uint16_t readError = 0;
   std::uint16_t closeError = 0;
+  int numbers = 0;  // the numbers the file held, 0 to 2 (a missing one reads as 0)
 };
 
 // Open TAVO.DAT, read its first two numbers (the latitude and the
@@ -41,8 +42,9 @@ bool ReadStationFile(Degrees& lat, Degrees& lon, std::string& why);
 // reads it, brought onto the globe as tavo does with a point a little beyond
 // a pole or the 180th meridian (NormalizePoint), and its 6-character grid
 // square (LatLonToGrid, stored form).  lon is west-positive, as in the file.
-// False, with lat, lon and grid unchanged, when the file cannot be read or
-// holds a point still off the globe (beyond what the entry form makes, or
-// not a number); why is then one line that says what is wrong and that
-// tavo's key 7 sets the station.
+// False, with lat, lon and grid unchanged, when the file cannot be read,
+// holds fewer than two numbers (tavo reads what is missing as 0; a program
+// given no station says so instead), or holds a point still off the globe
+// (beyond what the entry form makes, or not a number); why is then one line
+// that says what is wrong and that tavo's key 7 sets the station.
 bool ReadStationPoint(Degrees& lat, Degrees& lon, GridSquare& grid, std::string& why);

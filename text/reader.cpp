@@ -51,14 +51,18 @@ bool ParseNumber(const std::string& text, long double& value) {
 
 }  // namespace
 
-long double ReadNumberFrom(TextSource& src) {
-  int c;
+bool NumberAheadFrom(TextSource& src) {
   for (;;) {
-    c = src.Peek();
-    if (c == NoChar || c == EndOfFileChar) return 0;
-    if (c > 32) break;
+    const int c = src.Peek();
+    if (c == NoChar || c == EndOfFileChar) return false;
+    if (c > 32) return true;
     src.Advance();
   }
+}
+
+long double ReadNumberFrom(TextSource& src) {
+  if (!NumberAheadFrom(src)) return 0;
+  int c = src.Peek();
   std::string text;
   while (c != NoChar && c > 32 && text.size() < NumberLimit) {
     text += static_cast<char>(c);

@@ -30,6 +30,11 @@ class TextSource {
 // double.
 long double ReadNumberFrom(TextSource& source);
 
+// Skip what ReadNumberFrom skips before a number; true when a word follows
+// (a number or a malformed one), false at character 26 or the end, where
+// ReadNumberFrom gives 0.
+bool NumberAheadFrom(TextSource& source);
+
 // The characters up to the line end (CR or LF), character 26 or the end,
 // at most maximum of them; the line end is not taken.
 std::string ReadTextFrom(TextSource& source, int maximum);

@@ -182,6 +182,12 @@ long double ReadNumber(TextFile& file) {
   return ReadNumberFrom(source);
 }
 
+bool NumberAhead(TextFile& file) {
+  if (IoErrorCode != 0 || !CanRead(file)) return false;
+  FileSource source(file);
+  return NumberAheadFrom(source);
+}
+
 std::string ReadText(TextFile& file, int maximum) {
   if (IoErrorCode != 0 || !CanRead(file)) return "";
   FileSource source(file);

@@ -33,6 +33,7 @@ void CloseTextFile(TextFile& file);
 
 // The reads of text/reader.h on a file opened for reading.
 long double ReadNumber(TextFile& file);
+bool NumberAhead(TextFile& file);  // false also while an error is pending
 std::string ReadText(TextFile& file, int maximum);
 void SkipLine(TextFile& file);
 void WriteText(TextFile& file, std::string_view text);

@@ -1,6 +1,7 @@
 // tavo-calc as a user runs it: arguments, standard input and output, the
 // exit status, TAVO.DAT in the current directory and ADIF files.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -124,6 +125,60 @@ TEST_F(CalcCommand, EveryMessageEscapesWhatIsNotUtf8) {
   }
 }
 
+// One status for one kind of failure, whatever the mode: 1 for input whose
+// content cannot be read as points, lines or a log; 2 for the command line
+// and TAVO.DAT; 3 for input that cannot be read and output that cannot be
+// written.
+TEST_F(CalcCommand, OneStatusForOneKindOfFailureInEveryMode) {
+  const std::string log = "<EOH>\n<MY_GRIDSQUARE:6>FN31pr<GRIDSQUARE:6>JO01aa<EOR>\n";
+  WriteFile(dir_ / "log.adi", log);
+  WriteFile(dir_ / "bad.adi", log + "<CALL:5>Q1");
+  WriteFile(dir_ / "pairs", "FN31pr JO01aa\n");
+  WriteFile(dir_ / "bad", "FN31p\n");
+  std::filesystem::create_directory(dir_ / "folder");
+  struct Case {
+    const char *arguments, *input, *output;  // standard input and output: files in the directory
+    int status;
+  };
+  const Case cases[] = {
+      // Reading or writing failed.
+      {"FN31pr JO01aa", "pairs", "/dev/full", 3},
+      {"FN31pr", "pairs", "/dev/full", 3},
+      {"-", "pairs", "/dev/full", 3},
+      {"-", "folder", "out", 3},
+      {"--adif -", "folder", "out", 3},
+      {"--adif folder", "pairs", "out", 3},
+      {"--adif missing.adi", "pairs", "out", 3},
+      {"--adif log.adi", "pairs", "/dev/full", 3},
+      {"--map no/such/m.png FN31pr", "pairs", "out", 3},
+      // The content could not be read.
+      {"FN31p JO01aa", "pairs", "out", 1},
+      {"-", "bad", "out", 1},
+      {"--adif bad.adi", "pairs", "out", 1},
+      {"--adif -", "bad.adi", "out", 1},
+      {"--map m.png FN31p", "pairs", "out", 1},
+      // The command line, and TAVO.DAT.
+      {"--frobnicate", "pairs", "out", 2},
+      {"--home FN31pr", "pairs", "out", 2},
+      {"--home -", "pairs", "out", 2},
+      {"--home --adif log.adi", "pairs", "out", 2},
+  };
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  for (const Case& c : cases) {
+    const std::string output = c.output[0] == '/' ? c.output : (dir_ / c.output).string();
+    const std::string command = "cd '" + dir_.string() + "' && '" TAVO_CALC_EXECUTABLE "' " + c.arguments +
+                                " <'" + (dir_ / c.input).string() + "' >'" + output + "' 2>'" +
+                                (dir_ / "err").string() + "'";
+    const int raw = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(raw)) << c.arguments;
+    EXPECT_EQ(WEXITSTATUS(raw), c.status)
+        << c.arguments << " <" << c.input << " >" << c.output << ": " << ReadFile(dir_ / "err");
+    // A message says why; a batch line says it in its ERROR row.
+    const bool row = c.output[0] != '/' && ReadFile(output).find("ERROR\t") != std::string::npos;
+    EXPECT_TRUE(row || ReadFile(dir_ / "err").rfind("tavo-calc: ", 0) == 0) << c.arguments;
+  }
+}
+
 TEST_F(CalcCommand, HomeReadsTavoDatWestPositive) {
   // 41.729 North, 72.708 West as tavo writes it; the grid as tavo derives it.
   WriteFile(dir_ / "TAVO.DAT", "  41.729   72.708");
@@ -143,6 +198,35 @@ TEST_F(CalcCommand, HomeReadsTavoDatWestPositive) {
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "tavo-calc: TAVO.DAT holds a malformed number (tavo's key 7 sets the station)\n") << bad;
   }
+  // Fewer than two numbers: tavo reads what is missing as 0, a station at
+  // 0 North 0 East that nobody set; tavo-calc refuses it, in every mode
+  // that takes --home.
+  struct Short {
+    const char *content, *why;
+  };
+  const Short shorts[] = {
+      {"", "TAVO.DAT is empty"},
+      {" \r\n\t ", "TAVO.DAT is empty"},
+      {"\x1a  41.729   72.708", "TAVO.DAT is empty"},  // character 26 ends the file
+      {"  41.729", "TAVO.DAT holds a latitude but no longitude"},
+      {"  41.729\r\n", "TAVO.DAT holds a latitude but no longitude"},
+      {"  41.729 \x1a 72.708", "TAVO.DAT holds a latitude but no longitude"},
+  };
+  for (const Short& c : shorts) {
+    WriteFile(dir_ / "TAVO.DAT", c.content);
+    for (const char* args :
+         {"--home JO01aa", "--home --tsv -", "--home --adif log.adi", "--map m.png --home"}) {
+      r = Calc(args, "JO01aa\n");
+      EXPECT_EQ(r.status, 2) << args << " " << c.why;
+      EXPECT_EQ(r.out, "") << args;
+      EXPECT_EQ(r.err, std::string("tavo-calc: ") + c.why + " (tavo's key 7 sets the station)\n") << args;
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "m.png"));
+  WriteFile(dir_ / "TAVO.DAT", "0 0");  // two numbers that happen to be zeros are a station
+  r = Calc("--home --tsv JI00aa");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\t'), 5) << r.out;
   std::filesystem::remove(dir_ / "TAVO.DAT");
   r = Calc("--home JO01aa");
   EXPECT_EQ(r.status, 2);
@@ -178,7 +262,7 @@ TEST_F(CalcCommand, AdifFilesAndStandardInput) {
             "tavo-calc: bad.adi: malformed ADIF log, record 3, byte offset 71: a field cut off by the end of "
             "the file; nothing written\n");
   r = Calc("--adif missing.adi");
-  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.status, 3);
   EXPECT_EQ(r.err, "tavo-calc: missing.adi: No such file or directory\n");
 }
 

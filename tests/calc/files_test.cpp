@@ -149,8 +149,8 @@ TEST(CalcFiles, AMapKeepsTheOldProtectionsOrIsRefused) {
   const Case cases[] = {
       {"private map", 0600, false, 0},
       {"shared map", 0664, false, 0},
-      {"read-only map", 0444, false, 1},
-      {"link to a read-only map", 0444, true, 1},
+      {"read-only map", 0444, false, 3},  // a failed write: status 3, as for the output
+      {"link to a read-only map", 0444, true, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -238,7 +238,7 @@ TEST(CalcFiles, ClosedStandardDescriptorsAreNeverTheMapsFile) {
 }
 
 // Past the file size limit (ulimit -f) a map fails with "File too large",
-// status 1, instead of ending tavo-calc by SIGXFSZ, and leaves nothing.
+// status 3, instead of ending tavo-calc by SIGXFSZ, and leaves nothing.
 TEST(CalcFiles, AMapPastTheFileSizeLimitIsFileTooLarge) {
   TempDir place("tavo-calc-fsize");
   ASSERT_TRUE(place.Made());
@@ -251,7 +251,7 @@ TEST(CalcFiles, AMapPastTheFileSizeLimitIsFileTooLarge) {
     const pid_t calc = StartCalc(dir, {"--map", "wall.svg", "FN31pr", "JO01aa"}, -1, (dir / "err").string());
     _exit(calc < 0 ? 124 : WaitStatus(calc) & 0xff);
   }
-  EXPECT_EQ(WaitStatus(child), 1);
+  EXPECT_EQ(WaitStatus(child), 3);
   EXPECT_EQ(ReadFile(dir / "err"), "tavo-calc: cannot write map wall.svg: File too large\n");
   EXPECT_EQ(Listing(dir), std::set<std::string>{"err"});
 }

@@ -151,7 +151,7 @@ TEST_F(CalcMapCommand, UsageErrorsWriteNothing) {
   EXPECT_TRUE(Names().empty());
 }
 
-TEST_F(CalcMapCommand, BadPointsAndUnwritableFilesAreStatusOne) {
+TEST_F(CalcMapCommand, BadPointsAreStatusOneUnwritableFilesThree) {
   CalcRun r = Calc("--map wall.png FN31pr FN31p JO01aa 91,0");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err.substr(0, r.err.find('\n')),
@@ -161,12 +161,13 @@ TEST_F(CalcMapCommand, BadPointsAndUnwritableFilesAreStatusOne) {
   EXPECT_EQ(r.status, 1);
   EXPECT_TRUE(Names().empty());
 
+  // A file that cannot be written is a failed write, as for the output.
   r = Calc("--map no/such/wall.pdf FN31pr JO01aa");
-  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.status, 3);
   EXPECT_EQ(r.err, "tavo-calc: cannot write map no/such/wall.pdf: No such file or directory\n");
   fs::create_directory(dir_.Path() / "taken.svg");
   r = Calc("--map taken.svg FN31pr");
-  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.status, 3);
   EXPECT_EQ(r.err, "tavo-calc: cannot write map taken.svg: Is a directory\n");
   EXPECT_EQ(Names(), std::set<std::string>{"taken.svg"});
 

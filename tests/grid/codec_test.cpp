@@ -143,6 +143,49 @@ TEST(ExtendedGridToLatLon, TenthsLieAroundTheSubsquaresCentre) {
   }
 }
 
+// tavo-calc's reading of a square: which decoding each length and
+// completion takes, the display form, and the first fault named with the
+// outputs left alone.
+TEST(DecodeGridText, EachLengthItsCentreOrItsFault) {
+  struct Case {
+    const char* text;
+    SquareCompletion completion;
+    long double lon, lat;  // west-positive; when display is not empty
+    const char* display;   // empty: refused
+    const char* what;      // when refused
+  };
+  const long double prLon = 72 + 42.5L / 60, prLat = 41 + 43.75L / 60;
+  const Case cases[] = {
+      {"fn", SquareCompletion::Centre, 70, 45, "FN", ""},
+      {"fn31", SquareCompletion::Centre, 73, 41.5L, "FN31", ""},
+      {"fn31", SquareCompletion::TavoLL, 73 + 2.5L / 60, 41 + 28.75L / 60, "FN31ll", ""},
+      {"FN31PR", SquareCompletion::Centre, prLon, prLat, "FN31pr", ""},
+      {"fn31pr47", SquareCompletion::TavoLL, prLon + 0.25L / 60, prLat + 0.625L / 60, "FN31pr47", ""},
+      {"FN3", SquareCompletion::Centre, 0, 0, "", "a grid square has 2, 4, 6 or 8 characters"},
+      {"F131", SquareCompletion::Centre, 0, 0, "", "2nd character is not a field letter A to Z"},
+      {"FN3a", SquareCompletion::Centre, 0, 0, "", "4th character is not a digit"},
+      {"FN31p1", SquareCompletion::Centre, 0, 0, "", "6th character is not a subsquare letter A to Z"},
+      {"FN31prx7", SquareCompletion::Centre, 0, 0, "", "7th character is not a digit"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Degrees lon = 999, lat = 999;
+    std::string display = "kept", what;
+    const bool ok = DecodeGridText(c.text, c.completion, lon, lat, display, what);
+    ASSERT_EQ(ok, *c.display != 0) << what;
+    if (ok) {
+      EXPECT_NEAR(lon, c.lon, 1e-12L);
+      EXPECT_NEAR(lat, c.lat, 1e-12L);
+      EXPECT_EQ(display, c.display);
+    } else {
+      EXPECT_EQ(what, c.what);
+      EXPECT_EQ(lon, 999);
+      EXPECT_EQ(lat, 999);
+      EXPECT_EQ(display, "kept");
+    }
+  }
+}
+
 // ------------------------------------------------------------ LatLonToGrid
 
 struct SquareCase {

@@ -38,6 +38,9 @@ TEST(ChooseAzimuth, RangesAndShortestTurns) {
       {45, 45, 45, 0, true, 45},  // a range of one value
       {46, 45, 45, 0, false, 0},
       {10, 200, 100, 0, false, 0},  // min > max
+      {10, 0, 1e300, 0, false, 0},  // no rotator's range: refused, not searched turn by turn
+      {10, -1e7, 360, 0, false, 0},
+      {10, -36000, 36000, 725, true, 730},
       {std::numeric_limits<double>::quiet_NaN(), 0, 360, 0, false, 0},
       {std::numeric_limits<double>::infinity(), 0, 360, 0, false, 0},
   };

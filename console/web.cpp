@@ -1,0 +1,124 @@
+// The browser backend: the model goes to the page, keys come from it.  The
+// page's side is web/page.js, reached as Module.tavoPage.
+#include "console/web.h"
+
+#include <emscripten.h>
+
+#include <cstdint>
+
+#include "console/cp437.h"
+#include "console/keymap.h"
+
+namespace {
+
+// The screen as last presented: each cell's code page 437 byte and
+// attribute, row by row, for the page to read at its next frame.
+std::uint8_t Shown[ScreenRows * ScreenColumns * 2];
+
+// One piece of the page's input: at most this many characters (a longer
+// paste comes in several pieces), or a key name of at most NameLimit bytes.
+constexpr int PieceLimit = 64;
+constexpr int NameLimit = 32;
+// What PageNextInput returns when the page holds no input, and for a key
+// name.
+constexpr int NoInput = -1;
+constexpr int NamedKey = -2;
+
+// A piece decodes into at most one key per character and one more (an Esc
+// held to its end); the queue takes a piece only while it has room for it.
+constexpr int PieceKeys = PieceLimit + 1;
+
+int FreeQueueSlots(const ConsoleModel& m) {
+  const int used = (m.tail - m.head + TypeAheadCapacity) % TypeAheadCapacity;
+  return TypeAheadCapacity - 1 - used;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- the page's side
+
+// clang-format off
+EM_JS(void, PagePresent, (const std::uint8_t* cells, int column, int row), {
+  Module.tavoPage.present(cells, column, row);
+});
+
+// The next piece of input: the number of characters stored in points, or
+// NamedKey with the key's name (NUL-terminated) in name, or NoInput.
+EM_JS(int, PageNextInput, (int* points, int capacity, char* name, int nameCapacity), {
+  return Module.tavoPage.nextInput(points, capacity, name, nameCapacity);
+});
+
+EM_JS(void, PageDiscardInput, (), { Module.tavoPage.discardInput(); });
+
+EM_JS(void, PageBell, (), { Module.tavoPage.bell(); });
+
+EM_JS(void, PageKeepStation, (), { Module.tavoPage.keepStation(); });
+
+EM_JS(void, PageEnd, (int status, const char* message, int length), {
+  Module.tavoPage.end(status, UTF8ToString(message, length));
+});
+
+// Suspends the program until the page has input.
+EM_ASYNC_JS(void, PageAwaitInput, (), { await Module.tavoPage.awaitInput(); });
+// clang-format on
+
+// The page draws the cells with the program's own table of code page 437.
+extern "C" EMSCRIPTEN_KEEPALIVE unsigned tavo_cp437(int ch) {
+  return static_cast<unsigned>(Cp437ToUnicode(static_cast<std::uint8_t>(ch)));
+}
+
+// ---------------------------------------------------------------- the backend
+
+void WebBackend::Present(const ConsoleModel& m) {
+  std::uint8_t* out = Shown;
+  for (const auto& row : m.cells) {
+    for (const Cell& cell : row) {
+      *out++ = cell.ch;
+      *out++ = cell.attr;
+    }
+  }
+  PagePresent(Shown, m.cursorColumn, m.cursorRow);
+}
+
+void WebBackend::TakePageInput(ConsoleModel& m) {
+  while (FreeQueueSlots(m) >= PieceKeys) {
+    int points[PieceLimit];
+    char name[NameLimit + 1];
+    const int n = PageNextInput(points, PieceLimit, name, NameLimit + 1);
+    if (n == NoInput) return;
+    TerminalInput input[PieceLimit];
+    int count = 0;
+    if (n == NamedKey) {
+      input[0].isNamedKey = true;
+      input[0].keyName = name;
+      count = 1;
+    } else {
+      for (; count < n && count < PieceLimit; ++count)
+        input[count].character = static_cast<char32_t>(points[count]);
+    }
+    KeyEntry keys[PieceKeys];
+    bool breakSeen = false;
+    const int stored = DecodeTerminalInput(input, count, keys, PieceKeys, breakSeen);
+    if (breakSeen) breakRaised_ = true;
+    for (int i = 0; i < stored; ++i) ModelPushKey(m, keys[i]);
+  }
+}
+
+void WebBackend::FetchKeys(ConsoleModel& m, bool wait) {
+  TakePageInput(m);
+  while (wait && !ModelKeyQueued(m) && !breakRaised_) {
+    PageKeepStation();
+    PageAwaitInput();
+    TakePageInput(m);
+  }
+}
+
+void WebBackend::DiscardInput() { PageDiscardInput(); }
+
+void WebBackend::Bell() { PageBell(); }
+
+void WebBackend::Exit(int status, std::string_view message) {
+  PageKeepStation();
+  PageEnd(status, message.data(), static_cast<int>(message.size()));
+  emscripten_force_exit(status);
+}

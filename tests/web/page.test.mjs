@@ -1,0 +1,222 @@
+// tavo's page in headless Chromium: typed into as a user types, its screen
+// read back from the page and compared cell by cell, attributes and cursor
+// included, with the native program's screen for the same keys.
+import assert from "node:assert/strict";
+import http from "node:http";
+import fs from "node:fs";
+import path from "node:path";
+import { after, before, describe, test } from "node:test";
+
+import {
+  Enter,
+  FirstDifference,
+  LaunchBrowser,
+  NativeScreen,
+  OpenPage,
+  PageDir,
+  PageScreen,
+  ScreenText,
+  Type,
+} from "./support.mjs";
+
+const Station = "  41.714   72.727"; // FN31PR, as TAVO.DAT holds it
+const WorkedExample = ["3", "FN31PR", Enter, "JO01AA", Enter];
+const SetupAndSave = ["y", "y", "42", Enter, "30", Enter, "0", Enter, "71", Enter, "15", Enter, "0", Enter, "y"];
+
+let browser;
+before(async () => {
+  browser = await LaunchBrowser();
+});
+after(async () => {
+  await browser.close();
+});
+
+async function PageAfter(script, station) {
+  const page = await OpenPage(browser.browser, { station });
+  await Type(page, script);
+  return page;
+}
+
+async function Compare(script, station) {
+  const page = await PageAfter(script, station);
+  const got = await PageScreen(page);
+  const want = NativeScreen(script, station);
+  assert.equal(FirstDifference(want, got), null, ScreenText(got));
+  assert.deepEqual(page.errors, []);
+  await page.close();
+  return got;
+}
+
+describe("the page shows what the native program shows for the same keys", () => {
+  const cases = [
+    { name: "the first-run offer", script: [], station: null },
+    { name: "the menu", script: [], station: Station },
+    { name: "a key the menu does not take redraws it", script: ["x", { press: "F1" }], station: Station },
+    { name: "the latitude/longitude form", script: ["4"], station: Station },
+    { name: "the grid square prompt, half typed", script: ["3", "fn3"], station: Station },
+    // Backspace erases, Ctrl-S erases, Ctrl-A erases all; the cursor and
+    // function keys and Alt with a letter or digit are no characters.
+    {
+      name: "the line editor's keys",
+      script: [
+        "3",
+        "FNX",
+        { press: "Backspace" },
+        "31",
+        { press: "ArrowLeft" },
+        { press: "ArrowUp" },
+        { press: "Home" },
+        { press: "Delete" },
+        { press: "F10" },
+        { press: "F12" },
+        { press: "F1", shift: true },
+        { press: "F1", ctrl: true },
+        { press: "F1", alt: true },
+        { press: "ArrowLeft", ctrl: true },
+        { press: "KeyX", alt: true },
+        { press: "Digit1", alt: true },
+        { press: "BracketLeft", alt: true },
+        { press: "Period", alt: true },
+        "PQ",
+        { press: "KeyS", ctrl: true },
+        "R",
+      ],
+      station: Station,
+    },
+    { name: "Ctrl-A erases the line", script: ["3", "JO01", { press: "KeyA", ctrl: true }, "FN"], station: Station },
+    { name: "the worked example FN31PR to JO01AA", script: WorkedExample, station: Station },
+    { name: "a paste types its text", script: ["3", { paste: "FN31PR\nJO01AA\n" }], station: Station },
+    { name: "key 5, latitude/longitude to grid square", script: ["5", "41.714", Enter, "0", Enter, "0", Enter, "72.727", Enter, "0", Enter, "0", Enter], station: Station },
+    { name: "key 6, grid square to latitude/longitude", script: ["6", "FN31PR", Enter], station: Station },
+    { name: "key 1, from the station to a square", script: ["1", "JO01AA", Enter], station: Station },
+    { name: "key 7, the station setup", script: ["7"], station: Station },
+    { name: "the station set up and saved on the first run", script: SetupAndSave, station: null },
+    { name: "Esc ends the run", script: [{ press: "Escape" }], station: Station },
+  ];
+  for (const c of cases) test(c.name, () => Compare(c.script, c.station));
+});
+
+test("the worked example shows its figures", async () => {
+  const got = await Compare(WorkedExample, Station);
+  const text = ScreenText(got);
+  for (const figure of ["3391.918 mi", "5458.763 km", "52.82\u00b0", "289.12\u00b0", "From grid FN31pr to grid JO01aa"]) {
+    assert.ok(text.includes(figure), figure + " in\n" + text);
+  }
+  // The results are bright, the labels normal.
+  const row = got.rows.findIndex((r) => r.includes("5458.763"));
+  const column = [...got.rows[row]].join("").indexOf("5458.763");
+  assert.equal(got.attrs[row].substr(column * 2, 2), "0f");
+  assert.equal(got.attrs[row].substr(0, 2), "07");
+});
+
+test("the saved station is in local storage, 17 bytes as on disk, and there after a reload", async () => {
+  const page = await PageAfter(SetupAndSave, null);
+  assert.equal(await page.evaluate(() => localStorage.getItem("TAVO.DAT")), "  42.500   71.250");
+  await page.reload();
+  await Type(page, ["7"]);
+  const got = await PageScreen(page);
+  const want = NativeScreen(["7"], "  42.500   71.250");
+  assert.equal(FirstDifference(want, got), null, ScreenText(got));
+  assert.match(ScreenText(got), /Latitude: +42\.500\u00b0 +North/);
+  await page.close();
+});
+
+test("Ctrl-C ends the run with ^C and status 255, and the page starts again", async () => {
+  const page = await PageAfter(["3", "FN", { press: "KeyC", ctrl: true }], Station);
+  const got = await PageScreen(page);
+  assert.equal(got.status, 255);
+  assert.match(ScreenText(got), /\^C/);
+  assert.match(await page.$eval("#ended-text", (e) => e.textContent), /status 255/);
+  // Keys after the end reach no program.
+  await page.keyboard.type("3");
+  await page.click("#again");
+  await page.waitForFunction(() => document.getElementById("screen").dataset.state === "waiting");
+  const again = await PageScreen(page);
+  assert.equal(FirstDifference(NativeScreen([], Station), again), null, ScreenText(again));
+  await page.close();
+});
+
+test("the program is not run while it waits for a key", async () => {
+  const page = await PageAfter(["3"], Station);
+  const session = await page.createCDPSession();
+  await session.send("Performance.enable");
+  const Busy = async () => (await session.send("Performance.getMetrics")).metrics.find((m) => m.name === "TaskDuration").value;
+  const calls = await page.evaluate(() => window.tavoTimes.calls);
+  const busy = await Busy();
+  await new Promise((r) => setTimeout(r, 1000));
+  // Not one call from the program to the page (a program that polled would
+  // call for input each time), and the browser itself nearly idle (the
+  // cursor's blink is CSS).
+  assert.equal(await page.evaluate(() => window.tavoTimes.calls), calls);
+  const idle = (await Busy()) - busy;
+  assert.ok(idle < 0.2, `busy ${(idle * 1000).toFixed(1)} ms of 1000`);
+  await page.close();
+});
+
+test("the screen fills the window, small or large", async () => {
+  for (const [width, height] of [
+    [360, 640],
+    [1920, 1080],
+    [800, 250],
+  ]) {
+    const page = await OpenPage(browser.browser, { station: Station, width, height });
+    const box = await page.$eval("#screen", (e) => {
+      const r = e.getBoundingClientRect();
+      return { width: r.width, height: r.height };
+    });
+    assert.ok(box.width <= width && box.height <= height, `${box.width}x${box.height} in ${width}x${height}`);
+    assert.ok(box.width >= 0.9 * width || box.height >= 0.9 * height, `${box.width}x${box.height} in ${width}x${height}`);
+    await page.close();
+  }
+});
+
+test("a tap on the screen focuses the field that brings up a phone's keyboard", async () => {
+  const page = await OpenPage(browser.browser, { station: Station });
+  await page.evaluate(() => document.activeElement.blur());
+  await page.click("#screen");
+  assert.equal(await page.evaluate(() => document.activeElement.id), "keyboard");
+  // Typing there as a phone's keyboard does (input events, no key codes).
+  await page.evaluate(() => {
+    const field = document.getElementById("keyboard");
+    for (const [inputType, data] of [["insertText", "3"], ["insertText", "JO"], ["deleteContentBackward", null], ["insertText", "O01"]]) {
+      field.dispatchEvent(new InputEvent("beforeinput", { inputType, data, bubbles: true, cancelable: true }));
+    }
+  });
+  await page.waitForFunction(() => document.getElementById("screen").dataset.state === "waiting");
+  const got = await PageScreen(page);
+  assert.equal(FirstDifference(NativeScreen(["3", "JO", { press: "Backspace" }, "O01"], Station), got), null, ScreenText(got));
+  await page.close();
+});
+
+test("from a static web server, with nothing fetched after the load and the network then off", async () => {
+  const server = http.createServer((request, response) => {
+    const name = path.join(PageDir, path.normalize(decodeURIComponent(new URL(request.url, "http://x").pathname)));
+    fs.readFile(name.endsWith(path.sep) ? path.join(name, "index.html") : name, (error, data) => {
+      response.writeHead(error ? 404 : 200);
+      response.end(error ? "" : data);
+    });
+  });
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  const base = `http://127.0.0.1:${server.address().port}/`;
+  try {
+    const context = await browser.browser.createBrowserContext();
+    const page = await context.newPage();
+    const requests = [];
+    page.on("request", (r) => requests.push(r.url()));
+    await page.evaluateOnNewDocument((text) => localStorage.setItem("TAVO.DAT", text), Station);
+    await page.goto(base);
+    await page.waitForFunction(() => document.getElementById("screen").dataset.state === "waiting");
+    // The program's WebAssembly is inside tavo.js, a data: URL.
+    const fetched = () => requests.filter((url) => !url.startsWith("data:"));
+    const loaded = fetched().length;
+    for (const url of fetched()) assert.ok(url.startsWith(base), url);
+    await page.setOfflineMode(true);
+    await Type(page, WorkedExample);
+    const got = await PageScreen(page);
+    assert.equal(FirstDifference(NativeScreen(WorkedExample, Station), got), null, ScreenText(got));
+    assert.equal(fetched().length, loaded, fetched().slice(loaded).join("\n"));
+    await context.close();
+  } finally {
+    server.close();
+  }
+});

@@ -1,0 +1,109 @@
+// The WebAssembly build computes and prints what the native build does,
+// digit for digit: the same screens for the worked examples, the grid
+// square tables and the boundary cases.  In emcc's build long double is
+// IEEE quadruple precision (113 bits) where the native one has x87's 64:
+// every digit shown must still agree.
+import assert from "node:assert/strict";
+import { test } from "node:test";
+
+import { Enter, FirstDifference, NativeScreen, NodeScreen, ScreenText } from "./support.mjs";
+
+// The first-run setup, which stores the station FN31PR, then the menu.
+const Setup = ["y", "y", "41.714", Enter, "0", Enter, "0", Enter, "72.727", Enter, "0", Enter, "0", Enter, "y"];
+
+// A point as the entry form takes it: degrees, minutes and seconds of the
+// latitude (north positive) and the longitude (west positive).
+function Point(lat, lon) {
+  const [d1, m1 = "0", s1 = "0"] = String(lat).split(" ");
+  const [d2, m2 = "0", s2 = "0"] = String(lon).split(" ");
+  return [d1, Enter, m1, Enter, s1, Enter, d2, Enter, m2, Enter, s2, Enter];
+}
+
+const Cases = [];
+function Add(name, keys) {
+  Cases.push({ name, script: [...Setup, ...keys] });
+}
+
+// Key 3, between two grid squares: the worked example, a path over the
+// pole, a longitude difference of 90 degrees, the corners of the grid, the
+// 4-character squares, the same square twice.
+for (const [a, b] of [
+  ["FN31PR", "JO01AA"],
+  ["FN31PR", "ON31PR"],
+  ["FN31PR", "JN81PR"],
+  ["AA00AA", "RR99XX"],
+  ["FN31", "JO01"],
+  ["IO91WM", "QF56OD"],
+  ["PM95VQ", "FH17LW"],
+  ["JJ00DG", "II99UR"],
+  ["JJ00AA", "JJ00AA"],
+]) {
+  Add(`key 3 from ${a} to ${b}`, ["3", a, Enter, b, Enter]);
+}
+
+// Key 4, between two points: the worked examples (west-positive
+// longitudes), then the points that meet a zero divisor or come close.
+for (const [a, b] of [
+  [[40, 75], [41, 75]],
+  [[41, 75], [40, 75]],
+  [[40, -170], [41, 170]],
+  [[-33.925, -18.425], [-34.6, 58.375]],
+  [[0.01, -1], [0.01, -11]],
+  [[40, -1], [-39.9, 179.1]],
+  [[40, 75], [40, 75]],
+  [[40, 75], [-40, -105]],
+  [[90, 0], [41, 75]],
+  [[-90, 0], [41, 75]],
+  [[40, 75], [41, -15]],
+  [[40, 90], [41, -90]],
+  [[41.729166666, 72.708333333], [51.020833333, -0.041666666]],
+]) {
+  Add(`key 4 from ${a} to ${b}`, ["4", ...Point(...a), ...Point(...b)]);
+}
+
+// Key 5, a point to its grid square: the table of squares and its
+// boundaries (whole degrees, a subsquare edge, the allowance of 0.001
+// minute, one past the last field, points beyond the range).
+for (const [lat, lon] of [
+  [41.714, 72.727],
+  [51.51, 0.13],
+  [-33.87, -151.21],
+  [35.68, -139.77],
+  [-12.05, 77.04],
+  [0.25, -0.25],
+  [-0.25, 0.25],
+  [49.99, 79.99],
+  [-89.99, 179.99],
+  [89.99, -179.99],
+  [41, 72],
+  [-41, -72],
+  [40, 72.5],
+  [41.6, 72.083325],
+  [41.6, "72 4 59.93"],
+  [41.6, "72 4 59.97"],
+  [90, 0.5],
+  [10.5, 180.5],
+  [-90.5, 10.5],
+  [1, -180],
+  ["41 43 45", "72 42 30"],
+]) {
+  Add(`key 5 at ${lat}, ${lon}`, ["5", ...Point(lat, lon)]);
+}
+
+// Key 6, a grid square to its point: the centres and the corners.
+for (const square of ["FN31PR", "FN31", "JJ00AA", "AA00AA", "RR99XX", "IO91WM", "QF56OD", "fn31pr"]) {
+  Add(`key 6 at ${square}`, ["6", square, Enter]);
+}
+
+// Keys 1 and 2, from the stored station; key 7 shows it.
+Add("key 1 to JO01AA", ["1", "JO01AA", Enter]);
+Add("key 2 to 51.02, -0.04", ["2", ...Point(51.02, -0.04)]);
+Add("key 7", ["7"]);
+
+test("the WebAssembly build shows the native build's screens", () => {
+  for (const c of Cases) {
+    const native = NativeScreen(c.script);
+    const wasm = NodeScreen(c.script);
+    assert.equal(FirstDifference(native, wasm), null, `${c.name}\n${ScreenText(wasm)}`);
+  }
+});

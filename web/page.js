@@ -1,0 +1,293 @@
+// tavo's page: runs the program (tavo.js) and is the page's side of its
+// console backend (console/web.cpp), reached from there as Module.tavoPage.
+//
+//  * The screen: 25 rows of monospace text in #screen, one span per run of
+//    cells of one attribute (data-a: the attribute in hex, class f0..f15
+//    and b0..b7: the PC colours, bright in bold), and #cursor on its cell
+//    (data-column, data-row).  Drawn when the program waits for a key, or
+//    at the next animation frame after it presents; scaled to fill the
+//    window.  data-state of #screen: "busy", "waiting" (for a key, drawn)
+//    or "ended".
+//  * The keys: keys.js makes terminal input of the key events; a paste
+//    types its text; a tap focuses the hidden text field, which brings up
+//    a phone's or tablet's keyboard (its typing arrives as input events).
+//  * TAVO.DAT: local storage item "TAVO.DAT", put in the program's current
+//    directory at start, copied back whenever the program waits.
+//  * The end of the run: #ended tells how it ended, "Start again" runs the
+//    program anew.
+//  * window.tavoTimes: the time from the page's start to the first drawn
+//    screen that waits for a key, and from each key event to its drawn
+//    screen and to the start of the frame that paints it (for the
+//    benchmark); the count of the program's calls to the page.
+(function () {
+  "use strict";
+
+  const Rows = 25;
+  const Columns = 80;
+  const StationItem = "TAVO.DAT";
+  const StationDir = "/station";
+  const StationPath = StationDir + "/TAVO.DAT";
+
+  const screen = document.getElementById("screen");
+  const cursor = document.getElementById("cursor");
+  const field = document.getElementById("keyboard");
+  const ended = document.getElementById("ended");
+  const endedText = document.getElementById("ended-text");
+  const again = document.getElementById("again");
+
+  // calls: how often the program has called the page (none while it waits).
+  const times = (window.tavoTimes = { menu: null, keys: [], frames: [], calls: 0 });
+
+  // Code page 437 in Unicode, as the program's own table has it.
+  const Cp437 = [];
+  const rowElements = [];
+  for (let r = 0; r < Rows; ++r) {
+    const row = document.createElement("div");
+    row.className = "row";
+    screen.insertBefore(row, cursor);
+    rowElements.push(row);
+  }
+
+  let program = null; // the module of the run, also after it has ended
+  let running = false; // whether the run takes input
+  let input = []; // pieces of input not yet taken by the program
+  let wake = null; // resolves the program's wait for input
+  let frame = 0;
+  let shown = null; // what the program presented last: {cells, column, row}
+  let keyTimes = []; // key events not yet drawn
+
+  function Storage() {
+    try {
+      return window.localStorage;
+    } catch (e) {
+      return null; // storage refused (a private window, a policy): no station kept
+    }
+  }
+
+  function Draw() {
+    frame = 0;
+    if (!shown || !program) return;
+    const heap = program.HEAPU8;
+    const base = shown.cells;
+    for (let r = 0; r < Rows; ++r) {
+      const row = rowElements[r];
+      const spans = [];
+      let text = "";
+      let attr = -1;
+      for (let c = 0; c < Columns; ++c) {
+        const at = base + (r * Columns + c) * 2;
+        const a = heap[at + 1];
+        if (a !== attr) {
+          if (attr >= 0) spans.push([attr, text]);
+          attr = a;
+          text = "";
+        }
+        const ch = heap[at];
+        text += ch === 0 ? " " : Cp437[ch];
+      }
+      spans.push([attr, text]);
+      const key = JSON.stringify(spans);
+      if (row.dataset.key === key) continue;
+      row.dataset.key = key;
+      row.textContent = "";
+      for (const [a, t] of spans) {
+        const span = document.createElement("span");
+        span.className = "f" + (a & 15) + " b" + ((a >> 4) & 7);
+        span.dataset.a = a.toString(16).padStart(2, "0");
+        span.textContent = t;
+        row.appendChild(span);
+      }
+    }
+    cursor.dataset.column = shown.column;
+    cursor.dataset.row = shown.row;
+    cursor.style.left = shown.column - 1 + "ch";
+    cursor.style.top = "calc(" + (shown.row - 1) + " * var(--row))";
+    const now = performance.now();
+    if (keyTimes.length) {
+      const typed = keyTimes;
+      keyTimes = [];
+      for (const t of typed) times.keys.push(now - t);
+      // The frame that paints it begins at the next animation frame.
+      requestAnimationFrame((frameStart) => {
+        for (const t of typed) times.frames.push(Math.max(frameStart, now) - t);
+      });
+    }
+    if (times.menu === null && wake !== null) times.menu = now;
+    screen.dataset.state = !running ? "ended" : wake !== null ? "waiting" : "busy";
+  }
+
+  function Schedule() {
+    if (!frame) frame = requestAnimationFrame(Draw);
+  }
+
+  function Give(piece) {
+    if (!running || !piece) return;
+    input.push(piece);
+    screen.dataset.state = "busy";
+    if (wake) {
+      const w = wake;
+      wake = null;
+      w();
+    }
+  }
+
+  function KeepStation() {
+    const storage = Storage();
+    if (!storage || !program) return;
+    let bytes = null;
+    try {
+      bytes = program.FS.readFile(StationPath);
+    } catch (e) {
+      return; // no TAVO.DAT yet
+    }
+    const text = String.fromCharCode.apply(null, bytes);
+    try {
+      if (storage.getItem(StationItem) !== text) storage.setItem(StationItem, text);
+    } catch (e) {
+      // storage full or refused: the station lasts as long as the page
+    }
+  }
+
+  // The page's side of the backend; each call is counted.
+  const backend = {
+    present(cells, column, row) {
+      shown = { cells, column, row };
+      Schedule();
+    },
+    nextInput(points, capacity, name, nameCapacity) {
+      const piece = input[0];
+      if (!piece) return -1;
+      if (piece.name !== undefined) {
+        input.shift();
+        program.stringToUTF8(piece.name, name, nameCapacity);
+        return -2;
+      }
+      const chars = [...piece.text];
+      const n = Math.min(chars.length, capacity);
+      for (let i = 0; i < n; ++i) program.HEAP32[(points >> 2) + i] = chars[i].codePointAt(0);
+      if (n < chars.length) piece.text = chars.slice(n).join("");
+      else input.shift();
+      return n;
+    },
+    discardInput() {
+      input = [];
+    },
+    bell() {
+      screen.classList.remove("bell");
+      void screen.offsetWidth; // restart the flash
+      screen.classList.add("bell");
+    },
+    keepStation() {
+      KeepStation();
+    },
+    awaitInput() {
+      if (input.length) return Promise.resolve();
+      // The screen as the program leaves it to wait, drawn now: the browser
+      // paints it in its next frame.
+      return new Promise((resolve) => {
+        wake = resolve;
+        if (frame) cancelAnimationFrame(frame);
+        Draw();
+      });
+    },
+    end(status, message) {
+      Schedule();
+      let text = "tavo has ended";
+      if (status !== 0) text += " (status " + status + ")";
+      endedText.textContent = message ? text + ": " + message : text + ".";
+      ended.dataset.status = status;
+      ended.hidden = false;
+      running = false;
+      again.focus();
+    },
+  };
+
+  for (const name of Object.keys(backend)) {
+    const call = backend[name];
+    backend[name] = function () {
+      ++times.calls;
+      return call.apply(this, arguments);
+    };
+  }
+
+  function Start() {
+    ended.hidden = true;
+    input = [];
+    wake = null;
+    running = true;
+    shown = null;
+    screen.dataset.state = "busy";
+    createTavo({
+      tavoPage: backend,
+      preRun: [
+        (m) => {
+          program = m;
+          m.FS.mkdir(StationDir);
+          m.FS.chdir(StationDir);
+          const storage = Storage();
+          const text = storage ? storage.getItem(StationItem) : null;
+          if (text !== null) {
+            m.FS.writeFile(StationPath, Uint8Array.from(text, (c) => c.charCodeAt(0) & 0xff));
+          }
+        },
+      ],
+      onRuntimeInitialized() {
+        if (!Cp437.length) for (let i = 0; i < 256; ++i) Cp437.push(String.fromCodePoint(this._tavo_cp437(i)));
+      },
+      print: (t) => console.log(t),
+      printErr: (t) => console.error(t),
+    });
+  }
+
+  // The window's size sets the font's: the 80x25 cells fill it.
+  function Fit() {
+    const probe = document.createElement("span");
+    probe.textContent = "0".repeat(Columns);
+    probe.style.fontSize = "100px";
+    probe.className = "probe";
+    screen.appendChild(probe);
+    const width = probe.getBoundingClientRect().width / 100; // per px of font size
+    screen.removeChild(probe);
+    const lineHeight = 1.2;
+    const size = Math.min((window.innerWidth * 0.98) / width, (window.innerHeight * 0.98) / (Rows * lineHeight));
+    screen.style.fontSize = Math.max(4, Math.floor(size * 10) / 10) + "px";
+  }
+
+  document.addEventListener("keydown", (e) => {
+    if (!running) return;
+    const piece = TavoKeys.KeyInput(e);
+    if (!piece) return;
+    e.preventDefault();
+    keyTimes.push(e.timeStamp || performance.now());
+    Give(piece);
+  });
+  // A phone's keyboard sends no usable key events: its typing comes here.
+  field.addEventListener("beforeinput", (e) => {
+    e.preventDefault();
+    if (e.inputType === "insertText" && e.data) Give({ text: e.data });
+    else if (e.inputType === "insertLineBreak" || e.inputType === "insertParagraph") Give({ text: "\r" });
+    else if (e.inputType === "deleteContentBackward") Give({ text: "\x7f" });
+  });
+  document.addEventListener("paste", (e) => {
+    const text = e.clipboardData ? e.clipboardData.getData("text/plain") : "";
+    e.preventDefault();
+    if (text) Give(TavoKeys.PasteInput(text));
+  });
+  screen.addEventListener("click", () => field.focus());
+  again.addEventListener("click", () => {
+    Start();
+    field.focus();
+  });
+  window.addEventListener("resize", Fit);
+  // exit() of the program ends its run by throwing; that is no error here.
+  window.addEventListener("unhandledrejection", (e) => {
+    if (e.reason && e.reason.name === "ExitStatus") e.preventDefault();
+  });
+  window.addEventListener("error", (e) => {
+    if (e.error && e.error.name === "ExitStatus") e.preventDefault();
+  });
+
+  Fit();
+  field.focus();
+  Start();
+})();

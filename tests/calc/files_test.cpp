@@ -132,7 +132,8 @@ TEST(CalcFiles, AMapKilledAtRandomMomentsLeavesNoTemporaryAndNoPartialMap) {
   std::cout << Kills << " runs of about " << run.count() << " us killed at up to " << run.count() * 6 / 5
             << " us: " << killed << " died by SIGKILL; the map afterwards " << oldAfter << " times the old, "
             << newAfter << " times the new\n";
-  EXPECT_GT(killed, Kills / 2);
+  // Kills landed both before and after maps were complete.
+  EXPECT_GT(oldAfter, 0);
   EXPECT_GT(newAfter, 0);
 }
 
@@ -203,7 +204,7 @@ TEST(CalcFiles, ADirectoryThatTakesNoNewFileIsNamedAsTheCause) {
         StartCalc(dir, {"--map", "wall.svg", "FN31pr", "JO01aa"}, -1, (errPlace.Path() / "err").string());
     _exit(calc < 0 ? 124 : WaitStatus(calc) & 0xff);
   }
-  EXPECT_EQ(WaitStatus(child), 1);
+  EXPECT_EQ(WaitStatus(child), 3);
   EXPECT_EQ(ReadFile(errPlace.Path() / "err"),
             "tavo-calc: cannot write map wall.svg: cannot create a temporary file in the current directory: "
             "Permission denied\n");

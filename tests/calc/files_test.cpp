@@ -75,7 +75,7 @@ std::set<std::string> SettledListing(const fs::path& dir) {
 const std::vector<std::string> MapArguments = {"--map", "wall.svg", "FN31pr", "JO01aa", "QF56od", "PM95"};
 
 // SIGKILL at random moments of a map's writing: 200 runs of tavo-calc,
-// each killed after a random delay of up to 1.2 times what one whole run
+// each killed after a random delay of up to about 1.2 times what one whole run
 // takes, over an old map.  After each the map is the old file or the
 // complete new one, byte for byte, and nothing else is in the directory.
 // Four runs at a time, each in a directory of its own.
@@ -98,18 +98,22 @@ TEST(CalcFiles, AMapKilledAtRandomMomentsLeavesNoTemporaryAndNoPartialMap) {
   const std::string oldMap = "an old map";
 
   std::mt19937 random(20261222);
-  std::uniform_int_distribution<long> delay(0, run.count() * 6 / 5);
+  // The longest delay follows how long runs take now (other tests may load
+  // the machine): longer after a round where no run completed, shorter
+  // after one where all did.
+  long longest = run.count() * 6 / 5, shortestLongest = longest, longestLongest = longest;
   int killed = 0, oldAfter = 0, newAfter = 0;
   for (std::size_t round = 0; round < Kills / Lanes; ++round) {
     // Each lane's kill time, from the start of the round, in order.
     std::vector<std::pair<long, std::size_t>> kills;
+    std::size_t completedThisRound = 0;
     pid_t children[Lanes];
     const auto roundStart = std::chrono::steady_clock::now();
     for (std::size_t lane = 0; lane < Lanes; ++lane) {
       WriteFile(places[lane]->Path() / "wall.svg", oldMap);
       children[lane] = StartCalc(places[lane]->Path(), MapArguments);
       ASSERT_GT(children[lane], 0);
-      kills.emplace_back(delay(random), lane);
+      kills.emplace_back(std::uniform_int_distribution<long>(0, longest)(random), lane);
     }
     std::sort(kills.begin(), kills.end());
     for (const auto& [at, lane] : kills) {
@@ -127,11 +131,16 @@ TEST(CalcFiles, AMapKilledAtRandomMomentsLeavesNoTemporaryAndNoPartialMap) {
       ASSERT_TRUE(now == oldMap || now == newMap)
           << "round " << round << ", lane " << lane << ": a partial map of " << now.size() << " bytes";
       ++(now == oldMap ? oldAfter : newAfter);
+      if (now == newMap) ++completedThisRound;
     }
+    if (completedThisRound == 0) longest = longest * 11 / 10;
+    if (completedThisRound == Lanes) longest = longest * 9 / 10;
+    shortestLongest = std::min(shortestLongest, longest);
+    longestLongest = std::max(longestLongest, longest);
   }
-  std::cout << Kills << " runs of about " << run.count() << " us killed at up to " << run.count() * 6 / 5
-            << " us: " << killed << " died by SIGKILL; the map afterwards " << oldAfter << " times the old, "
-            << newAfter << " times the new\n";
+  std::cout << Kills << " runs of about " << run.count() << " us killed at up to " << shortestLongest
+            << " to " << longestLongest << " us: " << killed << " died by SIGKILL; the map afterwards "
+            << oldAfter << " times the old, " << newAfter << " times the new\n";
   // Kills landed both before and after maps were complete.
   EXPECT_GT(oldAfter, 0);
   EXPECT_GT(newAfter, 0);

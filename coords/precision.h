@@ -10,10 +10,12 @@
 // done in software: its products and quotients come from
 // coords/quad_arithmetic.cpp (emcc's own are wrong on some inputs), its
 // sine, cosine, arctangents and square root from emcc's C library, which
-// computes them in quadruple precision (measured: within 0.53 units in the
-// last place at the values checked), and FormatFixed's digits from emcc's
-// full printf (-sPRINTF_LONG_DOUBLE; the default one prints a long double
-// as a double).
+// computes them in quadruple precision (measured on 3000 random arguments
+// in [-2, 2): at most 1.04 units in the last place for the sine, 1.00 for
+// the cosine, 0.79 for atan, 1.22 for atan2, and the square root correctly
+// rounded; one unit there is 1e-34 relative, 2^49 times finer than x87's),
+// and FormatFixed's digits from emcc's full printf (-sPRINTF_LONG_DOUBLE;
+// the default one prints a long double as a double).
 //
 // Two implementations, chosen at compile time:
 //   * x87 (x86 with the 64-bit significand): the fsincos and fpatan

@@ -10,21 +10,6 @@ bool AdifSameName(std::string_view name, std::string_view upper) {
   return true;
 }
 
-const AdifField* FindAdifField(const AdifRecord& record, std::string_view upper) {
-  for (const AdifField& f : record.fields) {
-    if (AdifSameName(f.name, upper)) return &f;
-  }
-  return nullptr;
-}
-
-std::string_view AdifTrimmedData(std::string_view log, const AdifField& field) {
-  std::string_view s = log.substr(field.dataStart, field.dataLength);
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
-    s.remove_suffix(1);
-  return s;
-}
-
 bool IsAdifLocator(std::string_view text) {
   const std::size_t n = text.size();
   if (n != 2 && n != 4 && n != 6 && n != 8) return false;

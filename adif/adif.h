@@ -4,53 +4,27 @@
 // DATA, which may hold any byte, "<" included.  Text between fields is kept
 // as it stands.
 //
-// This header holds the field model (a record as offsets into the log), the
-// fault a malformed log is refused with, and the writing of tags.  The
-// reader is in adif/read.h.
+// This header holds what the reader and its callers share: names, the
+// fault a malformed log is refused with, locators, and the writing of tags.
+// The streaming reader is in adif/reader.h.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
-
-// One field of a record: offsets into the log.
-struct AdifField {
-  std::size_t tagStart = 0;   // the "<"
-  std::size_t dataStart = 0;  // just after the ">"
-  std::size_t dataLength = 0;
-  std::string_view name;   // as written
-  std::string_view type;   // the type indicator, empty when none
-  bool typeColon = false;  // a second ":" was written, with or without a type
-};
-
-// One record: its bytes run from start (just after the previous <EOR> or
-// <EOH>, or the start of the log) to the end of its <EOR> tag.
-struct AdifRecord {
-  std::size_t start = 0;
-  std::size_t eorStart = 0;
-  std::size_t eorEnd = 0;
-  std::string_view eorName;  // "EOR" as written (its case)
-  std::vector<AdifField> fields;
-};
 
 // Why a log could not be read: the record it happened in (0: the header)
 // and the byte offset (from 0) of the tag at fault.
 struct AdifFault {
   long record = 0;
-  std::size_t offset = 0;
+  std::uint64_t offset = 0;
   std::string what;
 };
 
 // Field names compare without regard to case: true when name, as written,
 // is upper (upper case, as ADIF names are given).
 bool AdifSameName(std::string_view name, std::string_view upper);
-
-// The first field of the record of that name (upper case), or nullptr.
-const AdifField* FindAdifField(const AdifRecord& record, std::string_view upper);
-
-// A field's data with blanks, tabs and line ends around it trimmed.
-std::string_view AdifTrimmedData(std::string_view log, const AdifField& field);
 
 // True for a locator as ADIF defines one: 2, 4, 6 or 8 characters, pairs
 // of field letters A to R, square digits, subsquare letters A to X and

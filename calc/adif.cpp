@@ -1,111 +1,503 @@
 #include "calc/adif.h"
 
-#include "adif/read.h"
-#include "calc/output.h"
+#include <array>
+#include <vector>
 
 namespace {
+
+// What a record is judged and listed by, each value bounded.
+struct Qso {
+  long number = 0;
+  std::string call, date, time, band, mode;
+  std::string grid, myGrid, antPath;
+  bool gridTooLong = false, myGridTooLong = false, antPathTooLong = false;
+  int distanceFields = 0;
+  bool distanceGiven = false;  // a DISTANCE that holds more than blanks
+};
+
+std::string_view TrimEnd(std::string_view s) {
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
+    s.remove_suffix(1);
+  return s;
+}
+
+// One value of the record: the first field of its name counts.
+void Keep(AdifReader& reader, std::string& value, bool* tooLong, bool& seen) {
+  if (seen) return;
+  seen = true;
+  bool truncated = false;
+  reader.ReadData(value, AdifValueBytes, truncated);
+  value.resize(TrimEnd(value).size());
+  if (tooLong != nullptr) *tooLong = truncated;
+}
+
+// Reads up to the end of the unit (a record, the header, or the text after
+// the last record) and returns the token that ends it: Eor, Eoh, End or
+// Fault.
+AdifToken Gather(AdifReader& reader, Qso& qso) {
+  qso = Qso();
+  qso.number = reader.Record();
+  bool call = false, date = false, time = false, band = false, mode = false;
+  bool grid = false, myGrid = false, antPath = false;
+  for (;;) {
+    const AdifToken token = reader.Next();
+    if (token != AdifToken::Field) {
+      if (token == AdifToken::Other) continue;
+      return token;
+    }
+    const std::string_view name = reader.Tag().name;
+    if (AdifSameName(name, "GRIDSQUARE")) {
+      Keep(reader, qso.grid, &qso.gridTooLong, grid);
+    } else if (AdifSameName(name, "MY_GRIDSQUARE")) {
+      Keep(reader, qso.myGrid, &qso.myGridTooLong, myGrid);
+    } else if (AdifSameName(name, "DISTANCE")) {
+      ++qso.distanceFields;
+      std::string value;
+      bool truncated = false;
+      reader.ReadData(value, 1, truncated);
+      if (!TrimEnd(value).empty() || truncated) qso.distanceGiven = true;
+    } else if (AdifSameName(name, "ANT_PATH")) {
+      Keep(reader, qso.antPath, &qso.antPathTooLong, antPath);
+    } else if (AdifSameName(name, "CALL")) {
+      Keep(reader, qso.call, nullptr, call);
+    } else if (AdifSameName(name, "QSO_DATE")) {
+      Keep(reader, qso.date, nullptr, date);
+    } else if (AdifSameName(name, "TIME_ON")) {
+      Keep(reader, qso.time, nullptr, time);
+    } else if (AdifSameName(name, "BAND")) {
+      Keep(reader, qso.band, nullptr, band);
+    } else if (AdifSameName(name, "MODE")) {
+      Keep(reader, qso.mode, nullptr, mode);
+    }
+  }
+}
+
+// A record's result.
+struct Outcome {
+  AdifSkip skip = AdifSkip::None;
+  AdifPath path = AdifPath::Short;
+  CalcPoint from, to;
+  CalcLine line;
+  long double stationKm = 0;  // the short path's length, however the signal went
+};
+
+bool ReadPath(const Qso& qso, AdifPath& path) {
+  if (qso.antPathTooLong) return false;
+  if (qso.antPath.size() > 1) return false;
+  const char c = qso.antPath.empty() ? 'S' : qso.antPath[0];
+  switch (c) {
+    case 'S':
+    case 's':
+      path = AdifPath::Short;
+      return true;
+    case 'L':
+    case 'l':
+      path = AdifPath::Long;
+      return true;
+    case 'G':
+    case 'g':
+      path = AdifPath::Grayline;
+      return true;
+    case 'O':
+    case 'o':
+      path = AdifPath::Other;
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool ReadLocator(const std::string& text, bool tooLong, const AdifSettings& settings, CalcPoint& point) {
+  std::string why;
+  return !tooLong && IsAdifLocator(text) && ParseGridSquare(text, point, why, settings.squares);
+}
+
+// The distance of one record, or why there is none.  A listing computes
+// every record, DISTANCE or not (keptDistance false).
+void Judge(const Qso& qso, const AdifSettings& settings, bool keepDistance, Outcome& outcome) {
+  outcome = Outcome();
+  if (keepDistance && qso.distanceGiven && !settings.replace) {
+    outcome.skip = AdifSkip::KeptDistance;
+    return;
+  }
+  if (qso.grid.empty() && !qso.gridTooLong) {
+    outcome.skip = AdifSkip::NoGrid;
+    return;
+  }
+  if (!ReadLocator(qso.grid, qso.gridTooLong, settings, outcome.to)) {
+    outcome.skip = AdifSkip::BadGrid;
+    return;
+  }
+  if (qso.myGrid.empty() && !qso.myGridTooLong) {
+    if (settings.home == nullptr) {
+      outcome.skip = AdifSkip::NoMyGrid;
+      return;
+    }
+    outcome.from = *settings.home;
+  } else if (!ReadLocator(qso.myGrid, qso.myGridTooLong, settings, outcome.from)) {
+    outcome.skip = AdifSkip::BadMyGrid;
+    return;
+  }
+  if (!ReadPath(qso, outcome.path)) {
+    outcome.skip = AdifSkip::BadPath;
+    return;
+  }
+  ComputeLine(outcome.from, outcome.to, settings.exact, outcome.line, outcome.path == AdifPath::Long);
+  outcome.stationKm = outcome.line.km;
+  if (outcome.path == AdifPath::Long) {
+    CalcLine shortLine;
+    ComputeLine(outcome.from, outcome.to, settings.exact, shortLine);
+    outcome.stationKm = shortLine.km;
+  }
+}
+
+void Count(const Qso& qso, const Outcome& outcome, const AdifSettings& settings, AdifSummary& summary) {
+  ++summary.records;
+  switch (outcome.skip) {
+    case AdifSkip::None:
+      break;
+    case AdifSkip::KeptDistance:
+      ++summary.keptDistance;
+      break;
+    case AdifSkip::NoGrid:
+      ++summary.noGrid;
+      break;
+    case AdifSkip::BadGrid:
+      ++summary.badGrid;
+      break;
+    case AdifSkip::NoMyGrid:
+      ++summary.noMyGrid;
+      break;
+    case AdifSkip::BadMyGrid:
+      ++summary.badMyGrid;
+      break;
+    case AdifSkip::BadPath:
+      ++summary.badPath;
+      break;
+  }
+  if (outcome.skip != AdifSkip::None) {
+    if (settings.skipped) {
+      std::string line = "record " + std::to_string(qso.number) + " (CALL " + qso.call + ", QSO_DATE " +
+                         qso.date + ", TIME_ON " + qso.time + "): " + AdifSkipReason(outcome.skip);
+      settings.skipped(line);
+    }
+    return;
+  }
+  ++summary.written;
+  if (outcome.path == AdifPath::Long) ++summary.longPath;
+  if (outcome.path == AdifPath::Grayline) ++summary.grayline;
+  if (outcome.path == AdifPath::Other) ++summary.otherPath;
+  if (!summary.best.any || outcome.stationKm > summary.best.km) {
+    summary.best.any = true;
+    summary.best.km = outcome.stationKm;
+    summary.best.call = qso.call;
+    summary.best.grid = qso.grid;
+  }
+}
+
+// Copies the unit that starts at the reader's place to out, up to and
+// including the token that ends it.  With km not empty the record's
+// DISTANCE fields are rewritten to it (rewrite), or one is put before its
+// <EOR> (insert).
+AdifToken CopyUnit(AdifReader& reader, AdifSink& out, const std::string& km, bool rewrite, bool insert) {
+  reader.SetEcho(&out);
+  for (;;) {
+    const AdifToken token = reader.Next();
+    const AdifTag& tag = reader.Tag();
+    switch (token) {
+      case AdifToken::Field:
+        if (rewrite && AdifSameName(tag.name, "DISTANCE")) {
+          std::string field;
+          AppendAdifTag(field, tag.name, km.size(), tag.type, tag.typeColon);
+          field += km;
+          out.Put(field);
+          reader.SkipData();
+        } else {
+          out.Put(tag.text);
+        }
+        break;
+      case AdifToken::Other:
+      case AdifToken::Eoh:
+        out.Put(tag.text);
+        if (token == AdifToken::Eoh) {
+          reader.SetEcho(nullptr);
+          return token;
+        }
+        break;
+      case AdifToken::Eor:
+        if (insert) {
+          std::string field;
+          AppendAdifTag(field, AdifIsLowerName(tag.name) ? "distance" : "DISTANCE", km.size());
+          field += km;
+          field += ' ';
+          out.Put(field);
+        }
+        out.Put(tag.text);
+        reader.SetEcho(nullptr);
+        return token;
+      case AdifToken::End:
+      case AdifToken::Fault:
+        reader.SetEcho(nullptr);
+        return token;
+    }
+  }
+}
+
+bool Failed(AdifReader& reader, AdifFault& fault, bool& readFailed) {
+  fault = reader.Fault();
+  readFailed = reader.ReadFailed();
+  return false;
+}
+
+// The second pass's loop: each unit gathered, judged, and handed to the
+// caller's step (which may rewind and copy it).
+template <class Step>
+bool EachRecord(AdifSource& source, AdifFault& fault, bool& readFailed, Step&& step) {
+  readFailed = false;
+  AdifReader reader(source);
+  Qso qso;
+  for (;;) {
+    const AdifReader::Mark mark = reader.Here();
+    const AdifToken end = Gather(reader, qso);
+    if (end == AdifToken::Fault) return Failed(reader, fault, readFailed);
+    if (!step(reader, mark, end, qso)) return Failed(reader, fault, readFailed);
+    if (end == AdifToken::End) return true;
+  }
+}
+
+std::string Cleaned(std::string_view value) {
+  std::string s(value);
+  for (char& c : s) {
+    if (c == '\t' || c == '\r' || c == '\n') c = ' ';
+  }
+  return s;
+}
+
+const char* PathName(AdifPath path) {
+  switch (path) {
+    case AdifPath::Long:
+      return "L";
+    case AdifPath::Grayline:
+      return "G";
+    case AdifPath::Other:
+      return "O";
+    case AdifPath::Short:
+      break;
+  }
+  return "S";
+}
 
 std::string Plural(long n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
-// One record's output, from the end of the previous one.
-struct Filler {
-  std::string_view log;
-  const AdifSettings& settings;
-  std::string& out;
-  AdifSummary& summary;
+// ADIF's bands, in the order of the spectrum.
+constexpr std::array<std::string_view, 33> Bands = {
+    "2190m", "630m", "560m", "160m", "80m",    "60m", "40m", "30m",   "20m",  "17m",  "15m",
+    "12m",   "10m",  "8m",   "6m",   "5m",     "4m",  "2m",  "1.25m", "70cm", "33cm", "23cm",
+    "13cm",  "9cm",  "6cm",  "3cm",  "1.25cm", "6mm", "4mm", "2.5mm", "2mm",  "1mm",  "submm",
+};
+constexpr std::size_t OtherBand = Bands.size();
+constexpr std::size_t NoBand = Bands.size() + 1;
+// Fields A to R by A to R, squares 0 to 9 by 0 to 9.
+constexpr std::size_t SquaresOfTheWorld = 18 * 18 * 100;
 
-  void operator()(const AdifRecord& record) {
-    ++summary.records;
-    const std::string_view bytes = log.substr(record.start, record.eorEnd - record.start);
-    const AdifField* distance = FindAdifField(record, "DISTANCE");
-    if (distance != nullptr && !settings.replace) {
-      ++summary.keptDistance;
-      out += bytes;
-      return;
-    }
-    std::string why;
-    CalcPoint to, from;
-    const AdifField* grid = FindAdifField(record, "GRIDSQUARE");
-    const std::string_view gridText = grid == nullptr ? std::string_view() : AdifTrimmedData(log, *grid);
-    if (gridText.empty()) {
-      ++summary.noGrid;
-      out += bytes;
-      return;
-    }
-    if (!IsAdifLocator(gridText) || !ParseGridSquare(gridText, to, why, settings.squares)) {
-      ++summary.badGrid;
-      out += bytes;
-      return;
-    }
-    const AdifField* myGrid = FindAdifField(record, "MY_GRIDSQUARE");
-    const std::string_view myText = myGrid == nullptr ? std::string_view() : AdifTrimmedData(log, *myGrid);
-    const CalcPoint* start = &from;
-    if (myText.empty()) {
-      if (settings.home == nullptr) {
-        ++summary.noMyGrid;
-        out += bytes;
-        return;
-      }
-      start = settings.home;
-    } else if (!IsAdifLocator(myText) || !ParseGridSquare(myText, from, why, settings.squares)) {
-      ++summary.badMyGrid;
-      out += bytes;
-      return;
-    }
-    CalcLine line;
-    ComputeLine(*start, to, settings.exact, line);
-    const std::string km = FormatDistance(line.km);
-    ++summary.written;
-    if (distance != nullptr) {
-      // Rewritten in place: the name as written, the new length, the type.
-      out += log.substr(record.start, distance->tagStart - record.start);
-      AppendAdifTag(out, distance->name, km.size(), distance->type, distance->typeColon);
-      out += km;
-      const std::size_t after = distance->dataStart + distance->dataLength;
-      out += log.substr(after, record.eorEnd - after);
-      return;
-    }
-    out += log.substr(record.start, record.eorStart - record.start);
-    AppendAdifTag(out, AdifIsLowerName(record.eorName) ? "distance" : "DISTANCE", km.size());
-    out += km;
-    out += ' ';
-    out += log.substr(record.eorStart, record.eorEnd - record.eorStart);
+std::size_t BandIndex(const std::string& band) {
+  if (band.empty()) return NoBand;
+  std::string lower = band;
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
+  for (std::size_t i = 0; i < Bands.size(); ++i) {
+    if (Bands[i] == lower) return i;
+  }
+  return OtherBand;
+}
+
+std::size_t SquareIndex(const std::string& grid) {
+  auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+  const std::size_t f = static_cast<std::size_t>(upper(grid[0]) - 'A');
+  const std::size_t g = static_cast<std::size_t>(upper(grid[1]) - 'A');
+  const std::size_t s = static_cast<std::size_t>(grid[2] - '0'), t = static_cast<std::size_t>(grid[3] - '0');
+  return (f * 18 + g) * 100 + s * 10 + t;
+}
+
+class StringSink : public AdifSink {
+ public:
+  explicit StringSink(std::string& out) : out_(out) {}
+  void Put(std::string_view bytes) override { out_ += bytes; }
+
+ private:
+  std::string& out_;
 };
 
 }  // namespace
+
+const char* AdifSkipReason(AdifSkip skip) {
+  switch (skip) {
+    case AdifSkip::KeptDistance:
+      return "a DISTANCE already";
+    case AdifSkip::NoGrid:
+      return "no GRIDSQUARE";
+    case AdifSkip::BadGrid:
+      return "GRIDSQUARE not a valid locator";
+    case AdifSkip::NoMyGrid:
+      return "no MY_GRIDSQUARE";
+    case AdifSkip::BadMyGrid:
+      return "MY_GRIDSQUARE not a valid locator";
+    case AdifSkip::BadPath:
+      return "ANT_PATH not S, L, G or O";
+    case AdifSkip::None:
+      break;
+  }
+  return "";
+}
+
+bool CheckAdif(AdifSource& source, AdifFault& fault, bool& readFailed) {
+  readFailed = false;
+  AdifReader reader(source);
+  for (;;) {
+    const AdifToken token = reader.Next();
+    if (token == AdifToken::End) return true;
+    if (token == AdifToken::Fault) return Failed(reader, fault, readFailed);
+  }
+}
+
+bool FillDistances(AdifSource& source, const AdifSettings& settings, AdifSink& out, AdifSummary& summary,
+                   AdifFault& fault, bool& readFailed) {
+  summary = AdifSummary();
+  return EachRecord(source, fault, readFailed,
+                    [&](AdifReader& reader, const AdifReader::Mark& mark, AdifToken end, const Qso& qso) {
+                      std::string km;
+                      bool rewrite = false, insert = false;
+                      if (end == AdifToken::Eor) {
+                        Outcome outcome;
+                        Judge(qso, settings, true, outcome);
+                        Count(qso, outcome, settings, summary);
+                        if (outcome.skip == AdifSkip::None) {
+                          km = FormatDistance(outcome.line.km);
+                          // Empty DISTANCE fields are filled where they are.
+                          rewrite = qso.distanceFields > 0;
+                          insert = !rewrite;
+                        }
+                      }
+                      reader.Rewind(mark);
+                      return CopyUnit(reader, out, km, rewrite, insert) == end;
+                    });
+}
+
+bool ListAdif(AdifSource& source, const AdifSettings& settings, bool header, AdifSink& out,
+              AdifSummary& summary, AdifFault& fault, bool& readFailed) {
+  summary = AdifSummary();
+  if (header) {
+    out.Put(AdifListHeader);
+    out.Put("\n");
+  }
+  return EachRecord(
+      source, fault, readFailed, [&](AdifReader&, const AdifReader::Mark&, AdifToken end, const Qso& qso) {
+        if (end != AdifToken::Eor) return true;
+        Outcome outcome;
+        Judge(qso, settings, false, outcome);
+        Count(qso, outcome, settings, summary);
+        std::string row;
+        for (const std::string* value : {&qso.call, &qso.date, &qso.time, &qso.band, &qso.mode}) {
+          row += Cleaned(*value);
+          row += '\t';
+        }
+        const bool home = qso.myGrid.empty() && !qso.myGridTooLong && settings.home != nullptr;
+        row += home ? settings.home->grid : Cleaned(qso.myGrid);
+        row += '\t';
+        row += Cleaned(qso.grid);
+        row += '\t';
+        if (outcome.skip == AdifSkip::None) {
+          row += PathName(outcome.path);
+          row += '\t' + FormatDistance(outcome.line.km) + '\t' + FormatDistance(outcome.line.miles) + '\t' +
+                 FormatBearing(outcome.line.forward) + '\t' + FormatBearing(outcome.line.reverse) + "\t\n";
+        } else {
+          row += Cleaned(qso.antPath);
+          row += "\t\t\t\t\t";
+          row += AdifSkipReason(outcome.skip);
+          row += '\n';
+        }
+        out.Put(row);
+        return true;
+      });
+}
+
+bool AdifStats(AdifSource& source, const AdifSettings& settings, bool header, AdifSink& out,
+               AdifSummary& summary, AdifFault& fault, bool& readFailed) {
+  summary = AdifSummary();
+  struct Band {
+    long records = 0, distances = 0, squares = 0;
+    std::vector<bool> worked;
+    AdifBestDx best;
+  };
+  std::vector<Band> bands(Bands.size() + 2);
+  const bool ok = EachRecord(source, fault, readFailed,
+                             [&](AdifReader&, const AdifReader::Mark&, AdifToken end, const Qso& qso) {
+                               if (end != AdifToken::Eor) return true;
+                               Outcome outcome;
+                               Judge(qso, settings, false, outcome);
+                               Count(qso, outcome, settings, summary);
+                               Band& band = bands[BandIndex(qso.band)];
+                               ++band.records;
+                               if (!qso.gridTooLong && IsAdifLocator(qso.grid) && qso.grid.size() >= 4) {
+                                 if (band.worked.empty()) band.worked.assign(SquaresOfTheWorld, false);
+                                 const std::size_t square = SquareIndex(qso.grid);
+                                 if (!band.worked[square]) {
+                                   band.worked[square] = true;
+                                   ++band.squares;
+                                 }
+                               }
+                               if (outcome.skip != AdifSkip::None) return true;
+                               ++band.distances;
+                               if (!band.best.any || outcome.stationKm > band.best.km) {
+                                 band.best.any = true;
+                                 band.best.km = outcome.stationKm;
+                                 band.best.call = qso.call;
+                               }
+                               return true;
+                             });
+  if (!ok) return false;
+  if (header) {
+    out.Put(AdifStatsHeader);
+    out.Put("\n");
+  }
+  for (std::size_t i = 0; i < bands.size(); ++i) {
+    const Band& band = bands[i];
+    if (band.records == 0) continue;
+    std::string row(i < Bands.size() ? Bands[i] : i == OtherBand ? "other" : "none");
+    row += '\t' + std::to_string(band.records) + '\t' + std::to_string(band.distances) + '\t' +
+           std::to_string(band.squares) + '\t';
+    if (band.best.any) row += FormatDistance(band.best.km) + '\t' + Cleaned(band.best.call);
+    if (!band.best.any) row += '\t';
+    row += '\n';
+    out.Put(row);
+  }
+  return true;
+}
 
 bool FillDistances(std::string_view log, const AdifSettings& settings, std::string& out, AdifSummary& summary,
                    AdifFault& fault) {
   out.clear();
   summary = AdifSummary();
-  std::size_t headerEnd = 0;
-  Filler filler{log, settings, out, summary};
-  // The header, and anything before the first record, goes out as it is:
-  // the first record starts where the reader says, so copy up to there
-  // lazily through the records' own starts.
-  std::size_t copied = 0;
-  auto visit = [&](const AdifRecord& record) {
-    if (record.start > copied) out += log.substr(copied, record.start - copied);
-    filler(record);
-    copied = record.eorEnd;
-  };
-  if (!ReadAdif(log, visit, headerEnd, fault)) {
+  AdifTextSource source(log);
+  bool readFailed = false;
+  StringSink sink(out);
+  if (!CheckAdif(source, fault, readFailed) ||
+      !FillDistances(source, settings, sink, summary, fault, readFailed)) {
     out.clear();
     out.shrink_to_fit();
     summary = AdifSummary();
     return false;
   }
-  out += log.substr(copied);
   return true;
 }
 
 std::string SummaryText(const AdifSummary& s) {
   std::string text = Plural(s.records, "record", "records") + " read, " +
                      Plural(s.written, "distance", "distances") + " written";
-  const long skipped = s.keptDistance + s.noGrid + s.badGrid + s.noMyGrid + s.badMyGrid;
+  const long skipped = s.keptDistance + s.noGrid + s.badGrid + s.noMyGrid + s.badMyGrid + s.badPath;
   text += ", " + std::to_string(skipped) + " skipped";
   std::string reasons;
   auto reason = [&](long n, const char* what) {
@@ -118,6 +510,16 @@ std::string SummaryText(const AdifSummary& s) {
   reason(s.badGrid, "with a GRIDSQUARE that is not a valid locator");
   reason(s.noMyGrid, "without MY_GRIDSQUARE");
   reason(s.badMyGrid, "with a MY_GRIDSQUARE that is not a valid locator");
+  reason(s.badPath, "with an ANT_PATH other than S, L, G or O");
   if (!reasons.empty()) text += " (" + reasons + ")";
+  if (s.longPath > 0) text += "; " + std::to_string(s.longPath) + " on the long path";
+  if (s.grayline + s.otherPath > 0) {
+    text += "; " + std::to_string(s.grayline) + " grayline and " + std::to_string(s.otherPath) +
+            " other path, given the short path";
+  }
+  if (s.best.any) {
+    text += "; best DX " + (s.best.call.empty() ? std::string("(no CALL)") : s.best.call) + " in " +
+            s.best.grid + " at " + FormatDistance(s.best.km) + " km";
+  }
   return text;
 }

@@ -88,7 +88,7 @@ bool BatchLine(std::string_view line, const BatchSettings& settings, std::string
     to = &second;
   }
   CalcLine result;
-  ComputeLine(*from, *to, settings.exact, result);
+  ComputeLine(*from, *to, settings.exact, result, settings.longPath);
   AppendPairRow(out, *from, *to, result);
   return true;
 }

@@ -16,6 +16,7 @@ struct BatchSettings {
   bool header = false;              // a first line of column names
   const CalcPoint* home = nullptr;  // --home: every line is one point TO
   SquareCompletion squares = SquareCompletion::Centre;
+  bool longPath = false;  // two points: the long path between them
 };
 
 // The answer to one line (without its line end), appended to out with a

@@ -24,6 +24,9 @@ constexpr FlagOption FlagOptions[] = {
     {"--ll", &CalcOptions::ll},
     {"--wait", &CalcOptions::wait},
     {"--long-path", &CalcOptions::longPath},
+    {"--in-place", &CalcOptions::inPlace},
+    {"--stats", &CalcOptions::stats},
+    {"--verbose", &CalcOptions::verbose},
 };
 
 // The limits of --tolerance (degrees) and --timeout (seconds).
@@ -79,7 +82,8 @@ const char* const UsageText =
     "usage: tavo-calc [options] FROM TO\n"
     "       tavo-calc [options] POINT\n"
     "       tavo-calc [options] -\n"
-    "       tavo-calc --adif [--home] [--replace] [--exact] [FILE|-]\n"
+    "       tavo-calc --adif [--home] [--replace] [--exact] [--in-place | -o OUT] [FILE|-]\n"
+    "       tavo-calc --adif [--home] (--tsv | --stats) [--header] [-o OUT] [FILE|-]\n"
     "       tavo-calc --map FILE [--size N] [--miles] [--title TEXT] FROM [TO ...]\n"
     "       tavo-calc --map FILE --home [--size N] [--miles] [--title TEXT] [TO ...]\n"
     "       tavo-calc --rotate [HOST[:PORT]] [--wait] [--long-path] FROM TO\n";
@@ -120,7 +124,17 @@ const char* const HelpText =
     "  --adif      read an ADI log (FILE, or standard input) and write it to\n"
     "              standard output with each record's DISTANCE (km) set from its\n"
     "              MY_GRIDSQUARE (or, with --home, the station) to its GRIDSQUARE\n"
+    "              (via the long path for a record whose ANT_PATH is L)\n"
     "  --replace   with --adif: recompute a DISTANCE the record has already\n"
+    "  --in-place  with --adif: rewrite FILE itself, or leave it as it was\n"
+    "  -o OUT      with --adif: write OUT (replaced whole, or left as it was)\n"
+    "  --adif --tsv  list the log: call, date, time, band, mode, squares, path,\n"
+    "              km, mi, bearings, and why a record has no distance\n"
+    "  --stats     with --adif: a table by band: records, distances, squares,\n"
+    "              the best DX and its call\n"
+    "  --verbose   with --adif: name each record skipped, and why\n"
+    "  --long-path the long path, the other way round the earth: its distance\n"
+    "              and its bearings (the exact geodesic)\n"
     "  --map FILE  draw an azimuthal equidistant map of the whole earth centred on\n"
     "              FROM (or the station, with --home), with a line, a dot and a\n"
     "              label for each TO; FILE ends in .png, .svg or .pdf\n"
@@ -201,6 +215,13 @@ bool ParseCommandLine(int argc, const char* const* argv, CalcOptions& options, s
     }
     std::string value;
     bool missing = false;
+    if (OptionValue("-o", argc, argv, i, value, missing) ||
+        OptionValue("--output", argc, argv, i, value, missing)) {
+      if (missing) return Usage(error, std::string(arg.substr(0, arg.find('='))) + " needs a file");
+      if (value.empty()) return Usage(error, "-o needs a file, not an empty name");
+      options.output = value;
+      continue;
+    }
     if (OptionValue("--map", argc, argv, i, value, missing) ||
         OptionValue("--size", argc, argv, i, value, missing) ||
         OptionValue("--title", argc, argv, i, value, missing) ||
@@ -260,9 +281,10 @@ bool ParseCommandLine(int argc, const char* const* argv, CalcOptions& options, s
     options.mode = CalcMode::Version;
     return true;
   }
-  if (options.header) options.tsv = true;
-  if (!options.rotate && (options.wait || toleranceGiven || timeoutGiven || options.longPath)) {
-    return Usage(error, "--wait, --tolerance, --timeout and --long-path go with --rotate");
+  if (options.stats && options.tsv) return Usage(error, "--stats does not go with --tsv");
+  if (options.header && !options.stats) options.tsv = true;
+  if (!options.rotate && (options.wait || toleranceGiven || timeoutGiven)) {
+    return Usage(error, "--wait, --tolerance and --timeout go with --rotate");
   }
   if (options.rotate) {
     if (toleranceGiven && !options.wait) return Usage(error, "--tolerance goes with --wait");
@@ -289,6 +311,12 @@ bool ParseCommandLine(int argc, const char* const* argv, CalcOptions& options, s
     return true;
   }
   const std::size_t n = options.words.size();
+  const bool logOptions = options.inPlace || !options.output.empty() || options.stats || options.verbose;
+  if (logOptions && !options.adif)
+    return Usage(error, "--in-place, -o, --stats and --verbose go with --adif");
+  if (options.longPath && (options.adif || !options.map.empty())) {
+    return Usage(error, "--long-path does not go with --adif (ANT_PATH gives each record's path) or --map");
+  }
   if (options.map.empty() && (sizeGiven || titleGiven || options.miles)) {
     return Usage(error, "--size, --miles and --title go with --map");
   }
@@ -305,8 +333,14 @@ bool ParseCommandLine(int argc, const char* const* argv, CalcOptions& options, s
   }
   if (options.adif) {
     options.mode = CalcMode::Adif;
-    if (options.tsv) return Usage(error, "--tsv and --header do not go with --adif");
     if (n > 1) return Usage(error, "--adif reads one log");
+    if (options.inPlace) {
+      if (options.tsv || options.stats)
+        return Usage(error, "--in-place rewrites the log; not with --tsv or --stats");
+      if (!options.output.empty()) return Usage(error, "--in-place and -o do not go together");
+      if (n == 0 || options.words[0] == "-")
+        return Usage(error, "--in-place needs the log's FILE, not standard input");
+    }
     return true;
   }
   if (options.replace) return Usage(error, "--replace goes with --adif");
@@ -317,6 +351,7 @@ bool ParseCommandLine(int argc, const char* const* argv, CalcOptions& options, s
     options.tsv = true;
     return true;
   }
+  if (options.longPath && !options.home && n == 1) return Usage(error, "--long-path needs two points");
   if (options.home) {
     if (n > 1) return Usage(error, "--home takes one point TO");
     options.mode = CalcMode::Pair;

@@ -25,6 +25,11 @@ struct CalcOptions {
   bool replace = false;
   bool adif = false;
   bool ll = false;                 // --ll: 4-character squares completed with LL, as tavo does
+  bool longPath = false;           // --long-path: the long path between two points (also for --rotate)
+  bool inPlace = false;            // --in-place: --adif rewrites its log FILE
+  std::string output;              // -o FILE: --adif writes FILE instead of standard output
+  bool stats = false;              // --stats: --adif writes a table by band
+  bool verbose = false;            // --verbose: --adif names each record skipped
   std::vector<std::string> words;  // the points, or the ADIF file
   // --map FILE and the options that go with it.
   std::string map;     // the map's file; its extension names the format
@@ -33,11 +38,10 @@ struct CalcOptions {
   std::string title;   // --title TEXT; empty: the default title
   // --rotate [HOST[:PORT]] and the options that go with it.
   bool rotate = false;
-  std::string rotator;    // HOST[:PORT] as given; empty: rotctld's default
-  bool wait = false;      // --wait: follow the turn to its end
-  double tolerance = 1;   // --tolerance DEGREES
-  double timeout = 120;   // --timeout SECONDS
-  bool longPath = false;  // --long-path: the bearing of the long path
+  std::string rotator;   // HOST[:PORT] as given; empty: rotctld's default
+  bool wait = false;     // --wait: follow the turn to its end
+  double tolerance = 1;  // --tolerance DEGREES
+  double timeout = 120;  // --timeout SECONDS
 
   SquareCompletion Squares() const { return ll ? SquareCompletion::TavoLL : SquareCompletion::Centre; }
 };

@@ -14,6 +14,7 @@
 #include "calc/batch.h"
 #include "calc/map_request.h"
 #include "calc/command_line.h"
+#include "calc/log_file.h"
 #include "calc/output.h"
 #include "text/escape.h"
 #include "station/station_file.h"
@@ -53,53 +54,112 @@ int Output(const std::string& text) {
   return StatusGood;
 }
 
-// The whole of a file, or of standard input for "-".
-bool ReadWhole(const std::string& name, std::string& data, std::string& why) {
-  const bool standardInput = name == "-";
-  const int fd = standardInput ? STDIN_FILENO : open(name.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    why = name + ": " + std::strerror(errno);
-    return false;
-  }
-  char block[1 << 16];
-  for (;;) {
-    const ssize_t n = read(fd, block, sizeof block);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      why = (standardInput ? std::string("standard input") : name) + ": " + std::strerror(errno);
-      if (!standardInput) close(fd);
-      return false;
-    }
-    if (n == 0) break;
-    data.append(block, static_cast<std::size_t>(n));
-  }
-  if (!standardInput) close(fd);
-  return true;
+// What --adif writes: the log with its distances, a listing or the table
+// by band, into out; false as CheckAdif.
+bool WriteAdif(const CalcOptions& options, const AdifSettings& settings, AdifSource& source, AdifSink& out,
+               AdifSummary& summary, AdifFault& fault, bool& readFailed) {
+  if (options.stats) return AdifStats(source, settings, options.header, out, summary, fault, readFailed);
+  if (options.tsv) return ListAdif(source, settings, options.header, out, summary, fault, readFailed);
+  return FillDistances(source, settings, out, summary, fault, readFailed);
 }
 
+// --adif: the log is checked whole in a first pass and written in a second,
+// so that memory stays small however long it is; a log on a pipe is
+// spooled to a temporary file in the first pass.  A malformed log writes
+// nothing; with --in-place or -o the file written is replaced whole or
+// left as it was.
 int RunAdif(const CalcOptions& options, const CalcPoint* home) {
   const std::string name = options.words.empty() ? "-" : options.words[0];
-  std::string log, why;
-  if (!ReadWhole(name, log, why)) {
-    Complain(why);
+  const bool standardInput = name == "-";
+  const std::string label = standardInput ? std::string("standard input") : name;
+  const int fd = standardInput ? STDIN_FILENO : open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    Complain(name + ": " + std::strerror(errno));
     return StatusIoFailure;
   }
+  struct Closer {
+    int fd;
+    bool own;
+    ~Closer() {
+      if (own && fd >= 0) close(fd);
+    }
+  };
+  const Closer input{fd, !standardInput};
+  const bool toStandardOutput = options.output.empty() && !options.inPlace;
+  if (toStandardOutput && IsRegularFile(fd) && SameFile(fd, STDOUT_FILENO)) {
+    Complain(label +
+             ": the output is the input file; it was emptied before tavo-calc started (to update a log in "
+             "place, give --in-place, or -o FILE for another file)");
+    return StatusUsage;
+  }
+
+  // The first pass, spooling a pipe.
+  AdifFault fault;
+  bool readFailed = false;
+  const bool regular = IsRegularFile(fd);
+  const int spoolFd = regular ? -1 : OpenSpoolFile();
+  if (!regular && spoolFd < 0) {
+    Complain(std::string("cannot make a temporary file for the log: ") + std::strerror(errno));
+    return StatusIoFailure;
+  }
+  const Closer spool{spoolFd, spoolFd >= 0};
+  FileSource file(regular ? fd : spoolFd);
+  bool checked = false;
+  if (regular) {
+    checked = CheckAdif(file, fault, readFailed);
+  } else {
+    SpoolSource pipe(fd, spoolFd);
+    checked = CheckAdif(pipe, fault, readFailed);
+  }
+  if (!checked) {
+    if (readFailed) {
+      Complain(label + ": cannot read the log: " + fault.what + "; nothing written");
+      return StatusIoFailure;
+    }
+    Complain(label + ": malformed ADIF log, " + AdifFaultText(fault) + "; nothing written");
+    return StatusBadInput;
+  }
+
+  // The second pass.
   AdifSettings settings;
   settings.exact = options.exact;
   settings.replace = options.replace;
   settings.home = home;
   settings.squares = options.Squares();
-  std::string out;
+  if (options.verbose) settings.skipped = [](const std::string& line) { Complain(line); };
   AdifSummary summary;
-  AdifFault fault;
-  if (!FillDistances(log, settings, out, summary, fault)) {
-    Complain((name == "-" ? std::string("standard input") : name) + ": malformed ADIF log, " +
-             AdifFaultText(fault) + "; nothing written");
-    return StatusBadInput;
+  bool written = false;
+  int writeError = 0;
+  if (toStandardOutput) {
+    FdSink out(STDOUT_FILENO);
+    written = WriteAdif(options, settings, file, out, summary, fault, readFailed);
+    writeError = out.Flush();
+  } else {
+    const std::string target = options.inPlace ? name : options.output;
+    bool ran = false;
+    const ReplaceResult result = ReplaceFile(target, [&](int outFd) {
+      ran = true;
+      FdSink out(outFd);
+      written = WriteAdif(options, settings, file, out, summary, fault, readFailed);
+      if (!written) return EIO;
+      return out.Flush();
+    });
+    if (!ran || (written && result.error != 0)) {
+      Complain("cannot write " + target + ": " + std::strerror(result.error) + "; " + target +
+               (options.inPlace ? " is as it was" : " is as it was, or absent"));
+      return StatusIoFailure;
+    }
   }
-  const int status = Output(out);
-  if (status == StatusGood) Complain(SummaryText(summary));
-  return status;
+  if (!written) {
+    Complain(label + ": cannot read the log a second time: " + fault.what + "; nothing written");
+    return StatusIoFailure;
+  }
+  if (writeError != 0) {
+    Complain(std::string("cannot write the output: ") + std::strerror(writeError));
+    return StatusIoFailure;
+  }
+  Complain(SummaryText(summary));
+  return StatusGood;
 }
 
 int RunOne(const CalcOptions& options, const CalcPoint* home) {
@@ -129,7 +189,7 @@ int RunOne(const CalcOptions& options, const CalcPoint* home) {
     to = &second;
   }
   CalcLine line;
-  ComputeLine(*from, *to, options.exact, line);
+  ComputeLine(*from, *to, options.exact, line, options.longPath);
   if (options.tsv) {
     if (options.header) out += std::string(PairHeader) + "\n";
     AppendPairRow(out, *from, *to, line);
@@ -197,6 +257,7 @@ int Run(int argc, char** argv) {
       settings.header = options.header;
       settings.home = home;
       settings.squares = options.Squares();
+      settings.longPath = options.longPath;
       const int status = RunBatch(STDIN_FILENO, STDOUT_FILENO, settings, error);
       if (status == StatusIoFailure) Complain(error);
       return status;

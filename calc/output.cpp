@@ -57,14 +57,17 @@ void AppendRow(std::string& out, std::initializer_list<std::string> fields) {
 
 }  // namespace
 
-void ComputeLine(const CalcPoint& from, const CalcPoint& to, bool exact, CalcLine& line) {
-  if (exact) {
+void ComputeLine(const CalcPoint& from, const CalcPoint& to, bool exact, CalcLine& line, bool longPath) {
+  if (longPath) {
+    ExactLongPath(from.lat, from.lon, to.lat, to.lon, line.forward, line.reverse, line.km);
+  } else if (exact) {
     ExactGeodesic(from.lat, from.lon, to.lat, to.lon, line.forward, line.reverse, line.km);
   } else {
     InverseGeodesic(from.lat, from.lon, to.lat, to.lon, line.forward, line.reverse, line.km);
     line.bearingsInDoubt = BearingsInDoubt(from.lat, from.lon, to.lat, to.lon);
   }
   line.miles = line.km / KilometresPerMile;
+  line.longPath = longPath;
 }
 
 std::string FormatCoordinate(Degrees value) {
@@ -87,7 +90,7 @@ void AppendPointRow(std::string& out, const CalcPoint& point) {
 }
 
 void AppendPairReport(std::string& out, const CalcPoint& from, const CalcPoint& to, const CalcLine& line) {
-  out += "From " + from.grid + " to " + to.grid + "\n";
+  out += "From " + from.grid + " to " + to.grid + (line.longPath ? ", the long path\n" : "\n");
   out += "Distance:        " + FormatFixed(line.km, 9, DistanceDecimals) + " km  " +
          FormatFixed(line.miles, 9, DistanceDecimals) + " mi\n";
   out += "True bearing:       " + FormatFixed(line.forward, 6, BearingDecimals) +

@@ -14,14 +14,18 @@ struct CalcLine {
   long double miles = 0;    // statute miles: km / 1.609344
   long double forward = 0;  // true bearing at FROM towards TO, 0 <= b < 360
   long double reverse = 0;  // bearing at TO back towards FROM, 0 <= b < 360
+  bool longPath = false;    // the long path (ExactLongPath)
   // Thomas's bearings here can be more than 1 degree from the exact
   // geodesic's (BearingsInDoubt); never with the exact geodesic.
   bool bearingsInDoubt = false;
 };
 
 // Thomas's formulas (InverseGeodesic, what tavo shows), or with exact the
-// exact geodesic on the same Clarke 1866 ellipsoid (ExactGeodesic).
-void ComputeLine(const CalcPoint& from, const CalcPoint& to, bool exact, CalcLine& line);
+// exact geodesic on the same Clarke 1866 ellipsoid (ExactGeodesic).  With
+// longPath the long path (ExactLongPath) whatever exact says: Thomas's
+// formulas give the short path only.
+void ComputeLine(const CalcPoint& from, const CalcPoint& to, bool exact, CalcLine& line,
+                 bool longPath = false);
 
 inline constexpr std::string_view PairHeader =
     "from_grid\tto_grid\tdistance_km\tdistance_mi\ttrue_bearing\treverse_bearing";

@@ -145,7 +145,8 @@ void StopTurn(RotatorLink& link, double& azimuth, std::string& note) {
 }  // namespace
 
 long double RotatorBearing(const CalcLine& line, bool longPath) {
-  if (!longPath) return line.forward;
+  // A line computed as the long path has its own bearing at FROM.
+  if (!longPath || line.longPath) return line.forward;
   long double b = line.forward + 180;
   if (b >= 360) b -= 360;
   return b;

@@ -26,3 +26,30 @@ const GeographicLib::Geodesic& ClarkeGeodesic();
 //   * everything else: GeographicLib's answer, good to about 15 nanometres.
 void ExactGeodesic(Degrees lat1, Degrees lon1, Degrees lat2, Degrees lon2, long double& forwardAzimuth,
                    long double& reverseAzimuth, long double& distanceKm);
+
+// The long path: the geodesic that leaves FROM the other way round the
+// earth and reaches TO, with ExactGeodesic's conventions (forwardAzimuth at
+// FROM along it, reverseAzimuth at TO back along it).  On the ellipsoid it
+// is not the circumference less the short path, and a geodesic does not
+// close after one turn: of the geodesics from FROM that reach TO about once
+// round, it is the one that leaves nearest the short path's reverse
+// direction.  Found by Newton's method on GeographicLib's direct problem
+// from that direction and 40,000 km less the short path's length, each step
+// correcting the length by the miss along the line and the azimuth by the
+// miss across it over the reduced length m12; when that does not reach TO
+// within 1e-6 m, or ends more than 1 degree off the reverse direction, the
+// whole circle of azimuths is searched in steps of 0.5 degree and each line
+// that reaches TO is found by Newton's method from there.
+//   * lines of some hundreds of km and more: Newton's method alone, a few
+//     steps, to within 1e-9 m of TO;
+//   * points closer than a geodesic's drift in one turn (tens of km):
+//     the line that reaches TO leaves well off the reverse direction (28
+//     degrees for 30 km in Ireland);
+//   * coincident points: the meridian all the way round, 40007.864 km on
+//     Clarke 1866, leaving north (0) and arriving from the south (reverse
+//     180);
+//   * exact antipodes: as long as the short path, the other half of the
+//     meridian.
+// tests/calc/long_path_test.cpp checks it against a search of its own.
+void ExactLongPath(Degrees lat1, Degrees lon1, Degrees lat2, Degrees lon2, long double& forwardAzimuth,
+                   long double& reverseAzimuth, long double& distanceKm);

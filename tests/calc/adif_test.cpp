@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "calc/adif.h"
 #include "calc/point.h"
@@ -43,7 +44,8 @@ TEST(CalcAdif, OnlyDistanceChangesByteForByte) {
                 "<Call:2>G3<Gridsquare:7> QF56od <My_Gridsquare:6>FN31PR<DISTANCE:9>16101.257 <Eor>\n");
   EXPECT_EQ(f.summary.records, 3);
   EXPECT_EQ(f.summary.written, 3);
-  EXPECT_EQ(SummaryText(f.summary), "3 records read, 3 distances written, 0 skipped");
+  EXPECT_EQ(SummaryText(f.summary),
+            "3 records read, 3 distances written, 0 skipped; best DX G3 in QF56od at 16101.257 km");
 }
 
 TEST(CalcAdif, ALogWithNothingToDoComesBackUnchanged) {
@@ -80,10 +82,11 @@ TEST(CalcAdif, SkippedRecordsAreCountedByReason) {
   EXPECT_EQ(f.summary.badGrid, 1);
   EXPECT_EQ(f.summary.noMyGrid, 1);
   EXPECT_EQ(f.summary.badMyGrid, 1);
-  EXPECT_EQ(SummaryText(f.summary),
-            "7 records read, 1 distance written, 6 skipped (1 with a DISTANCE already, 2 without GRIDSQUARE, "
-            "1 with a GRIDSQUARE that is not a valid locator, 1 without MY_GRIDSQUARE, "
-            "1 with a MY_GRIDSQUARE that is not a valid locator)");
+  EXPECT_EQ(
+      SummaryText(f.summary),
+      "7 records read, 1 distance written, 6 skipped (1 with a DISTANCE already, 2 without GRIDSQUARE, "
+      "1 with a GRIDSQUARE that is not a valid locator, 1 without MY_GRIDSQUARE, "
+      "1 with a MY_GRIDSQUARE that is not a valid locator); best DX (no CALL) in JO01aa at 5458.763 km");
   // Only the last record changed.
   const std::string last = "<MY_GRIDSQUARE:6>FN31pr<GRIDSQUARE:6>JO01aa<EOR>\n";
   EXPECT_EQ(f.out, log.substr(0, log.size() - last.size()) +
@@ -144,6 +147,173 @@ TEST(CalcAdif, MalformedLogsGiveNoOutputAndSayWhere) {
   EXPECT_EQ(AdifFaultText(fault), "record 2, byte offset 17: a bad length: not a number");
   fault.record = 0;
   EXPECT_EQ(AdifFaultText(fault), "in the header, byte offset 17: a bad length: not a number");
+}
+
+}  // namespace
+
+namespace {
+
+// The distance tavo-calc writes between two squares, on the short or the
+// long path.
+std::string Km(const char* from, const char* to, bool longPath = false) {
+  CalcPoint a, b;
+  std::string why;
+  EXPECT_TRUE(ParsePoint(from, a, why));
+  EXPECT_TRUE(ParsePoint(to, b, why));
+  CalcLine line;
+  ComputeLine(a, b, false, line, longPath);
+  return FormatDistance(line.km);
+}
+
+std::string Field(const char* name, const std::string& data) {
+  return "<" + std::string(name) + ":" + std::to_string(data.size()) + ">" + data;
+}
+
+TEST(CalcAdif, DistanceFieldsFilledReplacedAndKept) {
+  const std::string pair = "<MY_GRIDSQUARE:6>FN31pr<GRIDSQUARE:6>JO01aa";
+  const std::string km = Km("FN31pr", "JO01aa");
+  struct Case {
+    std::string record;
+    bool replace;
+    std::string expected;
+  };
+  const Case cases[] = {
+      // Empty (or blank) DISTANCE: filled where it is, without --replace.
+      {pair + "<DISTANCE:0><EOR>\n", false, pair + Field("DISTANCE", km) + "<EOR>\n"},
+      {pair + "<distance:2:N>  <EOR>\n", false, pair + "<distance:8:N>" + km + "<EOR>\n"},
+      // One that holds a number is kept, unless --replace.
+      {pair + "<DISTANCE:4>5000<EOR>\n", false, pair + "<DISTANCE:4>5000<EOR>\n"},
+      // With --replace every DISTANCE field of the record.
+      {pair + "<DISTANCE:4>5000 <CALL:2>G3<Distance:1>1<EOR>\n", true,
+       pair + Field("DISTANCE", km) + " <CALL:2>G3" + Field("Distance", km) + "<EOR>\n"},
+      // One empty and one with a number: the number stands.
+      {pair + "<DISTANCE:0><DISTANCE:1>7<EOR>\n", false, pair + "<DISTANCE:0><DISTANCE:1>7<EOR>\n"},
+      // <EOR > with a blank, and a length-less tag between records and at
+      // the end.
+      {pair + "<EOR >\n<APP_X>\n" + pair + "<eor>\n<APP_LoTW_EOF>\n", false,
+       pair + Field("DISTANCE", km) + " <EOR >\n<APP_X>\n" + pair + Field("distance", km) +
+           " <eor>\n<APP_LoTW_EOF>\n"},
+  };
+  for (const Case& c : cases) {
+    AdifSettings settings;
+    settings.replace = c.replace;
+    const Filled f = Fill(c.record, settings);
+    ASSERT_TRUE(f.ok) << c.record << ": " << AdifFaultText(f.fault);
+    EXPECT_EQ(f.out, c.expected);
+  }
+}
+
+TEST(CalcAdif, WhichSquaresCountAndTheWayTheSignalWent) {
+  struct Case {
+    std::string fields;
+    std::string km;  // empty: skipped
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"<MY_GRIDSQUARE:6>FN31pr<GRIDSQUARE:2>JO", Km("FN31pr", "JO"), ""},
+      {"<MY_GRIDSQUARE:2>fn<GRIDSQUARE:8>JO01aa55", Km("FN", "JO01aa55"), ""},
+      {"<MY_GRIDSQUARE:6>FN31pr<GRIDSQUARE:6>ZZ99zz", "", "GRIDSQUARE not a valid locator"},
+      {"<MY_GRIDSQUARE:6>FN31pr<GRIDSQUARE:6>SS00aa", "", "GRIDSQUARE not a valid locator"},
+      {"<MY_GRIDSQUARE:6>FN31pr<GRIDSQUARE:6>FN31yy", "", "GRIDSQUARE not a valid locator"},
+      {"<MY_GRIDSQUARE:6>FN31pr<GRIDSQUARE:7>FN31pr4", "", "GRIDSQUARE not a valid locator"},
+      {"<MY_GRIDSQUARE:4>SA00<GRIDSQUARE:6>JO01aa", "", "MY_GRIDSQUARE not a valid locator"},
+      {"<MY_GRIDSQUARE:6>FN31pr<GRIDSQUARE:6>JO01aa<ANT_PATH:1>L", Km("FN31pr", "JO01aa", true), ""},
+      {"<MY_GRIDSQUARE:6>FN31pr<GRIDSQUARE:6>JO01aa<ant_path:1>l", Km("FN31pr", "JO01aa", true), ""},
+      {"<MY_GRIDSQUARE:6>FN31pr<GRIDSQUARE:6>JO01aa<ANT_PATH:1>G", Km("FN31pr", "JO01aa"), ""},
+      {"<MY_GRIDSQUARE:6>FN31pr<GRIDSQUARE:6>JO01aa<ANT_PATH:1>O", Km("FN31pr", "JO01aa"), ""},
+      {"<MY_GRIDSQUARE:6>FN31pr<GRIDSQUARE:6>JO01aa<ANT_PATH:1>S", Km("FN31pr", "JO01aa"), ""},
+      {"<MY_GRIDSQUARE:6>FN31pr<GRIDSQUARE:6>JO01aa<ANT_PATH:1>X", "", "ANT_PATH not S, L, G or O"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> skipped;
+    AdifSettings settings;
+    settings.skipped = [&](const std::string& line) { skipped.push_back(line); };
+    const std::string record = "<CALL:2>G3<QSO_DATE:8>20261222<TIME_ON:4>1200" + c.fields + "<EOR>";
+    const Filled f = Fill(record, settings);
+    ASSERT_TRUE(f.ok) << c.fields;
+    if (c.km.empty()) {
+      EXPECT_EQ(f.out, record) << c.fields;
+      ASSERT_EQ(skipped.size(), 1u) << c.fields;
+      EXPECT_EQ(skipped[0], std::string("record 1 (CALL G3, QSO_DATE 20261222, TIME_ON 1200): ") + c.reason);
+    } else {
+      EXPECT_EQ(f.out, record.substr(0, record.size() - 5) + Field("DISTANCE", c.km) + " <EOR>") << c.fields;
+      EXPECT_TRUE(skipped.empty()) << c.fields;
+    }
+  }
+}
+
+TEST(CalcAdif, TheSummaryCountsPathsAndNamesTheBestDx) {
+  const std::string log =
+      "<CALL:4>W1AW<MY_GRIDSQUARE:6>FN31pr<GRIDSQUARE:6>FN42aa<EOR>"
+      "<CALL:5>JA1XX<MY_GRIDSQUARE:6>FN31pr<GRIDSQUARE:4>PM95<ANT_PATH:1>L<EOR>"
+      "<CALL:5>VK2XX<MY_GRIDSQUARE:6>FN31pr<GRIDSQUARE:6>QF56od<ANT_PATH:1>G<EOR>"
+      "<CALL:4>G4XX<MY_GRIDSQUARE:6>FN31pr<GRIDSQUARE:6>IO91wm<ANT_PATH:1>O<EOR>";
+  const Filled f = Fill(log);
+  ASSERT_TRUE(f.ok);
+  EXPECT_EQ(f.summary.longPath, 1);
+  EXPECT_EQ(f.summary.grayline, 1);
+  EXPECT_EQ(f.summary.otherPath, 1);
+  // The farthest station is VK2XX by the short path, though JA1XX's long
+  // path is longer.
+  EXPECT_EQ(
+      SummaryText(f.summary),
+      "4 records read, 4 distances written, 0 skipped; 1 on the long path; 1 grayline and 1 other path, "
+      "given the short path; best DX VK2XX in QF56od at " +
+          Km("FN31pr", "QF56od") + " km");
+}
+
+class Text : public AdifSink {
+ public:
+  void Put(std::string_view bytes) override { text += bytes; }
+  std::string text;
+};
+
+TEST(CalcAdif, ListingAndTableByBand) {
+  const std::string log =
+      "<EOH><CALL:4>W1AW<QSO_DATE:8>20261222<TIME_ON:4>1200<BAND:3>20m<MODE:3>FT8"
+      "<MY_GRIDSQUARE:6>FN31pr<GRIDSQUARE:6>JO01aa<DISTANCE:1>1<EOR>\n"
+      "<CALL:5>JA1XX<QSO_DATE:8>20261222<TIME_ON:4>1300<BAND:3>20M<MODE:2>CW"
+      "<MY_GRIDSQUARE:6>FN31pr<GRIDSQUARE:4>JO01<ANT_PATH:1>L<EOR>\n"
+      "<CALL:7>G3\tX\r\nY<BAND:3>40m<MY_GRIDSQUARE:6>FN31pr<GRIDSQUARE:6>FN31yy<EOR>\n"
+      "<CALL:2>K1<MY_GRIDSQUARE:6>FN31pr<GRIDSQUARE:2>JO<EOR>\n";
+  AdifTextSource source(log);
+  Text out;
+  AdifSummary summary;
+  AdifFault fault;
+  bool readFailed = false;
+  ASSERT_TRUE(ListAdif(source, AdifSettings(), true, out, summary, fault, readFailed));
+  CalcPoint from, to, to4, to2;
+  std::string why;
+  ParsePoint("FN31pr", from, why);
+  ParsePoint("JO01aa", to, why);
+  ParsePoint("JO01", to4, why);
+  ParsePoint("JO", to2, why);
+  CalcLine a, b, bShort, c;
+  ComputeLine(from, to, false, a);
+  ComputeLine(from, to4, false, b, true);
+  ComputeLine(from, to4, false, bShort);
+  ComputeLine(from, to2, false, c);
+  auto numbers = [](const CalcLine& l) {
+    return FormatDistance(l.km) + "\t" + FormatDistance(l.miles) + "\t" + FormatBearing(l.forward) + "\t" +
+           FormatBearing(l.reverse);
+  };
+  EXPECT_EQ(out.text, std::string(AdifListHeader) + "\n" +
+                          "W1AW\t20261222\t1200\t20m\tFT8\tFN31pr\tJO01aa\tS\t" + numbers(a) + "\t\n" +
+                          "JA1XX\t20261222\t1300\t20M\tCW\tFN31pr\tJO01\tL\t" + numbers(b) + "\t\n" +
+                          "G3 X  Y\t\t\t40m\t\tFN31pr\tFN31yy\t\t\t\t\t\tGRIDSQUARE not a valid locator\n" +
+                          "K1\t\t\t\t\tFN31pr\tJO\tS\t" + numbers(c) + "\t\n");
+  EXPECT_EQ(summary.records, 4);
+
+  AdifTextSource again(log);
+  Text table;
+  ASSERT_TRUE(AdifStats(again, AdifSettings(), true, table, summary, fault, readFailed));
+  // 20m: JO01 is one square worked twice; the best DX by the station's
+  // distance, the short path also for JA1XX.  A 2-character locator, or one
+  // that is not valid, is no square.  The order is the spectrum's.
+  const bool first = a.km > bShort.km;
+  const std::string best = FormatDistance(first ? a.km : bShort.km) + (first ? "\tW1AW" : "\tJA1XX");
+  EXPECT_EQ(table.text, std::string(AdifStatsHeader) + "\n" + "40m\t1\t0\t0\t\t\n" + "20m\t2\t2\t1\t" + best +
+                            "\n" + "none\t1\t1\t0\t" + FormatDistance(c.km) + "\tK1\n");
 }
 
 }  // namespace

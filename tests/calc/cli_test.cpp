@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <string>
 
+#include "calc/output.h"
+#include "calc/point.h"
 #include "tests/support/calc_run.h"
 #include "tests/support/temp_dir.h"
 #include "text/escape.h"
@@ -28,9 +30,15 @@ class CalcCommand : public ::testing::Test {
 };
 
 TEST_F(CalcCommand, UsageErrorsAreStatusTwoOnStandardError) {
-  const char* cases[] = {"",           "--frobnicate FN31pr",  "-x FN31pr", "FN31pr JO01aa QF56od",
-                         "--home",     "--home FN31pr JO01aa", "- FN31pr",  "--replace FN31pr",
-                         "--adif a b", "--adif --tsv",         "--exact",   "--header"};
+  const char* cases[] = {
+      "", "--frobnicate FN31pr", "-x FN31pr", "FN31pr JO01aa QF56od", "--home", "--home FN31pr JO01aa",
+      "- FN31pr", "--replace FN31pr", "--adif a b", "--adif --stats --tsv", "--exact", "--header",
+      // The options of a log without --adif, or in the wrong company.
+      "--in-place log.adi", "-o out.adi FN31pr", "--stats", "--verbose FN31pr", "--adif --in-place",
+      "--adif --in-place -", "--adif --in-place -o x log.adi", "--adif --in-place --tsv log.adi", "--adif -o",
+      "--adif -o ''",
+      // The long path needs two points, and a log has ANT_PATH.
+      "--long-path FN31pr", "--adif --long-path log.adi", "--long-path --map m.png FN31pr"};
   for (const char* args : cases) {
     const CalcRun r = Calc(args);
     EXPECT_EQ(r.status, 2) << args;
@@ -252,7 +260,10 @@ TEST_F(CalcCommand, AdifFilesAndStandardInput) {
     const CalcRun r = Calc(args, std::string(args).find(".adi") == std::string::npos ? log : "");
     EXPECT_EQ(r.status, 0) << args << ": " << r.err;
     EXPECT_EQ(r.out, filled) << args;
-    EXPECT_EQ(r.err, "tavo-calc: 2 records read, 1 distance written, 1 skipped (1 without GRIDSQUARE)\n");
+    EXPECT_EQ(r.err,
+              "tavo-calc: 2 records read, 1 distance written, 1 skipped (1 without GRIDSQUARE); best DX (no "
+              "CALL) in "
+              "JO01aa at 5458.763 km\n");
   }
   WriteFile(dir_ / "bad.adi", log + "<CALL:5>Q1QQ");
   CalcRun r = Calc("--adif bad.adi");
@@ -264,6 +275,102 @@ TEST_F(CalcCommand, AdifFilesAndStandardInput) {
   r = Calc("--adif missing.adi");
   EXPECT_EQ(r.status, 3);
   EXPECT_EQ(r.err, "tavo-calc: missing.adi: No such file or directory\n");
+}
+
+// The log's output: never the log itself through the shell, --in-place
+// and -o through the one replacement, a pipe read as a file is.
+TEST_F(CalcCommand, WhereTheLogGoes) {
+  const std::string log =
+      "<EOH>\n<CALL:2>G3<MY_GRIDSQUARE:6>FN31pr<GRIDSQUARE:6>JO01aa<EOR>\n<CALL:2>K1<EOR>\n";
+  const std::string filled =
+      "<EOH>\n<CALL:2>G3<MY_GRIDSQUARE:6>FN31pr<GRIDSQUARE:6>JO01aa<DISTANCE:8>5458.763 "
+      "<EOR>\n<CALL:2>K1<EOR>\n";
+  const std::string summary =
+      "tavo-calc: 2 records read, 1 distance written, 1 skipped (1 without GRIDSQUARE); best DX G3 in JO01aa "
+      "at "
+      "5458.763 km\n";
+  const std::filesystem::path path = dir_ / "log.adi";
+  // The shell empties log.adi before tavo-calc starts: said, status 2.
+  WriteFile(path, log);
+  const std::string calc = "cd '" + dir_.string() + "' && '" TAVO_CALC_EXECUTABLE "' ";
+  int raw = std::system((calc + "--adif log.adi >log.adi 2>err").c_str());
+  EXPECT_EQ(WEXITSTATUS(raw), 2);
+  EXPECT_EQ(
+      ReadFile(dir_ / "err"),
+      "tavo-calc: log.adi: the output is the input file; it was emptied before tavo-calc started (to update "
+      "a log in place, give --in-place, or -o FILE for another file)\n");
+  // The same through standard input, and for a listing.
+  WriteFile(path, log);
+  raw = std::system((calc + "--adif --tsv <log.adi >>log.adi 2>err").c_str());
+  EXPECT_EQ(WEXITSTATUS(raw), 2);
+  EXPECT_EQ(ReadFile(path), log);
+
+  // --in-place: the log rewritten, its mode kept, nothing on standard output.
+  WriteFile(path, log);
+  std::filesystem::permissions(path, std::filesystem::perms::owner_read |
+                                         std::filesystem::perms::owner_write |
+                                         std::filesystem::perms::group_read);
+  CalcRun r = Calc("--adif --in-place log.adi");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, summary);
+  EXPECT_EQ(ReadFile(path), filled);
+  EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                std::filesystem::perms::group_read);
+  // -o: another file, the log left alone; a listing too.
+  WriteFile(path, log);
+  r = Calc("--adif -o out.adi log.adi");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(ReadFile(dir_ / "out.adi"), filled);
+  EXPECT_EQ(ReadFile(path), log);
+  r = Calc("--adif --tsv --output=list.tsv log.adi");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(ReadFile(dir_ / "list.tsv").substr(0, 5), "G3\t\t\t");
+  // A malformed log: neither the log nor the output touched, no file left.
+  WriteFile(path, log + "<CALL:9>x");
+  WriteFile(dir_ / "out.adi", "old");
+  for (const char* args : {"--adif --in-place log.adi", "--adif -o out.adi log.adi"}) {
+    r = Calc(args);
+    EXPECT_EQ(r.status, 1) << args;
+    EXPECT_EQ(ReadFile(path), log + "<CALL:9>x") << args;
+    EXPECT_EQ(ReadFile(dir_ / "out.adi"), "old") << args;
+  }
+  std::size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_))
+    if (entry.is_regular_file()) ++files;
+  EXPECT_EQ(files, 4u) << "log.adi, out.adi, list.tsv, err";
+  // An output that cannot be made: status 3, said.
+  WriteFile(path, log);
+  r = Calc("--adif -o no/such/dir/out.adi log.adi");
+  EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(r.err.rfind("tavo-calc: cannot write no/such/dir/out.adi: ", 0), 0u) << r.err;
+
+  // A log on a pipe is spooled and read twice as a file is; --verbose
+  // names the record skipped.
+  raw = std::system(
+      ("cd '" + dir_.string() + "' && cat log.adi | '" TAVO_CALC_EXECUTABLE "' --adif --verbose >piped 2>err")
+          .c_str());
+  EXPECT_EQ(WEXITSTATUS(raw), 0);
+  EXPECT_EQ(ReadFile(dir_ / "piped"), filled);
+  EXPECT_EQ(ReadFile(dir_ / "err"),
+            "tavo-calc: record 2 (CALL K1, QSO_DATE , TIME_ON ): no GRIDSQUARE\n" + summary);
+}
+
+// --long-path: the report, a row and a batch line give the long path.
+TEST_F(CalcCommand, TheLongPath) {
+  CalcPoint from, to;
+  std::string why;
+  ASSERT_TRUE(ParsePoint("FN31pr", from, why));
+  ASSERT_TRUE(ParsePoint("JO01aa", to, why));
+  CalcLine line;
+  ComputeLine(from, to, false, line, true);
+  std::string row;
+  AppendPairRow(row, from, to, line);
+  EXPECT_EQ(Calc("--tsv --long-path FN31pr JO01aa").out, row);
+  EXPECT_EQ(Calc("--long-path -", "FN31pr JO01aa\nFN31pr\n").out, row + "FN31pr\t41.729167\t-72.708333\n");
+  const CalcRun r = Calc("--long-path FN31pr JO01aa");
+  EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "From FN31pr to JO01aa, the long path");
 }
 
 }  // namespace

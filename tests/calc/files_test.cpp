@@ -225,11 +225,12 @@ TEST(CalcFiles, AMapPastTheFileSizeLimitIsFileTooLarge) {
   EXPECT_EQ(Listing(dir), std::set<std::string>{"err"});
 }
 
-// An ADIF log too large for the memory left ends with "out of memory" on
-// standard error and status 3, never a core.  The limit is on the address
-// space, a few MB above what a run needs to start; the log (8 MB) is read
-// whole before any record is handled.
-TEST(CalcFiles, OutOfMemoryIsAMessageAndStatusThree) {
+// An ADIF log is read in blocks, twice, and never whole: a log of 8 MB is
+// filled under every limit on the address space that lets the program
+// start at all, a few MB above what a run needs to start, and "out of
+// memory" (status 3, the message of the program's out-of-memory handler)
+// is never the answer.
+TEST(CalcFiles, ALogIsFilledUnderAnyLimitThatLetsTheProgramStart) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit leaves";
 #else
@@ -239,7 +240,7 @@ TEST(CalcFiles, OutOfMemoryIsAMessageAndStatusThree) {
   std::string log = "<ADIF_VER:5>3.1.4<EOH>\n";
   while (log.size() < (8u << 20)) log += "<CALL:4>K1AB<GRIDSQUARE:6>JO01aa<MY_GRIDSQUARE:6>FN31pr<EOR>\n";
   WriteFile(dir / "big.adi", log);
-  int outOfMemory = 0;
+  int started = 0;
   for (rlim_t megabytes = 8; megabytes <= 64; megabytes += 4) {
     SCOPED_TRACE(megabytes);
     const pid_t child = fork();
@@ -247,19 +248,19 @@ TEST(CalcFiles, OutOfMemoryIsAMessageAndStatusThree) {
     if (child == 0) {
       const rlimit limit{megabytes << 20, megabytes << 20};
       if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(123);
-      const pid_t calc = StartCalc(dir, {"--adif", "big.adi"}, -1, (dir / "err").string());
+      const pid_t calc = StartCalc(dir, {"--adif", "-o", "out.adi", "big.adi"}, -1, (dir / "err").string());
       _exit(calc < 0 ? 124 : WaitStatus(calc) & 0xff);
     }
     const int status = WaitStatus(child);
     const std::string err = ReadFile(dir / "err");
     if (status == 127 || status == 122) continue;  // too little to load the program at all
-    ASSERT_TRUE(status == 0 || status == 3) << status << ": " << err;
-    if (status == 3) {
-      EXPECT_EQ(err, "tavo-calc: out of memory\n");
-      ++outOfMemory;
-    }
+    ++started;
+    ASSERT_EQ(status, 0) << err;
+    // Every record got its distance: "<DISTANCE:8>5458.763 " more each.
+    const std::size_t header = 23, record = 61, field = 21;
+    EXPECT_EQ(fs::file_size(dir / "out.adi"), log.size() + field * ((log.size() - header) / record));
   }
-  EXPECT_GT(outOfMemory, 0) << "no limit left the program too little memory for the log";
+  EXPECT_GT(started, 0) << "no limit let the program start";
 #endif
 }
 

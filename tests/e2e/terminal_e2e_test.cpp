@@ -296,9 +296,11 @@ TEST(TerminalSignalE2eTest, EveryEndingSignalRestoresTheTerminalFirst) {
     if (sig == SIGKILL || sig == SIGINT || sigaction(sig, nullptr, &current) != 0) continue;
     if (DefaultActionEndsProcess(sig)) signals.push_back(sig);
   }
-  // The classic ones and the real-time signals are all there.
+  // The classic ones are all there, and the real-time signals from
+  // SIGRTMIN (an emulator such as qemu-user may keep the highest of them
+  // for itself: those a process cannot get are not among the found).
   for (int sig : {SIGQUIT, SIGXCPU, SIGXFSZ, SIGSYS, SIGTRAP, SIGVTALRM, SIGPROF, SIGPWR, SIGSTKFLT, SIGIO,
-                  SIGRTMIN, SIGRTMAX}) {
+                  SIGRTMIN, SIGRTMIN + 1}) {
     EXPECT_NE(std::find(signals.begin(), signals.end(), sig), signals.end()) << sig;
   }
   for (int sig : signals) {
@@ -354,29 +356,35 @@ std::string MouseReport(int place, int byte) {
 // from 0x80 on are no UTF-8 that could swallow the keys after them.  Each
 // report is dropped whole, and the answer holds only what was typed.
 TEST(TerminalInputE2eTest, MouseReportsOfEveryByteAreDroppedWhole) {
-  PtySession tavo{TavoPath, WithStation()};
-  ASSERT_TRUE(WaitForMenu(tavo)) << tavo.ScreenText();
-  tavo.SendKeys("1");
-  ASSERT_TRUE(tavo.WaitForText(10, GridPrompt)) << tavo.ScreenText();
-  std::string typed;
-  for (int place = 0; place < 3; ++place) {
-    SCOPED_TRACE("place " + std::to_string(place));
-    std::string reports;
-    for (int byte = 0x20; byte <= 0xFF; ++byte) reports += MouseReport(place, byte);
-    typed += std::to_string(place);
-    tavo.SendKeys(std::to_string(place) + reports + "-");
-    typed += "-";
-    ASSERT_TRUE(tavo.WaitUntil([&] { return tavo.RowText(10) == GridAnswerRow(typed); })) << tavo.RowText(10);
-  }
-  // Each report on its own, as a mouse sends it, typed between.
-  for (int place = 0; place < 3; ++place) {
-    for (int byte : {0x7F, 0x80, 0xC3, 0xE2, 0xF0, 0xFF}) {
-      tavo.SendKeys(MouseReport(place, byte));
+  // In a locale of one byte per character the bytes come to the decoder as
+  // characters already; in UTF-8 as bytes.
+  for (const char* locale : {"C.UTF-8", "C"}) {
+    SCOPED_TRACE(locale);
+    PtyOptions options = WithStation();
+    options.locale = locale;
+    PtySession tavo{TavoPath, options};
+    ASSERT_TRUE(WaitForMenu(tavo)) << tavo.ScreenText();
+    tavo.SendKeys("1");
+    ASSERT_TRUE(tavo.WaitForText(10, GridPrompt)) << tavo.ScreenText();
+    std::string typed;
+    for (int place = 0; place < 3; ++place) {
+      SCOPED_TRACE("place " + std::to_string(place));
+      std::string reports;
+      for (int byte = 0x20; byte <= 0xFF; ++byte) reports += MouseReport(place, byte);
+      typed += std::to_string(place);
+      tavo.SendKeys(std::to_string(place) + reports + "-");
+      typed += "-";
+      ASSERT_TRUE(tavo.WaitUntil([&] { return tavo.RowText(10) == GridAnswerRow(typed); }))
+          << tavo.RowText(10);
     }
+    // Each report on its own, as a mouse sends it, typed between.
+    for (int place = 0; place < 3; ++place) {
+      for (int byte : {0x7F, 0x80, 0xC3, 0xE2, 0xF0, 0xFF}) tavo.SendKeys(MouseReport(place, byte));
+    }
+    tavo.SendKeys("x");
+    typed += "x";
+    EXPECT_TRUE(tavo.WaitUntil([&] { return tavo.RowText(10) == GridAnswerRow(typed); })) << tavo.RowText(10);
   }
-  tavo.SendKeys("x");
-  typed += "x";
-  EXPECT_TRUE(tavo.WaitUntil([&] { return tavo.RowText(10) == GridAnswerRow(typed); })) << tavo.RowText(10);
 }
 
 // At the first-run offer any key but Y ends the run: a mouse report is no

@@ -1,26 +1,58 @@
-// tavo-calc's ADIF reader and writer on arbitrary logs.  Properties: no
-// crash; a malformed log gives no output; a log that reads gives a log that
-// reads again with the same records, each one byte for byte the same apart
-// from its DISTANCE: unchanged, or with "<DISTANCE:n>km " put just before
-// its <EOR>, or (with --replace, the first byte odd) its first DISTANCE
-// field rewritten.
+// tavo-calc's ADIF reader and writer on arbitrary logs.  The first byte
+// chooses --replace (bit 0) and the reader's buffer size (bits 1 to 3: 1 to
+// 8 bytes, so that every tag, field and text is cut by block boundaries).
+// Properties: no crash; the reader's tokens do not depend on its buffer
+// size; a malformed log gives no output; a log that reads gives a log that
+// reads again with the same records, the same bytes apart from DISTANCE:
+// each DISTANCE field as it was or holding a distance, and at most one new
+// "<DISTANCE:n>km " just before a record's <EOR>.
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "adif/read.h"
+#include "adif/reader.h"
 #include "calc/adif.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {
 
-std::vector<AdifRecord> Records(std::string_view log, bool& ok) {
-  std::vector<AdifRecord> records;
-  std::size_t headerEnd = 0;
-  AdifFault fault;
-  ok = ReadAdif(
-      log, [&](const AdifRecord& r) { records.push_back(r); }, headerEnd, fault);
-  return records;
+// A token with the text before it; a field with its data.
+struct Piece {
+  AdifToken token;
+  std::string before, tag, data;
+  bool distance = false;
+};
+
+bool Read(std::string_view log, std::size_t buffer, std::vector<Piece>& pieces) {
+  pieces.clear();
+  AdifTextSource source(log);
+  AdifReader reader(source, buffer);
+  struct Text : AdifSink {
+    std::string text;
+    void Put(std::string_view bytes) override { text += bytes; }
+  } text;
+  reader.SetEcho(&text);
+  for (;;) {
+    const AdifToken token = reader.Next();
+    Piece piece{token, text.text, "", "", false};
+    text.text.clear();
+    if (token == AdifToken::Fault) return false;
+    if (token == AdifToken::End) {
+      pieces.push_back(piece);
+      return true;
+    }
+    piece.tag = reader.Tag().text;
+    if (token == AdifToken::Field) {
+      // The whole data, leading blanks included, through the echo.
+      bool truncated = false;
+      std::string value;
+      reader.ReadData(value, 0, truncated);
+      piece.data = text.text;
+      text.text.clear();
+      piece.distance = AdifSameName(reader.Tag().name, "DISTANCE");
+    }
+    pieces.push_back(piece);
+  }
 }
 
 bool IsDistance(std::string_view s) {
@@ -30,14 +62,7 @@ bool IsDistance(std::string_view s) {
          s.find_first_not_of("0123456789", i + 1) == std::string_view::npos;
 }
 
-// "<DISTANCE:n>km " with n the length of km.
-bool IsInsertedField(std::string_view s) {
-  if (s.substr(0, 10) != "<DISTANCE:" && s.substr(0, 10) != "<distance:") return false;
-  const std::size_t close = s.find('>');
-  if (close == std::string_view::npos || s.back() != ' ') return false;
-  const std::string_view km = s.substr(close + 1, s.size() - close - 2);
-  return IsDistance(km) && std::to_string(km.size()) == s.substr(10, close - 10);
-}
+std::string Show(const Piece& p) { return p.before + "|" + p.tag + "|" + p.data; }
 
 }  // namespace
 
@@ -45,66 +70,69 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   AdifSettings settings;
   settings.replace = (data[0] & 1) != 0;
+  const std::size_t buffer = 1 + ((data[0] >> 1) & 7);
   const std::string_view log(reinterpret_cast<const char*>(data) + 1, size - 1);
+
+  std::vector<Piece> in, inSmall;
+  const bool inputOk = Read(log, 1 << 16, in);
+  if (Read(log, buffer, inSmall) != inputOk || (inputOk && inSmall.size() != in.size()))
+    FuzzFailure("the tokens depend on the buffer size");
+  for (std::size_t i = 0; inputOk && i < in.size(); ++i) {
+    if (Show(in[i]) != Show(inSmall[i])) FuzzFailure("a token depends on the buffer size", Show(in[i]));
+  }
+
   std::string out;
   AdifSummary summary;
   AdifFault fault;
   const bool ok = FillDistances(log, settings, out, summary, fault);
-  bool inputOk = false;
-  const std::vector<AdifRecord> in = Records(log, inputOk);
   if (ok != inputOk) FuzzFailure("the writer and the reader disagree about the log");
   if (!ok) {
     if (!out.empty()) FuzzFailure("a malformed log gave output");
     return 0;
   }
-  bool outputOk = false;
-  const std::vector<AdifRecord> back = Records(out, outputOk);
-  if (!outputOk) FuzzFailure("the written log does not read");
-  if (back.size() != in.size() || summary.records != static_cast<long>(in.size())) {
-    FuzzFailure("the written log has other records");
-  }
-  std::size_t changed = 0;
-  for (std::size_t i = 0; i < in.size(); ++i) {
-    const std::string_view a = log.substr(in[i].start, in[i].eorEnd - in[i].start);
-    const std::string_view b = std::string_view(out).substr(back[i].start, back[i].eorEnd - back[i].start);
-    if (a == b) continue;
-    ++changed;
-    const std::size_t eor = in[i].eorStart - in[i].start;
-    if (b.size() > a.size() && b.substr(0, eor) == a.substr(0, eor) &&
-        b.substr(b.size() - (a.size() - eor)) == a.substr(eor) &&
-        IsInsertedField(b.substr(eor, b.size() - a.size()))) {
+  std::vector<Piece> back;
+  if (!Read(out, 1 << 16, back)) FuzzFailure("the written log does not read");
+
+  // Walk both: equal pieces, except DISTANCE data, and one inserted field
+  // (followed by a blank) before an <EOR>.
+  std::size_t i = 0, j = 0;
+  long records = 0, changed = 0;
+  bool recordChanged = false;
+  while (i < in.size() && j < back.size()) {
+    const Piece& a = in[i];
+    const Piece& b = back[j];
+    if (a.token == AdifToken::Eor && b.token == AdifToken::Field && b.distance) {
+      // Inserted: the text before <EOR> goes before the field, a blank after.
+      if (b.before != a.before || !IsDistance(b.data) || j + 1 >= back.size() ||
+          back[j + 1].token != AdifToken::Eor || back[j + 1].before != " " || back[j + 1].tag != a.tag)
+        FuzzFailure("a DISTANCE put in the wrong way", Show(a) + "\n->\n" + Show(b));
+      ++records;
+      ++changed;
+      recordChanged = false;
+      ++i;
+      j += 2;
       continue;
     }
-    if (settings.replace) {
-      // The first DISTANCE of the record, its data replaced.
-      const AdifField* d = nullptr;
-      for (const AdifField& f : back[i].fields) {
-        if (AdifSameName(f.name, "DISTANCE")) {
-          d = &f;
-          break;
-        }
+    if (a.token != b.token || a.before != b.before)
+      FuzzFailure("a piece changed", Show(a) + "\n->\n" + Show(b));
+    if (a.distance) {
+      if (!(a.tag == b.tag && a.data == b.data)) {
+        if (!IsDistance(b.data)) FuzzFailure("a DISTANCE rewritten to no distance", Show(b));
+        recordChanged = true;
       }
-      if (d != nullptr) {
-        const std::size_t tag = d->tagStart - back[i].start;
-        const std::size_t end = d->dataStart + d->dataLength - back[i].start;
-        const std::size_t tail = b.size() - end;
-        if (a.substr(0, tag) == b.substr(0, tag) && tail <= a.size() &&
-            a.substr(a.size() - tail) == b.substr(end) &&
-            IsDistance(b.substr(d->dataStart - back[i].start, d->dataLength))) {
-          continue;
-        }
-      }
+    } else if (a.tag != b.tag || a.data != b.data) {
+      FuzzFailure("a field changed", Show(a) + "\n->\n" + Show(b));
     }
-    FuzzFailure("a record changed in more than its DISTANCE", std::string(a) + "\n->\n" + std::string(b));
+    if (a.token == AdifToken::Eor) {
+      ++records;
+      if (recordChanged) ++changed;
+      recordChanged = false;
+    }
+    ++i;
+    ++j;
   }
-  if (static_cast<long>(changed) > summary.written)
-    FuzzFailure("more records changed than distances written");
-  // Outside the records (the header, the text after the last one) nothing changes.
-  const std::size_t lastIn = in.empty() ? 0 : in.back().eorEnd;
-  const std::size_t lastOut = back.empty() ? 0 : back.back().eorEnd;
-  if (log.substr(lastIn) != std::string_view(out).substr(lastOut))
-    FuzzFailure("the text after the records changed");
-  const std::size_t firstIn = in.empty() ? log.size() : in.front().start;
-  if (log.substr(0, firstIn) != std::string_view(out).substr(0, firstIn)) FuzzFailure("the header changed");
+  if (i != in.size() || j != back.size()) FuzzFailure("the written log has other pieces");
+  if (records != summary.records) FuzzFailure("the summary counts other records");
+  if (changed > summary.written) FuzzFailure("more records changed than distances written");
   return 0;
 }

@@ -244,7 +244,8 @@ TEST_F(Rotate, TheFakeDaemonsOtherRangesAndTheLongPath) {
     const Result r = Calc(args);
     EXPECT_EQ(r.status, 0) << r.err;
     double elevation = 0;
-    const double bearing = BearingOf(r.out) + (c.longPath ? 180 : 0);
+    // With --long-path the row is the long path's, and its bearing is sent.
+    const double bearing = BearingOf(r.out);
     EXPECT_NEAR(SentAzimuth(daemon.Commands(), elevation), bearing + 360.0 * c.turns, 0.006) << c.position;
     EXPECT_EQ(elevation, 45.5);
   }
@@ -325,7 +326,7 @@ TEST_F(Rotate, ProgressOnATerminal) {
 TEST_F(Rotate, UsageErrors) {
   const std::vector<std::vector<std::string>> cases = {
       {"--wait", "0,0", "1,1"},
-      {"--long-path", "0,0", "1,1"},
+      {"--long-path", "0,0"},  // the long path needs two points
       {"--timeout", "5", "0,0", "1,1"},
       {"--rotate", "--tolerance", "2", "0,0", "1,1"},  // --tolerance goes with --wait
       {"--rotate", "--wait", "--tolerance", "0", "0,0", "1,1"},

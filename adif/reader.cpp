@@ -1,0 +1,225 @@
+#include "adif/reader.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+// Lengths beyond this cannot be in any file the reader will meet; a longer
+// one is cut off by the end of the file, however it goes on.
+constexpr std::uint64_t MaxLength = std::uint64_t{1} << 62;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlankOrLineEnd(char c) { return IsBlank(c) || c == '\r' || c == '\n'; }
+
+}  // namespace
+
+long AdifTextSource::ReadAt(std::uint64_t offset, char* buffer, std::size_t size) {
+  if (offset >= text_.size()) return 0;
+  const std::size_t n = std::min(size, text_.size() - static_cast<std::size_t>(offset));
+  std::memcpy(buffer, text_.data() + offset, n);
+  return static_cast<long>(n);
+}
+
+AdifReader::AdifReader(AdifSource& source, std::size_t bufferBytes) : source_(source), buffer_(bufferBytes) {}
+
+bool AdifReader::Fill() {
+  if (atEnd_ || readFailed_) return false;
+  base_ += end_;
+  pos_ = end_ = 0;
+  long n = -1;
+  do {
+    n = source_.ReadAt(base_, buffer_.data(), buffer_.size());
+  } while (n < 0 && errno == EINTR);
+  if (n < 0) {
+    readFailed_ = true;
+    readErrno_ = errno;
+    return false;
+  }
+  if (n == 0) {
+    atEnd_ = true;
+    return false;
+  }
+  end_ = static_cast<std::size_t>(n);
+  if (base_ == 0) firstByte_ = static_cast<unsigned char>(buffer_[0]);
+  return true;
+}
+
+AdifToken AdifReader::Fail(std::uint64_t offset, const char* what) {
+  faulted_ = true;
+  // Before the first <EOH> or <EOR> of a log with a header the fault lies
+  // in the header.
+  fault_.record = headerPossible_ && firstByte_ >= 0 && firstByte_ != '<' ? 0 : record_;
+  fault_.offset = offset;
+  fault_.what = what;
+  return AdifToken::Fault;
+}
+
+AdifToken AdifReader::ReadFailure() {
+  faulted_ = true;
+  fault_.record = record_;
+  fault_.offset = Offset();
+  fault_.what = std::strerror(readErrno_);
+  return AdifToken::Fault;
+}
+
+bool AdifReader::PassData(bool toEcho) {
+  while (dataLeft_ > 0) {
+    if (pos_ == end_ && !Fill()) {
+      if (readFailed_) {
+        ReadFailure();
+      } else {
+        Fail(tag_.start, "a field cut off by the end of the file");
+      }
+      return false;
+    }
+    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(dataLeft_, end_ - pos_));
+    if (toEcho && echo_ != nullptr) echo_->Put(std::string_view(buffer_.data() + pos_, n));
+    pos_ += n;
+    dataLeft_ -= n;
+  }
+  return true;
+}
+
+bool AdifReader::SkipData() { return !faulted_ && PassData(false); }
+
+bool AdifReader::ReadData(std::string& value, std::size_t cap, bool& truncated) {
+  value.clear();
+  truncated = false;
+  if (faulted_) return false;
+  bool leading = true;
+  while (dataLeft_ > 0) {
+    if (pos_ == end_ && !Fill()) {
+      if (readFailed_) {
+        ReadFailure();
+      } else {
+        Fail(tag_.start, "a field cut off by the end of the file");
+      }
+      return false;
+    }
+    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(dataLeft_, end_ - pos_));
+    const std::string_view chunk(buffer_.data() + pos_, n);
+    if (echo_ != nullptr) echo_->Put(chunk);
+    for (char c : chunk) {
+      if (leading && IsBlank(c)) continue;
+      leading = false;
+      if (value.size() < cap) {
+        value += c;
+      } else if (!IsBlankOrLineEnd(c)) {
+        truncated = true;
+      }
+    }
+    pos_ += n;
+    dataLeft_ -= n;
+  }
+  return true;
+}
+
+AdifReader::Mark AdifReader::Here() const {
+  return Mark{Offset(), record_, headerPossible_, fieldsOpen_, firstFieldStart_};
+}
+
+void AdifReader::Rewind(const Mark& mark) {
+  if (mark.offset >= base_ && mark.offset <= base_ + end_) {
+    pos_ = static_cast<std::size_t>(mark.offset - base_);
+  } else {
+    base_ = mark.offset;
+    pos_ = end_ = 0;
+    atEnd_ = false;
+  }
+  record_ = mark.record;
+  headerPossible_ = mark.headerPossible;
+  fieldsOpen_ = mark.fieldsOpen;
+  firstFieldStart_ = mark.firstFieldStart;
+  dataLeft_ = 0;
+}
+
+AdifToken AdifReader::Next() {
+  if (faulted_) return AdifToken::Fault;
+  if (dataLeft_ > 0 && !PassData(true)) return AdifToken::Fault;
+  // The text up to the next "<".
+  for (;;) {
+    if (pos_ == end_ && !Fill()) {
+      if (readFailed_) return ReadFailure();
+      if (fieldsOpen_) {
+        if (headerPossible_ && firstByte_ != '<') {
+          return Fail(firstFieldStart_, "a header without <EOH> at the end of the file");
+        }
+        return Fail(firstFieldStart_, "a record without <EOR> at the end of the file");
+      }
+      return AdifToken::End;
+    }
+    const char* from = buffer_.data() + pos_;
+    const void* open = std::memchr(from, '<', end_ - pos_);
+    const std::size_t stop =
+        open == nullptr ? end_ : static_cast<std::size_t>(static_cast<const char*>(open) - buffer_.data());
+    if (echo_ != nullptr && stop > pos_) echo_->Put(std::string_view(from, stop - pos_));
+    pos_ = stop;
+    if (open != nullptr) break;
+  }
+  // The tag runs to the first ">"; a "<" before it means this one was never
+  // closed.
+  tag_.start = Offset();
+  tag_.text.assign(1, '<');
+  ++pos_;
+  for (bool closed = false; !closed;) {
+    if (pos_ == end_ && !Fill()) {
+      if (readFailed_) return ReadFailure();
+      return Fail(tag_.start, "a tag never closed");
+    }
+    std::size_t i = pos_;
+    while (i < end_ && buffer_[i] != '>' && buffer_[i] != '<') ++i;
+    if (i < end_ && buffer_[i] == '<') return Fail(tag_.start, "a tag never closed");
+    closed = i < end_;
+    if (closed) ++i;  // the ">"
+    tag_.text.append(buffer_.data() + pos_, i - pos_);
+    pos_ = i;
+    if (tag_.text.size() > MaxAdifTagBytes) return Fail(tag_.start, "a tag longer than 4096 bytes");
+  }
+  const std::string_view inside = std::string_view(tag_.text).substr(1, tag_.text.size() - 2);
+  const std::size_t colon = inside.find(':');
+  tag_.name = inside.substr(0, colon);
+  tag_.type = {};
+  tag_.typeColon = false;
+  tag_.length = 0;
+  if (colon == std::string_view::npos) {
+    // <EOR > and <EOH > as some programs write them.
+    std::string_view name = tag_.name;
+    while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+    if (AdifSameName(name, "EOR")) {
+      ++record_;
+      headerPossible_ = false;
+      fieldsOpen_ = false;
+      return AdifToken::Eor;
+    }
+    if (AdifSameName(name, "EOH")) {
+      if (!headerPossible_) return Fail(tag_.start, "an <EOH> after the first record");
+      headerPossible_ = false;
+      fieldsOpen_ = false;
+      return AdifToken::Eoh;
+    }
+    if (name.empty()) return Fail(tag_.start, "a tag without a name");
+    if (fieldsOpen_) return Fail(tag_.start, "a tag without a length");
+    return AdifToken::Other;
+  }
+  if (tag_.name.empty()) return Fail(tag_.start, "a tag without a name");
+  const std::string_view rest = inside.substr(colon + 1);
+  const std::size_t colon2 = rest.find(':');
+  const std::string_view digits = rest.substr(0, colon2);
+  if (digits.empty()) return Fail(tag_.start, "a bad length: no digits");
+  std::uint64_t length = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return Fail(tag_.start, "a bad length: not a number");
+    length = length * 10 + static_cast<std::uint64_t>(c - '0');
+    if (length > MaxLength) return Fail(tag_.start, "a field cut off by the end of the file");
+  }
+  if (colon2 != std::string_view::npos) {
+    tag_.type = rest.substr(colon2 + 1);
+    tag_.typeColon = true;
+  }
+  tag_.length = length;
+  dataLeft_ = length;
+  if (!fieldsOpen_) firstFieldStart_ = tag_.start;
+  fieldsOpen_ = true;
+  return AdifToken::Field;
+}

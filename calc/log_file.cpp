@@ -1,0 +1,75 @@
+#include "calc/log_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "text/write_all.h"
+
+namespace {
+
+constexpr std::size_t OutputBlock = 1 << 16;
+
+}  // namespace
+
+FileSource::FileSource(int fd) : fd_(fd) {
+  const off_t here = lseek(fd, 0, SEEK_CUR);
+  if (here > 0) start_ = static_cast<std::uint64_t>(here);
+}
+
+long FileSource::ReadAt(std::uint64_t offset, char* buffer, std::size_t size) {
+  const ssize_t n = pread(fd_, buffer, size, static_cast<off_t>(start_ + offset));
+  return static_cast<long>(n);
+}
+
+long SpoolSource::ReadAt(std::uint64_t offset, char* buffer, std::size_t size) {
+  if (offset != next_) {
+    errno = ESPIPE;
+    return -1;
+  }
+  const ssize_t n = read(fd_, buffer, size);
+  if (n <= 0) return static_cast<long>(n);
+  if (const int failed = WriteAll(spool_, buffer, static_cast<std::size_t>(n)); failed != 0) {
+    errno = failed;
+    return -1;
+  }
+  next_ += static_cast<std::uint64_t>(n);
+  return static_cast<long>(n);
+}
+
+int OpenSpoolFile() {
+  const char* dir = std::getenv("TMPDIR");
+  std::string directory = dir != nullptr && *dir != '\0' ? dir : "/tmp";
+  int fd = open(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd >= 0) return fd;
+  // A file system without unnamed files: a named one, removed at once.
+  std::string name = directory + "/tavo-calc-XXXXXX";
+  fd = mkostemp(name.data(), O_CLOEXEC);
+  if (fd >= 0) unlink(name.c_str());
+  return fd;
+}
+
+void FdSink::Put(std::string_view bytes) {
+  if (error_ != 0) return;
+  held_ += bytes;
+  if (held_.size() >= OutputBlock) Flush();
+}
+
+int FdSink::Flush() {
+  if (error_ == 0 && !held_.empty()) error_ = WriteAll(fd_, held_);
+  held_.clear();
+  return error_;
+}
+
+bool SameFile(int a, int b) {
+  struct stat sa, sb;
+  return fstat(a, &sa) == 0 && fstat(b, &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+bool IsRegularFile(int fd) {
+  struct stat s;
+  return fstat(fd, &s) == 0 && S_ISREG(s.st_mode);
+}

@@ -1,0 +1,60 @@
+// The files of tavo-calc --adif: the log read through a descriptor for the
+// streaming reader, a pipe spooled to a temporary file on the way so that
+// it can be read a second time, and the output written in blocks.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "adif/reader.h"
+
+// A regular file read by position (pread), from the descriptor's offset
+// when it was made (standard input may have been read from already).
+class FileSource : public AdifSource {
+ public:
+  explicit FileSource(int fd);
+  long ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override;
+
+ private:
+  int fd_;
+  std::uint64_t start_ = 0;
+};
+
+// A pipe (or anything else that reads once), each block also written to
+// spool, a temporary file, which a FileSource then reads again.  Read in
+// order only.  A failed write to the spool is a failed read (errno kept).
+class SpoolSource : public AdifSource {
+ public:
+  SpoolSource(int fd, int spool) : fd_(fd), spool_(spool) {}
+  long ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override;
+
+ private:
+  int fd_, spool_;
+  std::uint64_t next_ = 0;
+};
+
+// A temporary file with no name, for the spool, in $TMPDIR or /tmp; -1
+// with errno on failure.
+int OpenSpoolFile();
+
+// The output, written in blocks of 64 KiB through the one write loop; the
+// first failure is kept (error, an errno) and later bytes are dropped.
+class FdSink : public AdifSink {
+ public:
+  explicit FdSink(int fd) : fd_(fd) {}
+  void Put(std::string_view bytes) override;
+  // Writes what is held; the first failure's errno, or 0.
+  int Flush();
+  int Error() const { return error_; }
+
+ private:
+  int fd_;
+  std::string held_;
+  int error_ = 0;
+};
+
+// True when the two descriptors are the same file (device and inode): the
+// shell truncated the log it was asked to read when it opened the output.
+bool SameFile(int a, int b);
+// True for a regular file, which can be read twice by position.
+bool IsRegularFile(int fd);

@@ -219,9 +219,17 @@ int RunRotate(const CalcOptions& options, const CalcLine& line) {
       Say(where + " stands at " + standing + ", within " + Short(options.tolerance) + "\xC2\xB0 of " +
           BearingText(bearing));
       return 0;
-    case FollowEnd::Failed:
-      Say(error.text + "; " + where + " was last at " + standing);
-      return StatusOf(error);
+    case FollowEnd::Failed: {
+      // A daemon still there (it answered RPRT -n, or something else) is
+      // told to stop; a closed connection can take nothing more.
+      const RotatorError failure = error;
+      if (failure.fault == RotatorFault::Rejected || failure.fault == RotatorFault::Garbled) {
+        double at = azimuth;
+        StopTurn(link, at, note);
+      }
+      Say(failure.text + "; " + where + " was last at " + standing + note);
+      return StatusOf(failure);
+    }
     case FollowEnd::TimedOut:
       StopTurn(link, azimuth, note);
       Say(where + " did not reach " + BearingText(bearing) + " in " + Short(options.timeout) +

@@ -185,7 +185,8 @@ TEST_F(Rotate, ABearingOutsideTheRangeIsNotSent) {
 }
 
 // A fake daemon with a range, a position and an elevation, answering P as
-// told and p from a script of azimuths (the last one repeated).
+// told and p from a script of azimuths (the last one repeated; an "RPRT n"
+// among them is the whole answer).
 struct Script {
   std::string range = "min_az=-180.000000\nmax_az=450.000000\n";
   std::vector<std::string> positions = {"0"};
@@ -202,7 +203,8 @@ FakeRotctld::Handler Serve(const Script& script) {
     if (command == "p") {
       if (*next >= script.closeAfter) return FakeClose;
       const std::size_t i = std::min((*next)++, script.positions.size() - 1);
-      return script.positions[i] + "\n" + script.elevation + "\n";
+      const std::string& az = script.positions[i];
+      return az.rfind("RPRT", 0) == 0 ? az + "\n" : az + "\n" + script.elevation + "\n";
     }
     return "RPRT 0\n";
   };
@@ -251,8 +253,9 @@ TEST_F(Rotate, TheFakeDaemonsOtherRangesAndTheLongPath) {
   }
 }
 
-// The answers the dummy never gives: RPRT -1 to P, the connection closed
-// during the turn, and a rotator that stops short.
+// The answers the dummy never gives: RPRT -1 to P, RPRT -5 to p during the
+// turn, the connection closed during the turn, and a rotator that stops
+// short.  S goes to a daemon still there, once the turn was sent.
 TEST_F(Rotate, TheFakeDaemonsFailures) {
   struct Case {
     Script script;
@@ -267,8 +270,11 @@ TEST_F(Rotate, TheFakeDaemonsFailures) {
   closed.closeAfter = 3;
   Script stalled;
   stalled.positions = {"0", "3", "6", "8"};
+  Script failing;  // the rotator's controller stops answering its daemon mid-turn
+  failing.positions = {"0", "3", "RPRT -5"};
   const Case cases[] = {
       {rejected, 13, "with RPRT -1: invalid parameter", false},
+      {failing, 13, "'p' with RPRT -5: communication timed out; the rotator at", true},
       {closed, 12, "closed the connection", false},
       {stalled, 16, "stopped moving at 8.00\xC2\xB0", true},
   };

@@ -144,14 +144,6 @@ void StopTurn(RotatorLink& link, double& azimuth, std::string& note) {
 
 }  // namespace
 
-long double RotatorBearing(const CalcLine& line, bool longPath) {
-  // A line computed as the long path has its own bearing at FROM.
-  if (!longPath || line.longPath) return line.forward;
-  long double b = line.forward + 180;
-  if (b >= 360) b -= 360;
-  return b;
-}
-
 int RunRotate(const CalcOptions& options, const CalcLine& line) {
   std::string host(RotctldDefaultHost), port(RotctldDefaultPort), why;
   if (!options.rotator.empty() && !ParseRotatorAddress(options.rotator, host, port, why)) {
@@ -174,7 +166,7 @@ int RunRotate(const CalcOptions& options, const CalcLine& line) {
             : error.text);
     return StatusOf(error);
   }
-  const long double bearing = RotatorBearing(line, options.longPath);
+  const long double bearing = line.forward;
   double target = 0;
   if (!ChooseAzimuth(static_cast<double>(bearing), range, azimuth, target)) {
     Say("the bearing " + BearingText(bearing) + " is outside the range " + RangeText(range) +

@@ -130,6 +130,8 @@ TEST_F(Rotate, SignalsDuringTheWaitStopTheRotator) {
 TEST_F(Rotate, ConnectionsThatFail) {
   SilentPort silent;
   ASSERT_TRUE(silent.Listening());
+  FullQueuePort full;
+  ASSERT_TRUE(full.Listening());
   struct Case {
     std::string address;
     const char* timeout;
@@ -138,6 +140,7 @@ TEST_F(Rotate, ConnectionsThatFail) {
   } cases[] = {
       {At(FreePort()), "120", 10, "Connection refused"},
       {At(silent.Port()), "0.5", 11, "no answer from the rotator's daemon at " + At(silent.Port())},
+      {At(full.Port()), "0.5", 11, "connecting took more than 0.5 s"},  // --timeout cuts the 5 s short
       {"no-such-host.invalid", "120", 10, "cannot find the rotator's host 'no-such-host.invalid'"},
   };
   for (const Case& c : cases) {
@@ -208,7 +211,7 @@ TEST_F(Rotate, TheFakeDaemonsOtherRangesAndTheLongPath) {
   } cases[] = {
       {"min_az=0.000000\nmax_az=450.000000\n", "300", false, 1},  // from 300 on past north to 379.92
       {"min_az=0.000000\nmax_az=450.000000\n", "100", false, 0},
-      {"min_az=-180.000000\nmax_az=450.000000\n", "0", true, -1},  // the other way: 199.92 as -160.08
+      {"min_az=-180.000000\nmax_az=450.000000\n", "0", true, -1},  // the long path's 189.31 as -170.69
       {"min_az=0.000000\nmax_az=360.000000\n", "0", true, 0},
   };
   for (const Case& c : cases) {
@@ -303,6 +306,15 @@ TEST_F(Rotate, ProgressOnATerminal) {
   const std::string last = "turning to 19.92\xC2\xB0 (19.92): at 19.92\xC2\xB0 (19.92), 100% done";
   const std::string cleared = "\r" + std::string(last.size() - 2, ' ') + "\r";
   EXPECT_NE(seen.find(last + cleared + "tavo-calc: the rotator"), std::string::npos) << seen;
+}
+
+TEST_F(Rotate, HelpNamesTheOptionsAndTheStatuses) {
+  const Result r = Calc({"--help"});
+  EXPECT_EQ(r.status, 0);
+  for (const char* shown :
+       {"--rotate [HOST[:PORT]]", "--wait", "--tolerance", "--timeout", "--long-path", "10 to 17 --rotate"}) {
+    EXPECT_NE(r.out.find(shown), std::string::npos) << shown;
+  }
 }
 
 TEST_F(Rotate, UsageErrors) {

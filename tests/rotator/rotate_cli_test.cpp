@@ -309,7 +309,7 @@ TEST_F(Rotate, ProgressOnATerminal) {
 }
 
 TEST_F(Rotate, HelpNamesTheOptionsAndTheStatuses) {
-  const Result r = Calc({"--help"});
+  const CalcRun r = Calc({"--help"});
   EXPECT_EQ(r.status, 0);
   for (const char* shown :
        {"--rotate [HOST[:PORT]]", "--wait", "--tolerance", "--timeout", "--long-path", "10 to 17 --rotate"}) {

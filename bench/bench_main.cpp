@@ -79,5 +79,11 @@ int main(int argc, char** argv) {
                 idle->counters.at("idle_cpu_us_per_2s"), idle->counters.at("idle_cpu_ticks_per_2s"),
                 idle->counters.at("tick_ms"));
   }
+  if (const Figures* keys = Find(reporter, "BM_BytesPerKey/iterations:10")) {
+    std::printf("%-44s %10.0f B\n", "bytes sent for a key that is no choice",
+                keys->counters.at("no_choice_key_bytes"));
+    std::printf("%-44s %10.0f B\n", "bytes sent for a character typed at a prompt",
+                keys->counters.at("typed_character_bytes"));
+  }
   return 0;
 }

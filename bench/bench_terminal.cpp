@@ -1,6 +1,6 @@
 // tavo on a terminal: start-up time and bytes to the drawn menu against a
 // minimal ncurses program showing the same text, CPU used while idle at
-// the menu, and how soon Esc ends the program.
+// the menu, how soon Esc ends the program, and the bytes a key costs.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -178,3 +178,59 @@ void BM_EscToExit(benchmark::State& state) {
   state.counters["esc_to_exit_ms"] = 1000 * seconds / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_EscToExit)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+namespace {
+
+// Key 1's form is drawn in full: the cursor waits after its prompt.
+bool WaitForGridForm(PtySession& tavo) {
+  const int column = static_cast<int>(std::strlen(GridPrompt)) + 3;
+  return tavo.WaitUntil([&] {
+    return tavo.RowText(10) == GridPrompt && tavo.CursorRow() == 10 && tavo.CursorColumn() == column;
+  });
+}
+
+// The bytes from the drawn menu to key 1's drawn form, with keys before
+// the "1"; negative when either is not reached.
+double BytesToTheGridForm(const std::string& keys) {
+  PtySession tavo{TavoPath, WithStation()};
+  if (!WaitForMenu(tavo)) return -1;
+  const std::size_t before = tavo.BytesReceived();
+  tavo.SendKeys(keys + "1");
+  if (!WaitForGridForm(tavo)) return -1;
+  return static_cast<double>(tavo.BytesReceived() - before);
+}
+
+}  // namespace
+
+// What the terminal gets for one key: a key that is no choice at the menu
+// (the menu drawn again, unchanged; counted as the bytes to key 1's form
+// after it less those without it), and a character typed at a prompt (its
+// echo).
+void BM_BytesPerKey(benchmark::State& state) {
+  double noChoice = 0, typed = 0;
+  for (auto _ : state) {
+    const double with = BytesToTheGridForm("x");
+    const double without = BytesToTheGridForm("");
+    PtySession tavo{TavoPath, WithStation()};
+    if (with < 0 || without < 0 || !WaitForMenu(tavo)) {
+      state.SkipWithError("tavo did not reach its menu or key 1's form");
+      return;
+    }
+    tavo.SendKeys("1");
+    if (!WaitForGridForm(tavo)) {
+      state.SkipWithError("tavo did not reach key 1's form");
+      return;
+    }
+    const std::size_t before = tavo.BytesReceived();
+    tavo.SendKeys("f");
+    if (!tavo.WaitUntil([&] { return tavo.RowText(10) == std::string(GridPrompt) + "  f"; })) {
+      state.SkipWithError("the typed character was not shown");
+      return;
+    }
+    noChoice += with - without;
+    typed += static_cast<double>(tavo.BytesReceived() - before);
+  }
+  state.counters["no_choice_key_bytes"] = noChoice / static_cast<double>(state.iterations());
+  state.counters["typed_character_bytes"] = typed / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_BytesPerKey)->Iterations(10)->Unit(benchmark::kMillisecond);

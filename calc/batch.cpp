@@ -109,7 +109,8 @@ int RunBatch(const BatchReader& reader, int output, const BatchSettings& setting
   bool tooLongLine = false;
   bool allGood = true;
   bool headerDone = !settings.header;
-  long pendingEmpty = 0;  // empty lines before the first with words, held for the header
+  bool pointColumns = false;  // the header's columns are those of a single point
+  long pendingEmpty = 0;      // empty lines before the first with words, held for the header
 
   auto flush = [&]() -> bool {
     if (const int failed = WriteAll(output, out); failed != 0) {
@@ -131,18 +132,29 @@ int RunBatch(const BatchReader& reader, int output, const BatchSettings& setting
     if (firstLine && line.substr(0, ByteOrderMark.size()) == ByteOrderMark)
       line.remove_prefix(ByteOrderMark.size());
     firstLine = false;
-    if (!headerDone) {
+    if (settings.header) {
       std::string_view words[3];
       std::string_view trimmed = line;
       if (!trimmed.empty() && trimmed.back() == '\r') trimmed.remove_suffix(1);
       const int count = SplitWords(trimmed, words);
-      if (count == 0) {
-        ++pendingEmpty;
+      if (!headerDone) {
+        if (count == 0) {
+          ++pendingEmpty;
+          return;
+        }
+        // The columns of a single point when the first line with words
+        // holds one word and there is no home.
+        pointColumns = count == 1 && settings.home == nullptr;
+        startOutput(pointColumns ? PointHeader : PairHeader);
+      }
+      // Under the header every row has its columns: a line of the other
+      // shape is an error, not a row of other columns.
+      if (settings.home == nullptr && count == (pointColumns ? 2 : 1)) {
+        ErrorLine(out, pointColumns ? "two points on a line, under --header's columns of a single point"
+                                    : "one point on a line, under --header's columns of a pair");
+        allGood = false;
         return;
       }
-      // The columns of a single point when the first line with words holds
-      // one word and there is no home.
-      startOutput(count == 1 && settings.home == nullptr ? PointHeader : PairHeader);
     }
     if (!BatchLine(line, settings, out)) allGood = false;
   };

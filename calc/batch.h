@@ -37,7 +37,9 @@ bool BatchLine(std::string_view line, const BatchSettings& settings, std::string
 // without a line end is answered too, and a byte order mark before the
 // first line is skipped.  With header, the column names come
 // first: those of a single point when the first line with words holds one
-// word and there is no home, else those of a pair.
+// word and there is no home, else those of a pair; a later line of the
+// other shape (one point among pairs, a pair among points) is then an
+// ERROR row.
 // Returns 0 when every line was good, 1 when any was not; 3 when input or
 // output failed, with the reason in error.
 int RunBatch(int input, int output, const BatchSettings& settings, std::string& error);

@@ -18,23 +18,33 @@
 //   Away from the cases below the results are those of Thomas's formulas.
 //   A few steps (the reduced latitudes, the arc, the longitude terms and
 //   the azimuths) are evaluated in mathematically identical forms that need
-//   half the sines and arctangents; against the formulas as written,
-//   evaluated in 113-bit arithmetic, they agree to 1.0e-17 relative in the
-//   distance and 1.4e-14 degree in the azimuths for lines from 0.01 rad to
-//   19000 km, and to 5.2e-17 and 5.3e-13 degree for arcs from 1e-6 to
-//   3.138 rad (measured on a million random pairs each, away from the
-//   quarter-turn windows below).  Against the exact geodesic (GeographicLib,
-//   on the same ellipsoid) they are good to 12.8 m and 0.0030 degree for
-//   lines up to 19000 km, and to 52 m and 0.024 degree up to 19500 km
-//   (measured on 3 million random pairs over the entry forms' range);
-//   nearer the antipode the method itself degrades (within 30 km of the
-//   exact distance; the azimuths there can be off by tens of degrees from
-//   about 19940 km on, and from about 19970 km on by more than 90 degrees,
-//   up to 172: where the corrected longitude difference Q + dl passes a
-//   half turn, Thomas's azimuths swing to the other side of the meridian,
-//   while the exact line turns towards a pole; measured on 3 million pairs
-//   within 1 degree of latitude and 2 of longitude of antipodal).
-//
+//   half the sines and arctangents.  Accuracy, as measured by tavo_accuracy
+//   (bench/accuracy_survey.cpp; the worst input of each sample is printed
+//   there):
+//   * Against the formulas as written, evaluated in 113-bit arithmetic
+//     (3 million pairs each, away from the quarter-turn windows below): for
+//     arcs on the auxiliary sphere from 0.01 to 3.1 rad, 2.2e-17 relative
+//     in the distance and 1.4e-14 degree in the azimuths; for arcs from
+//     1e-6 to 3.138 rad, 2.2e-13 relative and 1.1e-11 degree.  The
+//     difference grows as 1/arc (2.2e-16 and 1.1e-14 degree from 1e-3 rad,
+//     2.2e-15 and 1.1e-13 from 1e-4): it is the rounding of the absolute
+//     angles (latitudes, longitudes in radians) to 64 bits, which the
+//     transcription, widening the same inputs, does not share.
+//   * Against the exact geodesic (GeographicLib, on the same ellipsoid;
+//     3 million pairs over the entry forms' range): 12.8 m and 0.0029
+//     degree for lines up to 19000 km, 52 m and 0.023 degree up to
+//     19500 km, 0.99 km up to 19900 km.
+//   * Nearer the antipode the method itself degrades (3 million pairs
+//     within 4 degrees of antipodal): the distance is off by up to 29.4 km
+//     (29.43 km at (-1.4929842210478439, 115.18991096338658) to
+//     (1.5868717331225222, -64.730074674413629), found by a local search
+//     from the worst of the sample), and the azimuths by more than 1 degree
+//     from 19862 km on, by more than 90 degrees from 19970 km on, up to
+//     173: where the corrected longitude difference Q + dl passes a half
+//     turn, Thomas's azimuths swing to the other side of the meridian,
+//     while the exact line turns towards a pole.  Where they can be more
+//     than 1 degree off is told by BearingsInDoubt.
+
 //   Awkward inputs:
 //   * Latitude beyond a pole (|lat| > 90): the point continues over the
 //     pole, so 90.5 at longitude L is 89.5 at L + 180 (NormalizePoint).

@@ -140,6 +140,40 @@ TEST(CalcBatch, HomeAndHeader) {
   EXPECT_EQ(Feed("", settings).out, std::string(PairHeader) + "\n");
 }
 
+// Under --header every row has the header's columns: a line of the other
+// shape is an ERROR row, and the run's status says so.  Without --header the
+// shapes may mix.
+TEST(CalcBatch, UnderTheHeaderALineOfTheOtherShapeIsAnError) {
+  const std::string pair = "FN31pr\tJO01aa\t5458.763\t3391.918\t52.82\t289.12\n";
+  const std::string point = "QF56od\t-33.854167\t151.208333\n";
+  const std::string onePoint = "ERROR\tone point on a line, under --header's columns of a pair\n";
+  const std::string twoPoints = "ERROR\ttwo points on a line, under --header's columns of a single point\n";
+  struct Case {
+    bool header;
+    const char* input;
+    std::string out;
+    int status;
+  };
+  const Case cases[] = {
+      {true, "FN31pr JO01aa\nQF56od\nFN31pr JO01aa\n",
+       std::string(PairHeader) + "\n" + pair + onePoint + pair, 1},
+      {true, "QF56od\nFN31pr JO01aa\n\nQF56od\n",
+       std::string(PointHeader) + "\n" + point + twoPoints + "\n" + point, 1},
+      {true, "\n  \nQF56od\r\nFN31pr\tJO01aa\r\n", std::string(PointHeader) + "\n\n\n" + point + twoPoints,
+       1},
+      {true, "FN31pr JO01aa\nFN31pr JO01aa\n", std::string(PairHeader) + "\n" + pair + pair, 0},
+      {false, "FN31pr JO01aa\nQF56od\n", pair + point, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    BatchSettings settings;
+    settings.header = c.header;
+    const BatchRun r = Feed(c.input, settings);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.status, c.status);
+  }
+}
+
 TEST(CalcBatch, AnOverlongLineIsOneErrorAndTheRestGoesOn) {
   const std::string longLine(10000, 'x');
   const BatchRun r = Feed("FN31pr\n" + longLine + "\nFN31pr\n", {}, 3000);

@@ -16,23 +16,11 @@
 #include "grid/codec.h"
 #include "tests/support/clarke_reference.h"
 #include "tests/support/form_pairs.h"
-
-// 113-bit arithmetic: long double itself where it is quadruple precision,
-// otherwise GCC's __float128 with libquadmath.
-#if LDBL_MANT_DIG >= 113
-using Quad = long double;
-Quad sinq(Quad x) { return std::sin(x); }
-Quad cosq(Quad x) { return std::cos(x); }
-Quad tanq(Quad x) { return std::tan(x); }
-Quad atanq(Quad x) { return std::atan(x); }
-Quad sqrtq(Quad x) { return std::sqrt(x); }
-Quad fabsq(Quad x) { return std::fabs(x); }
-#else
-#include <quadmath.h>
-using Quad = __float128;
-#endif
+#include "tests/support/thomas_quad.h"
 
 namespace {
+
+using namespace thomas_quad;
 
 constexpr long double AxisRatio = 0.99660992469607129684L;
 // Pole to pole along a meridian, km: 2 a E(e^2) to 50 digits; checked
@@ -72,101 +60,6 @@ long double AzimuthGap(long double a, long double b) {
 bool InRange(const Result& r) {
   return std::isfinite(r.forward) && std::isfinite(r.reverse) && std::isfinite(r.km) && r.forward >= 0 &&
          r.forward < 360 && r.reverse >= 0 && r.reverse < 360 && r.km >= 0;
-}
-
-// ---------------------------------------------------------------------------
-// Thomas's formulas transcribed a second time, in __float128, step by step and
-// with the same groupings, keeping the intermediate values.  The constants are
-// the extended-precision ones, widened, so that only the arithmetic differs.
-
-struct Steps {
-  Quad phi1, phi2, deltaLambda, beta1, beta2, betaM, deltaBetaM, H, L, k, d, T, U, V, X, Y, D, E, A, W,
-      delta1, delta2, S, F, M, G, Q, t, omega1, omega2, alpha1, alpha2;
-  int alpha1Passes, alpha2Passes;
-  Quad forward, reverse, km;
-};
-
-const Quad QSemiMajorAxis = 6378206.4L;
-const Quad QAxisRatio = AxisRatio;
-const Quad QDegToRad = 0.0174532925199432957692L;
-const Quad QTwoPi = 6.28318530717958647703L;
-const Quad QHalfPi = 1.57079632679489661926L;
-const Quad QPi = 3.14159265358979323851L;
-const Quad QThreeHalfPi = 4.71238898038468985788L;
-
-Quad QTangent(Quad x) { return sinq(x) / cosq(x); }
-
-Quad QArcCosine(Quad x) {
-  Quad w = 1 - (x * x);
-  Quad r = sqrtq(w);
-  Quad z = x / r;
-  return QHalfPi - atanq(z);
-}
-
-Quad QFullCircleAngle(Quad y, Quad x) {
-  if (x < 0) return QPi + atanq(y / x);
-  if (x > 0) return y >= 0 ? atanq(y / x) : QTwoPi + atanq(y / x);
-  if (y > 0) return QHalfPi;
-  if (y < 0) return QThreeHalfPi;
-  return 0;
-}
-
-Quad QIntoRange(Quad a, int& passes) {
-  passes = 0;
-  while (a < 0 || a >= QTwoPi) {
-    a = a < QTwoPi ? a + QTwoPi : a - QTwoPi;
-    ++passes;
-  }
-  return a;
-}
-
-Steps QuadThomas(long double lat1, long double lon1, long double lat2, long double lon2) {
-  Steps s;
-  Quad f = 1 - QAxisRatio;
-  s.phi1 = Quad(lat1) * QDegToRad;
-  s.phi2 = Quad(lat2) * QDegToRad;
-  Quad lambda1 = Quad(lon1) * QDegToRad, lambda2 = Quad(lon2) * QDegToRad;
-  s.deltaLambda = lambda2 - lambda1;
-  s.beta1 = atanq(QTangent(s.phi1) * QAxisRatio);
-  s.beta2 = atanq(QTangent(s.phi2) * QAxisRatio);
-  s.betaM = (s.beta1 + s.beta2) / 2;
-  s.deltaBetaM = (s.beta2 - s.beta1) / 2;
-  Quad sbm = sinq(s.betaM), cbm = cosq(s.betaM), sdb = sinq(s.deltaBetaM), cdb = cosq(s.deltaBetaM);
-  Quad K1 = sbm * cdb, K2 = sdb * cbm;
-  Quad sh = sinq(s.deltaLambda / 2);
-  s.H = (cdb * cdb) - (sbm * sbm);
-  s.L = (sdb * sdb) + ((sh * sh) * s.H);
-  s.k = 1 - (s.L * 2);
-  s.d = QArcCosine(s.k);
-  s.T = s.d / sinq(s.d);
-  s.U = ((K1 * 2) * K1) / (1 - s.L);
-  s.V = ((K2 * 2) * K2) / s.L;
-  s.D = (s.T * 4) * s.T;
-  s.X = s.U + s.V;
-  s.E = s.k * (-2);
-  s.Y = s.U - s.V;
-  s.A = (-s.D) * s.E;
-  Quad f64 = (f * f) / 64;
-  s.delta1 = (f / 4) * ((s.T * s.X) - s.Y);
-  s.W = s.T - ((s.A + s.E) / 2);
-  Quad N1 = ((s.W * s.X) + s.A) * s.X;
-  Quad N2 = ((s.D * (-2)) + (s.E * s.Y)) * s.Y;
-  Quad N3 = (s.D * s.X) * s.Y;
-  s.delta2 = ((N1 + N2) + N3) * f64;
-  s.S = (QSemiMajorAxis * sinq(s.d)) * ((s.T - s.delta1) + s.delta2);
-  s.km = s.S / 1000;
-  s.F = ((4 - s.X) * s.E) + (s.Y * 2);
-  s.M = ((s.T * 32) + ((s.A - (s.T * 20)) * s.X)) - (((s.D + 2) * 2) * s.Y);
-  s.G = ((f / 2) * s.T) + (s.M * f64);
-  s.Q = (-((s.F * s.G) / 4)) * QTangent(s.deltaLambda);
-  s.t = QTangent((s.Q + s.deltaLambda) / 2);
-  s.omega1 = QFullCircleAngle(sdb, cbm * s.t);
-  s.omega2 = QFullCircleAngle(cdb, sbm * s.t);
-  s.alpha1 = QIntoRange((QTwoPi + s.omega2) - s.omega1, s.alpha1Passes);
-  s.alpha2 = QIntoRange((QTwoPi - s.omega2) - s.omega1, s.alpha2Passes);
-  s.forward = s.alpha1 / QDegToRad;
-  s.reverse = s.alpha2 / QDegToRad;
-  return s;
 }
 
 // Agreement to n significant digits.
@@ -406,6 +299,33 @@ TEST(InverseGeodesicFidelity, AgreesWithQuadPrecisionTranscription) {
   EXPECT_LE(worstKm, 1e-15L);
   EXPECT_LE(worstAzimuth, 1e-12L);
   std::printf("fidelity: distance %.3Lg relative, azimuth %.3Lg deg\n", worstKm, worstAzimuth);
+}
+
+// Short arcs: the difference grows as 1/arc, from the rounding of the
+// absolute angles to 64 bits (2.2e-13 relative and 1.1e-11 degree at
+// 1e-6 rad, measured by tavo_accuracy); a bound of that shape holds.
+TEST(InverseGeodesicFidelity, ShortArcsDifferAsTheRoundingOfTheirAngles) {
+  std::mt19937_64 random(8);
+  std::uniform_real_distribution<long double> unit(0, 1);
+  const long double rad = 0.0174532925199432957692L;
+  long double worstKm = 0, worstAzimuth = 0;  // times the arc
+  for (int i = 0; i < 20000; ++i) {
+    const long double lat1 = -80 + 160 * unit(random), lon1 = -180 + 360 * unit(random);
+    const long double arc = std::pow(10.0L, -6 + 4 * unit(random)), angle = 6.283185307L * unit(random);
+    const long double lat2 = lat1 + arc / rad * std::cos(angle);
+    const long double lon2 = lon1 + arc / rad * std::sin(angle) / std::cos(lat1 * rad);
+    const Steps q = QuadThomas(lat1, lon1, lat2, lon2);
+    const Result r = Inverse(lat1, lon1, lat2, lon2);
+    const long double d = static_cast<long double>(q.d);
+    worstKm = std::fmax(worstKm, static_cast<long double>(fabsq((Quad(r.km) - q.km) / q.km)) * d);
+    worstAzimuth =
+        std::fmax(worstAzimuth, d * std::fmax(AzimuthGap(r.forward, static_cast<long double>(q.forward)),
+                                              AzimuthGap(r.reverse, static_cast<long double>(q.reverse))));
+  }
+  EXPECT_LE(worstKm, 3e-19L);
+  EXPECT_LE(worstAzimuth, 1.5e-17L);
+  std::printf("short arcs: distance %.3Lg relative and azimuth %.3Lg degree, times the arc in rad\n", worstKm,
+              worstAzimuth);
 }
 
 // ---------------------------------------------------------------------------

@@ -144,14 +144,6 @@ void StopTurn(RotatorLink& link, double& azimuth, std::string& note) {
 
 }  // namespace
 
-long double RotatorBearing(const CalcLine& line, bool longPath) {
-  // A line computed as the long path has its own bearing at FROM.
-  if (!longPath || line.longPath) return line.forward;
-  long double b = line.forward + 180;
-  if (b >= 360) b -= 360;
-  return b;
-}
-
 int RunRotate(const CalcOptions& options, const CalcLine& line) {
   std::string host(RotctldDefaultHost), port(RotctldDefaultPort), why;
   if (!options.rotator.empty() && !ParseRotatorAddress(options.rotator, host, port, why)) {
@@ -174,7 +166,7 @@ int RunRotate(const CalcOptions& options, const CalcLine& line) {
             : error.text);
     return StatusOf(error);
   }
-  const long double bearing = RotatorBearing(line, options.longPath);
+  const long double bearing = line.forward;
   double target = 0;
   if (!ChooseAzimuth(static_cast<double>(bearing), range, azimuth, target)) {
     Say("the bearing " + BearingText(bearing) + " is outside the range " + RangeText(range) +
@@ -219,9 +211,17 @@ int RunRotate(const CalcOptions& options, const CalcLine& line) {
       Say(where + " stands at " + standing + ", within " + Short(options.tolerance) + "\xC2\xB0 of " +
           BearingText(bearing));
       return 0;
-    case FollowEnd::Failed:
-      Say(error.text + "; " + where + " was last at " + standing);
-      return StatusOf(error);
+    case FollowEnd::Failed: {
+      // A daemon still there (it answered RPRT -n, or something else) is
+      // told to stop; a closed connection can take nothing more.
+      const RotatorError failure = error;
+      if (failure.fault == RotatorFault::Rejected || failure.fault == RotatorFault::Garbled) {
+        double at = azimuth;
+        StopTurn(link, at, note);
+      }
+      Say(failure.text + "; " + where + " was last at " + standing + note);
+      return StatusOf(failure);
+    }
     case FollowEnd::TimedOut:
       StopTurn(link, azimuth, note);
       Say(where + " did not reach " + BearingText(bearing) + " in " + Short(options.timeout) +

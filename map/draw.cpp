@@ -400,7 +400,8 @@ std::string WriteMap(const MapRequest& request) {
   if (DirectoryAtFault(result)) {
     // The directory, not the map, is at fault: the map may be writable.
     const std::size_t slash = path.rfind('/');
-    const std::string directory = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+    const std::string directory =
+        slash == std::string::npos ? "the current directory" : path.substr(0, slash == 0 ? 1 : slash);
     return Failure(path,
                    "cannot create a temporary file in " + directory + ": " + std::strerror(result.error));
   }

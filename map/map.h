@@ -14,7 +14,8 @@
 //   file and the reason ("cannot write map /no/such/x.png: No such file or
 //   directory"; a directory that takes no new file is named as the cause:
 //   "cannot write map d/x.png: cannot create a temporary file in d:
-//   Permission denied").  The map replaces request.path by the one atomic
+//   Permission denied"; "in the current directory" for a name without a
+//   directory).  The map replaces request.path by the one atomic
 //   file replacement (text/replace_file.h): it is drawn into a new file
 //   beside the target that takes its place only when complete, so a failed
 //   or killed run leaves any earlier file of that name as it was and no

@@ -75,7 +75,7 @@ std::set<std::string> SettledListing(const fs::path& dir) {
 const std::vector<std::string> MapArguments = {"--map", "wall.svg", "FN31pr", "JO01aa", "QF56od", "PM95"};
 
 // SIGKILL at random moments of a map's writing: 200 runs of tavo-calc,
-// each killed after a random delay of up to 1.2 times what one whole run
+// each killed after a random delay of up to about 1.2 times what one whole run
 // takes, over an old map.  After each the map is the old file or the
 // complete new one, byte for byte, and nothing else is in the directory.
 // Four runs at a time, each in a directory of its own.
@@ -98,18 +98,22 @@ TEST(CalcFiles, AMapKilledAtRandomMomentsLeavesNoTemporaryAndNoPartialMap) {
   const std::string oldMap = "an old map";
 
   std::mt19937 random(20261222);
-  std::uniform_int_distribution<long> delay(0, run.count() * 6 / 5);
+  // The longest delay follows how long runs take now (other tests may load
+  // the machine): longer after a round where no run completed, shorter
+  // after one where all did.
+  long longest = run.count() * 6 / 5, shortestLongest = longest, longestLongest = longest;
   int killed = 0, oldAfter = 0, newAfter = 0;
   for (std::size_t round = 0; round < Kills / Lanes; ++round) {
     // Each lane's kill time, from the start of the round, in order.
     std::vector<std::pair<long, std::size_t>> kills;
+    std::size_t completedThisRound = 0;
     pid_t children[Lanes];
     const auto roundStart = std::chrono::steady_clock::now();
     for (std::size_t lane = 0; lane < Lanes; ++lane) {
       WriteFile(places[lane]->Path() / "wall.svg", oldMap);
       children[lane] = StartCalc(places[lane]->Path(), MapArguments);
       ASSERT_GT(children[lane], 0);
-      kills.emplace_back(delay(random), lane);
+      kills.emplace_back(std::uniform_int_distribution<long>(0, longest)(random), lane);
     }
     std::sort(kills.begin(), kills.end());
     for (const auto& [at, lane] : kills) {
@@ -127,12 +131,18 @@ TEST(CalcFiles, AMapKilledAtRandomMomentsLeavesNoTemporaryAndNoPartialMap) {
       ASSERT_TRUE(now == oldMap || now == newMap)
           << "round " << round << ", lane " << lane << ": a partial map of " << now.size() << " bytes";
       ++(now == oldMap ? oldAfter : newAfter);
+      if (now == newMap) ++completedThisRound;
     }
+    if (completedThisRound == 0) longest = longest * 11 / 10;
+    if (completedThisRound == Lanes) longest = longest * 9 / 10;
+    shortestLongest = std::min(shortestLongest, longest);
+    longestLongest = std::max(longestLongest, longest);
   }
-  std::cout << Kills << " runs of about " << run.count() << " us killed at up to " << run.count() * 6 / 5
-            << " us: " << killed << " died by SIGKILL; the map afterwards " << oldAfter << " times the old, "
-            << newAfter << " times the new\n";
-  EXPECT_GT(killed, Kills / 2);
+  std::cout << Kills << " runs of about " << run.count() << " us killed at up to " << shortestLongest
+            << " to " << longestLongest << " us: " << killed << " died by SIGKILL; the map afterwards "
+            << oldAfter << " times the old, " << newAfter << " times the new\n";
+  // Kills landed both before and after maps were complete.
+  EXPECT_GT(oldAfter, 0);
   EXPECT_GT(newAfter, 0);
 }
 
@@ -178,6 +188,37 @@ TEST(CalcFiles, AMapKeepsTheOldProtectionsOrIsRefused) {
       EXPECT_EQ(ReadFile(file), "old");
     }
   }
+}
+
+// A map the user may write, in a directory the user may not: the message
+// blames the directory, where the temporary file could not be created, not
+// the map.  The user is nobody, in a directory of root's.
+TEST(CalcFiles, ADirectoryThatTakesNoNewFileIsNamedAsTheCause) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to become another user";
+  constexpr uid_t Nobody = 65534;
+  TempDir place("tavo-calc-dir");
+  ASSERT_TRUE(place.Made());
+  const fs::path& dir = place.Path();
+  ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+  WriteFile(dir / "wall.svg", "old");
+  ASSERT_EQ(chown((dir / "wall.svg").c_str(), Nobody, Nobody), 0);
+  TempDir errPlace("tavo-calc-err");
+  ASSERT_TRUE(errPlace.Made());
+  ASSERT_EQ(chmod(errPlace.Path().c_str(), 0777), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (setgid(Nobody) != 0 || setuid(Nobody) != 0) _exit(123);
+    const pid_t calc =
+        StartCalc(dir, {"--map", "wall.svg", "FN31pr", "JO01aa"}, -1, (errPlace.Path() / "err").string());
+    _exit(calc < 0 ? 124 : WaitStatus(calc) & 0xff);
+  }
+  EXPECT_EQ(WaitStatus(child), 3);
+  EXPECT_EQ(ReadFile(errPlace.Path() / "err"),
+            "tavo-calc: cannot write map wall.svg: cannot create a temporary file in the current directory: "
+            "Permission denied\n");
+  EXPECT_EQ(ReadFile(dir / "wall.svg"), "old");
+  EXPECT_EQ(Listing(dir), std::set<std::string>{"wall.svg"});
 }
 
 // With one of descriptors 0, 1 and 2 closed at start, tavo-calc opens

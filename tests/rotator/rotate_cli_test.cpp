@@ -185,7 +185,8 @@ TEST_F(Rotate, ABearingOutsideTheRangeIsNotSent) {
 }
 
 // A fake daemon with a range, a position and an elevation, answering P as
-// told and p from a script of azimuths (the last one repeated).
+// told and p from a script of azimuths (the last one repeated; an "RPRT n"
+// among them is the whole answer).
 struct Script {
   std::string range = "min_az=-180.000000\nmax_az=450.000000\n";
   std::vector<std::string> positions = {"0"};
@@ -202,7 +203,8 @@ FakeRotctld::Handler Serve(const Script& script) {
     if (command == "p") {
       if (*next >= script.closeAfter) return FakeClose;
       const std::size_t i = std::min((*next)++, script.positions.size() - 1);
-      return script.positions[i] + "\n" + script.elevation + "\n";
+      const std::string& az = script.positions[i];
+      return az.rfind("RPRT", 0) == 0 ? az + "\n" : az + "\n" + script.elevation + "\n";
     }
     return "RPRT 0\n";
   };
@@ -230,7 +232,7 @@ TEST_F(Rotate, TheFakeDaemonsOtherRangesAndTheLongPath) {
   } cases[] = {
       {"min_az=0.000000\nmax_az=450.000000\n", "300", false, 1},  // from 300 on past north to 379.92
       {"min_az=0.000000\nmax_az=450.000000\n", "100", false, 0},
-      {"min_az=-180.000000\nmax_az=450.000000\n", "0", true, -1},  // the other way: 199.92 as -160.08
+      {"min_az=-180.000000\nmax_az=450.000000\n", "0", true, -1},  // the long path's 189.31 as -170.69
       {"min_az=0.000000\nmax_az=360.000000\n", "0", true, 0},
   };
   for (const Case& c : cases) {
@@ -251,8 +253,9 @@ TEST_F(Rotate, TheFakeDaemonsOtherRangesAndTheLongPath) {
   }
 }
 
-// The answers the dummy never gives: RPRT -1 to P, the connection closed
-// during the turn, and a rotator that stops short.
+// The answers the dummy never gives: RPRT -1 to P, RPRT -5 to p during the
+// turn, the connection closed during the turn, and a rotator that stops
+// short.  S goes to a daemon still there, once the turn was sent.
 TEST_F(Rotate, TheFakeDaemonsFailures) {
   struct Case {
     Script script;
@@ -267,8 +270,11 @@ TEST_F(Rotate, TheFakeDaemonsFailures) {
   closed.closeAfter = 3;
   Script stalled;
   stalled.positions = {"0", "3", "6", "8"};
+  Script failing;  // the rotator's controller stops answering its daemon mid-turn
+  failing.positions = {"0", "3", "RPRT -5"};
   const Case cases[] = {
       {rejected, 13, "with RPRT -1: invalid parameter", false},
+      {failing, 13, "'p' with RPRT -5: communication timed out; the rotator at", true},
       {closed, 12, "closed the connection", false},
       {stalled, 16, "stopped moving at 8.00\xC2\xB0", true},
   };
@@ -321,6 +327,15 @@ TEST_F(Rotate, ProgressOnATerminal) {
   const std::string last = "turning to 19.92\xC2\xB0 (19.92): at 19.92\xC2\xB0 (19.92), 100% done";
   const std::string cleared = "\r" + std::string(last.size() - 2, ' ') + "\r";
   EXPECT_NE(seen.find(last + cleared + "tavo-calc: the rotator"), std::string::npos) << seen;
+}
+
+TEST_F(Rotate, HelpNamesTheOptionsAndTheStatuses) {
+  const Result r = Calc({"--help"});
+  EXPECT_EQ(r.status, 0);
+  for (const char* shown :
+       {"--rotate [HOST[:PORT]]", "--wait", "--tolerance", "--timeout", "--long-path", "10 to 17 --rotate"}) {
+    EXPECT_NE(r.out.find(shown), std::string::npos) << shown;
+  }
 }
 
 TEST_F(Rotate, UsageErrors) {

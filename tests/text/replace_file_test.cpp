@@ -11,10 +11,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <random>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -232,7 +233,12 @@ int RecordedLink(int fd, const char* name) {
 }
 
 TEST_F(ReplaceFileTest, TemporaryNamesAreRandomAndUnnamedFilesHaveNone) {
-  const std::regex pattern("\\.tavo-[A-Za-z0-9]{6}");
+  // ".tavo-" and six letters or digits.
+  auto temporaryName = [](const std::string& name) {
+    return name.size() == 12 && name.rfind(".tavo-", 0) == 0 &&
+           std::all_of(name.begin() + 6, name.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+  };
   constexpr int Runs = 40;
   for (bool unnamed : {true, false}) {
     for (bool oldFile : {false, true}) {
@@ -255,7 +261,7 @@ TEST_F(ReplaceFileTest, TemporaryNamesAreRandomAndUnnamedFilesHaveNone) {
       }
       std::set<std::string> distinct;
       for (const std::string& name : SeenNames) {
-        EXPECT_TRUE(std::regex_match(name, pattern)) << name;
+        EXPECT_TRUE(temporaryName(name)) << name;
         distinct.insert(name);
       }
       // Named: one name seen at each of the four steps before the rename.

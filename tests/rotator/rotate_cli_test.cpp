@@ -154,6 +154,8 @@ TEST_F(Rotate, SignalsDuringTheWaitStopTheRotator) {
 TEST_F(Rotate, ConnectionsThatFail) {
   SilentPort silent;
   ASSERT_TRUE(silent.Listening());
+  FullQueuePort full;
+  ASSERT_TRUE(full.Listening());
   struct Case {
     std::string address;
     const char* timeout;
@@ -162,6 +164,7 @@ TEST_F(Rotate, ConnectionsThatFail) {
   } cases[] = {
       {At(FreePort()), "120", 10, "Connection refused"},
       {At(silent.Port()), "0.5", 11, "no answer from the rotator's daemon at " + At(silent.Port())},
+      {At(full.Port()), "0.5", 11, "connecting took more than 0.5 s"},  // --timeout cuts the 5 s short
       {"no-such-host.invalid", "120", 10, "cannot find the rotator's host 'no-such-host.invalid'"},
   };
   for (const Case& c : cases) {

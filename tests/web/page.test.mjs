@@ -187,9 +187,9 @@ test("the screen fills the window, small or large", async () => {
 });
 
 test("a tap on the screen focuses the field that brings up a phone's keyboard", async () => {
-  const page = await OpenPage(browser.browser, { station: Station });
+  const page = await OpenPage(browser.browser, { station: Station, width: 390, height: 844, touch: true });
   await page.evaluate(() => document.activeElement.blur());
-  await page.click("#screen");
+  await page.tap("#screen");
   assert.equal(await page.evaluate(() => document.activeElement.id), "keyboard");
   // Typing there as a phone's keyboard does (input events, no key codes).
   await page.evaluate(() => {

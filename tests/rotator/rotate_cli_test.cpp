@@ -52,10 +52,12 @@ class Rotate : public ::testing::Test {
 
   std::string Path(const char* name) const { return (temp_.Path() / name).string(); }
 
-  // Starts tavo-calc with these arguments, its output into files.
-  pid_t Start(const std::vector<std::string>& arguments) {
+  // Starts tavo-calc with these arguments, its output into files; with
+  // ignoreInterrupt, SIGINT ignored as in a shell's background job.
+  pid_t Start(const std::vector<std::string>& arguments, bool ignoreInterrupt = false) {
     const pid_t pid = fork();
     if (pid == 0) {
+      if (ignoreInterrupt) signal(SIGINT, SIG_IGN);
       const int out = open(Path("stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       const int err = open(Path("stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       const int in = open("/dev/null", O_RDONLY);
@@ -224,6 +226,20 @@ double SentAzimuth(const std::vector<std::string>& commands, double& elevation) 
     }
   }
   return std::nan("");
+}
+
+// A program started with SIGINT ignored (a background job) keeps ignoring
+// it, and the turn goes on to its end.
+TEST_F(Rotate, AnIgnoredSigintStaysIgnored) {
+  Script script;
+  script.positions = {"0", "5", "10", "15", "19.92"};
+  FakeRotctld daemon(Serve(script));
+  const pid_t pid = Start({"--tsv", "--rotate", At(daemon.Port()), "--wait", "0,0", "1,0.36"}, true);
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  kill(pid, SIGINT);
+  const Result r = Finish(pid);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("stands at 19.92"), std::string::npos) << r.err;
 }
 
 TEST_F(Rotate, TheFakeDaemonsOtherRangesAndTheLongPath) {

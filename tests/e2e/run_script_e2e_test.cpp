@@ -22,15 +22,27 @@ constexpr std::chrono::minutes BuildTimeout{10};
 const std::string Line = "run.sh: building tavo (about half a minute the first time)";
 const char* const FirstRunText = "You need to set up your current station location.";
 
-// The source tree without its builds and its history.
+// The source tree without its builds, its history and the web tests'
+// installed packages.
 bool CopySources(const fs::path& from, const fs::path& to) {
   std::error_code failed;
   fs::create_directories(to, failed);
-  for (const auto& entry : fs::directory_iterator(from, failed)) {
-    const std::string name = entry.path().filename().string();
-    if (name == "build" || name == ".git" || name == "node_modules") continue;
-    fs::copy(entry.path(), to / name, fs::copy_options::recursive | fs::copy_options::copy_symlinks, failed);
-    if (failed) return false;
+  for (auto it = fs::recursive_directory_iterator(from, failed);
+       !failed && it != fs::recursive_directory_iterator(); it.increment(failed)) {
+    const std::string name = it->path().filename().string();
+    const bool skipped = name == ".git" || name == "node_modules" || (name == "build" && it.depth() == 0);
+    if (skipped) {
+      it.disable_recursion_pending();
+      continue;
+    }
+    const fs::path target = to / fs::relative(it->path(), from);
+    if (it->is_symlink()) {
+      fs::copy_symlink(it->path(), target, failed);
+    } else if (it->is_directory()) {
+      fs::create_directory(target, failed);
+    } else {
+      fs::copy_file(it->path(), target, failed);
+    }
   }
   return !failed;
 }

@@ -26,16 +26,14 @@ extern "C" void RequestStop(int) { StopRequested = 1; }
 
 // SIGINT and SIGTERM raise StopRequested while the object lives; the
 // previous actions come back afterwards.  No SA_RESTART: a blocked wait
-// returns at once.
+// returns at once.  A signal the program was started with ignored (a
+// background job's SIGINT) stays ignored.
 class CatchStopSignals {
  public:
   CatchStopSignals() {
     StopRequested = 0;
-    struct sigaction action {};
-    action.sa_handler = RequestStop;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, &oldInt_);
-    sigaction(SIGTERM, &action, &oldTerm_);
+    Catch(SIGINT, oldInt_);
+    Catch(SIGTERM, oldTerm_);
   }
   ~CatchStopSignals() {
     sigaction(SIGINT, &oldInt_, nullptr);
@@ -45,6 +43,15 @@ class CatchStopSignals {
   CatchStopSignals& operator=(const CatchStopSignals&) = delete;
 
  private:
+  static void Catch(int signal, struct sigaction& old) {
+    sigaction(signal, nullptr, &old);
+    if (old.sa_handler == SIG_IGN) return;
+    struct sigaction action {};
+    action.sa_handler = RequestStop;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, nullptr);
+  }
+
   struct sigaction oldInt_ {};
   struct sigaction oldTerm_ {};
 };

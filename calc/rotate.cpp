@@ -26,16 +26,14 @@ extern "C" void RequestStop(int) { StopRequested = 1; }
 
 // SIGINT and SIGTERM raise StopRequested while the object lives; the
 // previous actions come back afterwards.  No SA_RESTART: a blocked wait
-// returns at once.
+// returns at once.  A signal the program was started with ignored (a
+// background job's SIGINT) stays ignored.
 class CatchStopSignals {
  public:
   CatchStopSignals() {
     StopRequested = 0;
-    struct sigaction action {};
-    action.sa_handler = RequestStop;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, &oldInt_);
-    sigaction(SIGTERM, &action, &oldTerm_);
+    Catch(SIGINT, oldInt_);
+    Catch(SIGTERM, oldTerm_);
   }
   ~CatchStopSignals() {
     sigaction(SIGINT, &oldInt_, nullptr);
@@ -45,6 +43,15 @@ class CatchStopSignals {
   CatchStopSignals& operator=(const CatchStopSignals&) = delete;
 
  private:
+  static void Catch(int signal, struct sigaction& old) {
+    sigaction(signal, nullptr, &old);
+    if (old.sa_handler == SIG_IGN) return;
+    struct sigaction action {};
+    action.sa_handler = RequestStop;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, nullptr);
+  }
+
   struct sigaction oldInt_ {};
   struct sigaction oldTerm_ {};
 };
@@ -144,14 +151,6 @@ void StopTurn(RotatorLink& link, double& azimuth, std::string& note) {
 
 }  // namespace
 
-long double RotatorBearing(const CalcLine& line, bool longPath) {
-  // A line computed as the long path has its own bearing at FROM.
-  if (!longPath || line.longPath) return line.forward;
-  long double b = line.forward + 180;
-  if (b >= 360) b -= 360;
-  return b;
-}
-
 int RunRotate(const CalcOptions& options, const CalcLine& line) {
   std::string host(RotctldDefaultHost), port(RotctldDefaultPort), why;
   if (!options.rotator.empty() && !ParseRotatorAddress(options.rotator, host, port, why)) {
@@ -174,7 +173,7 @@ int RunRotate(const CalcOptions& options, const CalcLine& line) {
             : error.text);
     return StatusOf(error);
   }
-  const long double bearing = RotatorBearing(line, options.longPath);
+  const long double bearing = line.forward;
   double target = 0;
   if (!ChooseAzimuth(static_cast<double>(bearing), range, azimuth, target)) {
     Say("the bearing " + BearingText(bearing) + " is outside the range " + RangeText(range) +

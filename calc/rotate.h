@@ -16,10 +16,8 @@ inline constexpr int StatusRotatorTimedOut = 15;     // --wait: not there before
 inline constexpr int StatusRotatorStalled = 16;      // --wait: stopped moving short of the target; S sent
 inline constexpr int StatusRotatorInterrupted = 17;  // Ctrl-C or SIGTERM; S sent once P was
 
-// The bearing the rotator is turned to: the line's true bearing, or with
-// longPath the opposite direction, the long path's bearing at FROM.
-long double RotatorBearing(const CalcLine& line, bool longPath);
-
+// Turns the rotator to line.forward, the true bearing at FROM (of the long
+// path when the line was computed as the long path, --long-path).
 // Connects to the daemon named in options (rotctld's default when none),
 // reads the rotator's range and position, sends the azimuth of its range
 // nearest the current position that points along the bearing (keeping the

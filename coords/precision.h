@@ -5,7 +5,17 @@
 //
 // Extended precision is long double with a significand of at least 64 bits:
 // the x87 80-bit format on x86-64 (64 bits), IEEE quadruple precision on
-// arm64 Linux (113 bits), which holds every 64-bit value exactly.
+// arm64 Linux and in the WebAssembly build (113 bits), which holds every
+// 64-bit value exactly.  In the WebAssembly build quadruple precision is
+// done in software: its products and quotients come from
+// coords/quad_arithmetic.cpp (emcc's own are wrong on some inputs), its
+// sine, cosine, arctangents and square root from emcc's C library, which
+// computes them in quadruple precision (measured on 3000 random arguments
+// in [-2, 2): at most 1.04 units in the last place for the sine, 1.00 for
+// the cosine, 0.79 for atan, 1.22 for atan2, and the square root correctly
+// rounded; one unit there is 1e-34 relative, 2^49 times finer than x87's),
+// and FormatFixed's digits from emcc's full printf (-sPRINTF_LONG_DOUBLE;
+// the default one prints a long double as a double).
 //
 // Two implementations, chosen at compile time:
 //   * x87 (x86 with the 64-bit significand): the fsincos and fpatan

@@ -1,15 +1,17 @@
 #!/bin/sh
 # tavo-calc carries no screen: none of the routines and globals that the
-# screen libraries define may be in it.
-#   no_screen_symbols.sh NM TAVO_CALC SCREEN_LIBRARY...
+# screen libraries define may be in it, and it needs no terminal library
+# (ncurses, tinfo) at run time.
+#   no_screen_symbols.sh NM READELF TAVO_CALC SCREEN_LIBRARY...
 # The screen symbols are the functions and data each screen library defines
 # itself (nm types T, D, B, R: no inline or template copies, which pure code
 # may share).  A few routines are named here as well, and must be among
 # them, so that the check cannot pass because nm found nothing.
 set -eu
 nm_tool=$1
-calc=$2
-shift 2
+readelf_tool=$2
+calc=$3
+shift 3
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
@@ -35,5 +37,12 @@ if [ -s "$tmp/both" ]; then
   cat "$tmp/both"
   status=1
 fi
-[ "$status" = 0 ] && echo "no_screen_symbols.sh: $(wc -l <"$tmp/screen") screen symbols, none in $calc"
+"$readelf_tool" -d "$calc" >"$tmp/dynamic"
+grep -q NEEDED "$tmp/dynamic" || { echo "no_screen_symbols.sh: readelf found no shared libraries that $calc needs"; exit 1; }
+if grep NEEDED "$tmp/dynamic" | grep -Eq 'lib(ncurses|tinfo)'; then
+  echo "no_screen_symbols.sh: $calc needs a terminal library:"
+  grep NEEDED "$tmp/dynamic" | grep -E 'lib(ncurses|tinfo)'
+  status=1
+fi
+[ "$status" = 0 ] && echo "no_screen_symbols.sh: $(wc -l <"$tmp/screen") screen symbols, none in $calc, and no terminal library needed"
 exit "$status"

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "console/keymap.h"
 #include "tests/e2e/pty_session.h"
 #include "tests/support/temp_dir.h"
 
@@ -424,6 +425,11 @@ TEST(TerminalInputE2eTest, ControlStringsAreDroppedWhole) {
     typed += next++;
     ASSERT_TRUE(tavo.WaitUntil([&] { return tavo.RowText(10) == GridAnswerRow(typed); })) << tavo.RowText(10);
   }
+  // A string without its end is dropped for ControlStringLimit characters
+  // at most: what follows them counts as keys again.
+  tavo.SendKeys("\x1b]" + std::string(ControlStringLimit, 'Q') + "yz");
+  typed += "yz";
+  EXPECT_TRUE(tavo.WaitUntil([&] { return tavo.RowText(10) == GridAnswerRow(typed); })) << tavo.RowText(10);
 }
 
 // Below 80 columns the size message breaks its lines between words, at

@@ -155,6 +155,19 @@ TEST(RotatorClient, ConnectingFails) {
   EXPECT_NE(error.text.find("no-such-host.invalid"), std::string::npos) << error.text;
 }
 
+// A host that never completes the connection: connecting ends at its time.
+TEST(RotatorClient, ConnectingTimesOut) {
+  FullQueuePort full;
+  ASSERT_TRUE(full.Listening());
+  RotatorLink link;
+  RotatorError error;
+  const auto began = RotatorClock::now();
+  EXPECT_FALSE(RotatorConnect("127.0.0.1", std::to_string(full.Port()), 0.5, link, error));
+  EXPECT_EQ(error.fault, RotatorFault::NoAnswer) << error.text;
+  EXPECT_NE(error.text.find("connecting took more than 0.5 s"), std::string::npos) << error.text;
+  EXPECT_LT(RotatorClock::now() - began, std::chrono::seconds(5));
+}
+
 // The three ends of a wait for an answer: the answer time, the link's
 // deadline, and the stop flag raised meanwhile (a signal handler's job).
 TEST(RotatorClient, WaitsEndWithoutAnAnswer) {

@@ -95,6 +95,20 @@ for (const square of ["FN31PR", "FN31", "JJ00AA", "AA00AA", "RR99XX", "IO91WM", 
   Add(`key 6 at ${square}`, ["6", square, Enter]);
 }
 
+// A station typed with a 5 in the fourth decimal is shown, and saved, with
+// three: the digits of FormatFixed decide which way it rounds (in double
+// precision 41.2345 lies below the tie, in extended precision above).
+for (const [lat, lon] of [
+  ["41.2345", "72.7275"],
+  ["-33.8675", "-151.2105"],
+  ["0.0005", "0.0015"],
+]) {
+  Cases.push({
+    name: `the station at ${lat}, ${lon}`,
+    script: ["y", "y", ...Point(lat, lon), "y", "7"],
+  });
+}
+
 // Keys 1 and 2, from the stored station; key 7 shows it.
 Add("key 1 to JO01AA", ["1", "JO01AA", Enter]);
 Add("key 2 to 51.02, -0.04", ["2", ...Point(51.02, -0.04)]);

@@ -7,9 +7,10 @@
 #include <cstdio>
 #include <string>
 
+#include "coords/degrees.h"
+#include "rotator/follow.h"
 #include "text/escape.h"
 #include "text/write_all.h"
-#include "rotator/follow.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ long double AsBearing(double azimuth) {
   return b;
 }
 
-std::string BearingText(long double bearing) { return FormatBearing(bearing) + "\xC2\xB0"; }
+std::string BearingText(long double bearing) { return FormatBearing(bearing) + DegreeSignUtf8; }
 
 std::string Number(double value) {
   char text[32];
@@ -215,8 +216,8 @@ int RunRotate(const CalcOptions& options, const CalcLine& line) {
   std::string note;
   switch (end) {
     case FollowEnd::Arrived:
-      Say(where + " stands at " + standing + ", within " + Short(options.tolerance) + "\xC2\xB0 of " +
-          BearingText(bearing));
+      Say(where + " stands at " + standing + ", within " + Short(options.tolerance) + DegreeSignUtf8 +
+          " of " + BearingText(bearing));
       return 0;
     case FollowEnd::Failed: {
       // A daemon still there (it answered RPRT -n, or something else) is

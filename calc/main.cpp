@@ -1,13 +1,13 @@
 // tavo-calc: tavo's distances, bearings and grid squares as a command, for
 // scripts, batch files and ADIF logs.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <new>
 #include <string>
 
 #include "calc/adif.h"
@@ -19,6 +19,7 @@
 #include "text/escape.h"
 #include "station/station_file.h"
 #include "calc/rotate.h"
+#include "calc/out_of_memory.h"
 #include "text/replace_file.h"
 #include "text/standard_descriptors.h"
 #include "text/write_all.h"
@@ -87,9 +88,14 @@ int RunAdif(const CalcOptions& options, const CalcPoint* home) {
   const Closer input{fd, !standardInput};
   const bool toStandardOutput = options.output.empty() && !options.inPlace;
   if (toStandardOutput && IsRegularFile(fd) && SameFile(fd, STDOUT_FILENO)) {
-    Complain(label +
-             ": the output is the input file; it was emptied before tavo-calc started (to update a log in "
-             "place, give --in-place, or -o FILE for another file)");
+    // ">" has emptied the log already; ">>" would add the log to itself
+    // while it is read.
+    struct stat log {};
+    const char* what = fstat(fd, &log) == 0 && log.st_size == 0
+                           ? "it was emptied before tavo-calc started"
+                           : "writing it would change the log while it is read";
+    Complain(label + ": the output is the input file; " + what +
+             " (to update a log in place, give --in-place, or -o FILE for another file)");
     return StatusUsage;
   }
 
@@ -276,11 +282,5 @@ int main(int argc, char** argv) {
   // ("File too large") instead of ending the program.
   UnlinkPendingTemporaryOnSignals();
   std::signal(SIGXFSZ, SIG_IGN);
-  try {
-    return Run(argc, argv);
-  } catch (const std::bad_alloc&) {
-    // Said without making a text, since memory has run out.
-    WriteAll(STDERR_FILENO, std::string_view("tavo-calc: out of memory\n"));
-    return StatusIoFailure;
-  }
+  return RunSayingOutOfMemory(Run, argc, argv, StatusIoFailure);
 }

@@ -202,6 +202,27 @@ double SentAzimuth(const std::vector<std::string>& commands, double& elevation) 
   return std::nan("");
 }
 
+// A program started with SIGINT ignored (a background job) keeps ignoring
+// it, and the turn goes on to its end.
+TEST_F(Rotate, AnIgnoredSigintStaysIgnored) {
+  Script script;
+  script.positions = {"0", "5", "10", "15", "19.92"};
+  FakeRotctld daemon(Serve(script));
+  // Ignored here while the child starts, which keeps it ignored.
+  struct sigaction ignore {
+  }, previous{};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGINT, &ignore, &previous);
+  CalcProcess calc(temp_.Path(), {"--tsv", "--rotate", At(daemon.Port()), "--wait", "0,0", "1,0.36"});
+  sigaction(SIGINT, &previous, nullptr);
+  ASSERT_GT(calc.Pid(), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  kill(calc.Pid(), SIGINT);
+  const CalcRun r = calc.Wait();
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("stands at 19.92"), std::string::npos) << r.err;
+}
+
 TEST_F(Rotate, TheFakeDaemonsOtherRangesAndTheLongPath) {
   struct Case {
     const char* range;

@@ -142,6 +142,18 @@ TEST(RotatorClient, AnOverlongLineIsNotTheProtocols) {
   EXPECT_EQ(error.fault, RotatorFault::Garbled) << error.text;
 }
 
+// A host by name: resolved, and its addresses tried in turn (where
+// localhost gives ::1 first, the fake daemon, on 127.0.0.1 only, refuses
+// there and the next address is taken).
+TEST(RotatorClient, ConnectsByNameToTheAddressThatListens) {
+  FakeRotctld daemon([](const std::string&) -> std::string { return "RPRT 0\n"; });
+  RotatorLink link;
+  RotatorError error;
+  ASSERT_TRUE(RotatorConnect("localhost", std::to_string(daemon.Port()), 2, link, error)) << error.text;
+  EXPECT_EQ(link.name, "localhost:" + std::to_string(daemon.Port()));
+  EXPECT_TRUE(RotatorStop(link, 1, error)) << error.text;
+}
+
 TEST(RotatorClient, ConnectingFails) {
   RotatorLink refused;
   RotatorError error;

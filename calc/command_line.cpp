@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "coords/text.h"
+#include "calc/map_module.h"
 #include "map/map.h"
 #include "rotator/rotctld.h"
 
@@ -234,7 +235,10 @@ bool ParseCommandLine(int argc, const char* const* argv, CalcOptions& options, s
         }
         timeoutGiven = true;
       } else if (name == "--map") {
-        if (MapFormatOfPath(value) == MapFormat::None) {
+        std::string why;
+        const MapFunctions* map = LoadMapModule(why);
+        if (map == nullptr) return Usage(error, why);
+        if (map->formatOfPath(value) == MapFormat::None) {
           return Usage(error, "the map '" + value + "' must end in .png, .svg or .pdf");
         }
         options.map = value;

@@ -213,6 +213,7 @@ int RunMap(const CalcOptions& options, const CalcPoint* home) {
   }
   request.size = options.mapSize;
   request.title = options.title;
+  request.paper = options.paper;
   request.path = options.map;
   const std::string failure = WriteMap(request);
   if (!failure.empty()) {

@@ -37,3 +37,6 @@ done
 
 # tavo-calc against GeodSolve, its memory and an ADIF log.
 sh bench/calc_bench.sh $dir/calc/tavo-calc
+
+# tavo-calc --adif: memory and time against the size of the log.
+sh bench/adif_bench.sh $dir/calc/tavo-calc

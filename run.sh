@@ -2,16 +2,48 @@
 # Build tavo (and tavo-calc beside it) and start tavo in this terminal, in
 # the directory this was called from: TAVO.DAT is read and written there,
 # not in the checkout.
+#
+# The build's own output goes to build/release.log.  When there is
+# something to build, one line says so and shows cmake's percentage as the
+# build goes on; when there is nothing to build, tavo starts with no output
+# at all.  A failed build shows the last lines of the log.
 set -eu
 root=$(cd "$(dirname "$0")" && pwd -P)
 (
   cd "$root"
   sh scripts/deps.sh run
   mkdir -p build
-  if ! { cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF &&
-         cmake --build build/release -j"$(nproc)" --target tavo tavo-calc; } >build/release.log 2>&1; then
-    cat build/release.log >&2
-    echo "run.sh: the build failed; the log is in $root/build/release.log" >&2
+  log=build/release.log
+  what="run.sh: building tavo (about half a minute the first time)"
+  said=0
+  : >"$log"
+  if [ ! -f build/release/CMakeCache.txt ]; then
+    printf '%s' "$what"
+    said=1
+    if ! cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >>"$log" 2>&1; then
+      printf '\n'
+      tail -n 25 "$log" >&2
+      echo "run.sh: configuring the build failed; the whole log is in $root/$log" >&2
+      exit 1
+    fi
+  fi
+  # The build's output goes to the log; the line is said at the first step
+  # that builds something, and after it cmake's latest percentage.
+  status=$(mktemp)
+  trap 'rm -f "$status"' EXIT
+  { cmake --build build/release -j"$(nproc)" --target tavo tavo-calc 2>&1; echo $? >"$status"; } |
+    awk -v what="$what" -v said="$said" -v logfile="$log" '
+      { print >>logfile; fflush(logfile) }
+      !said && /(Building|Linking|Generating|Re-running CMake)/ { printf "%s", what; said = 1 }
+      said && match($0, /^\[ *[0-9]+%\]/) {
+        percent = substr($0, RSTART + 1, RLENGTH - 2) + 0
+        if (percent > shown) { shown = percent; printf "\r%s: %d%%", what, percent }
+        fflush()
+      }
+      END { if (said) { printf "\n"; fflush() } }'
+  if [ "$(cat "$status")" != 0 ]; then
+    tail -n 25 "$log" >&2
+    echo "run.sh: the build failed; the whole log is in $root/$log" >&2
     exit 1
   fi
 )

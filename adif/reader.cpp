@@ -10,6 +10,15 @@ namespace {
 constexpr std::uint64_t MaxLength = std::uint64_t{1} << 62;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The first colon of a short text (a tag), or npos; a loop, as memchr costs
+// more than it saves on a few bytes.
+std::size_t FindColon(std::string_view s) {
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == ':') return i;
+  }
+  return std::string_view::npos;
+}
 bool IsBlankOrLineEnd(char c) { return IsBlank(c) || c == '\r' || c == '\n'; }
 
 }  // namespace
@@ -134,6 +143,12 @@ void AdifReader::Rewind(const Mark& mark) {
   dataLeft_ = 0;
 }
 
+bool AdifReader::Held(std::uint64_t from, std::uint64_t to, std::string_view& bytes) const {
+  if (from < base_ || to < from || to > base_ + end_) return false;
+  bytes = std::string_view(buffer_.data() + (from - base_), static_cast<std::size_t>(to - from));
+  return true;
+}
+
 AdifToken AdifReader::Next() {
   if (faulted_) return AdifToken::Fault;
   if (dataLeft_ > 0 && !PassData(true)) return AdifToken::Fault;
@@ -150,7 +165,17 @@ AdifToken AdifReader::Next() {
       return AdifToken::End;
     }
     const char* from = buffer_.data() + pos_;
-    const void* open = std::memchr(from, '<', end_ - pos_);
+    // Between fields there is mostly a blank or a line end: a few bytes
+    // looked at one by one before memchr is asked.
+    const void* open = nullptr;
+    std::size_t near = pos_;
+    const std::size_t nearEnd = std::min(end_, pos_ + 8);
+    while (near < nearEnd && buffer_[near] != '<') ++near;
+    if (near < nearEnd) {
+      open = buffer_.data() + near;
+    } else if (near < end_) {
+      open = std::memchr(buffer_.data() + near, '<', end_ - near);
+    }
     const std::size_t stop =
         open == nullptr ? end_ : static_cast<std::size_t>(static_cast<const char*>(open) - buffer_.data());
     if (echo_ != nullptr && stop > pos_) echo_->Put(std::string_view(from, stop - pos_));
@@ -177,7 +202,7 @@ AdifToken AdifReader::Next() {
     if (tag_.text.size() > MaxAdifTagBytes) return Fail(tag_.start, "a tag longer than 4096 bytes");
   }
   const std::string_view inside = std::string_view(tag_.text).substr(1, tag_.text.size() - 2);
-  const std::size_t colon = inside.find(':');
+  const std::size_t colon = FindColon(inside);
   tag_.name = inside.substr(0, colon);
   tag_.type = {};
   tag_.typeColon = false;
@@ -204,7 +229,7 @@ AdifToken AdifReader::Next() {
   }
   if (tag_.name.empty()) return Fail(tag_.start, "a tag without a name");
   const std::string_view rest = inside.substr(colon + 1);
-  const std::size_t colon2 = rest.find(':');
+  const std::size_t colon2 = FindColon(rest);
   const std::string_view digits = rest.substr(0, colon2);
   if (digits.empty()) return Fail(tag_.start, "a bad length: no digits");
   std::uint64_t length = 0;

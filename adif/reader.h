@@ -114,6 +114,10 @@ class AdifReader {
   };
   Mark Here() const;
   void Rewind(const Mark& mark);
+  // The log's bytes from offset from up to offset to, when the buffer still
+  // holds all of them (a record read since the last block was read); false
+  // otherwise.
+  bool Held(std::uint64_t from, std::uint64_t to, std::string_view& bytes) const;
 
  private:
   bool Fill();  // more bytes into the buffer; false at the end or on failure

@@ -13,6 +13,14 @@ struct Qso {
   bool gridTooLong = false, myGridTooLong = false, antPathTooLong = false;
   int distanceFields = 0;
   bool distanceGiven = false;  // a DISTANCE that holds more than blanks
+  // Where the record's DISTANCE fields (the first few) and its <EOR> lie,
+  // so that a record still in the reader's buffer is copied from there.
+  struct Span {
+    std::uint64_t start = 0, end = 0;  // the "<" of the tag, the end of the data
+  };
+  static constexpr int MaxSpans = 8;
+  std::array<Span, MaxSpans> distances{};
+  std::uint64_t eorStart = 0, end = 0;
 };
 
 std::string_view TrimEnd(std::string_view s) {
@@ -34,7 +42,9 @@ void Keep(AdifReader& reader, std::string& value, bool* tooLong, bool& seen) {
 // Reads up to the end of the unit (a record, the header, or the text after
 // the last record) and returns the token that ends it: Eor, Eoh, End or
 // Fault.
-AdifToken Gather(AdifReader& reader, Qso& qso) {
+// Without all, only the values a distance needs and the CALL of the best
+// DX are kept.
+AdifToken Gather(AdifReader& reader, bool all, Qso& qso) {
   qso = Qso();
   qso.number = reader.Record();
   bool call = false, date = false, time = false, band = false, mode = false;
@@ -43,30 +53,36 @@ AdifToken Gather(AdifReader& reader, Qso& qso) {
     const AdifToken token = reader.Next();
     if (token != AdifToken::Field) {
       if (token == AdifToken::Other) continue;
+      if (token == AdifToken::Eor) qso.eorStart = reader.Tag().start;
+      qso.end = reader.Here().offset;
       return token;
     }
     const std::string_view name = reader.Tag().name;
+    if (name.size() < 4) continue;  // none of the names below
     if (AdifSameName(name, "GRIDSQUARE")) {
       Keep(reader, qso.grid, &qso.gridTooLong, grid);
     } else if (AdifSameName(name, "MY_GRIDSQUARE")) {
       Keep(reader, qso.myGrid, &qso.myGridTooLong, myGrid);
     } else if (AdifSameName(name, "DISTANCE")) {
-      ++qso.distanceFields;
+      const std::uint64_t start = reader.Tag().start;
       std::string value;
       bool truncated = false;
       reader.ReadData(value, 1, truncated);
       if (!TrimEnd(value).empty() || truncated) qso.distanceGiven = true;
+      if (qso.distanceFields < Qso::MaxSpans)
+        qso.distances[static_cast<std::size_t>(qso.distanceFields)] = {start, reader.Here().offset};
+      ++qso.distanceFields;
     } else if (AdifSameName(name, "ANT_PATH")) {
       Keep(reader, qso.antPath, &qso.antPathTooLong, antPath);
     } else if (AdifSameName(name, "CALL")) {
       Keep(reader, qso.call, nullptr, call);
-    } else if (AdifSameName(name, "QSO_DATE")) {
+    } else if (all && AdifSameName(name, "QSO_DATE")) {
       Keep(reader, qso.date, nullptr, date);
-    } else if (AdifSameName(name, "TIME_ON")) {
+    } else if (all && AdifSameName(name, "TIME_ON")) {
       Keep(reader, qso.time, nullptr, time);
-    } else if (AdifSameName(name, "BAND")) {
+    } else if (all && AdifSameName(name, "BAND")) {
       Keep(reader, qso.band, nullptr, band);
-    } else if (AdifSameName(name, "MODE")) {
+    } else if (all && AdifSameName(name, "MODE")) {
       Keep(reader, qso.mode, nullptr, mode);
     }
   }
@@ -243,6 +259,48 @@ AdifToken CopyUnit(AdifReader& reader, AdifSink& out, const std::string& km, boo
   }
 }
 
+// The same as CopyUnit for a record the reader's buffer still holds whole
+// (bytes, from its start), without reading it again.  False when it cannot
+// be done so: more DISTANCE fields than were kept.
+bool CopyHeld(std::string_view bytes, std::uint64_t start, const Qso& qso, AdifSink& out,
+              const std::string& km, bool rewrite, bool insert) {
+  if (rewrite && qso.distanceFields > Qso::MaxSpans) return false;
+  auto at = [&](std::uint64_t offset) { return static_cast<std::size_t>(offset - start); };
+  std::size_t copied = 0;
+  std::string field;
+  if (rewrite) {
+    for (int i = 0; i < qso.distanceFields; ++i) {
+      const Qso::Span& span = qso.distances[static_cast<std::size_t>(i)];
+      const std::size_t tagStart = at(span.start);
+      out.Put(bytes.substr(copied, tagStart - copied));
+      // The tag as written: its name, and its type after a second colon.
+      const std::string_view tag = bytes.substr(tagStart, bytes.find('>', tagStart) - tagStart);
+      const std::size_t colon = tag.find(':');
+      const std::size_t colon2 = tag.find(':', colon + 1);
+      field.clear();
+      AppendAdifTag(field, tag.substr(1, colon - 1), km.size(),
+                    colon2 == std::string_view::npos ? std::string_view() : tag.substr(colon2 + 1),
+                    colon2 != std::string_view::npos);
+      field += km;
+      out.Put(field);
+      copied = at(span.end);
+    }
+  }
+  if (insert) {
+    const std::size_t eor = at(qso.eorStart);
+    out.Put(bytes.substr(copied, eor - copied));
+    const std::string_view eorTag = bytes.substr(eor);
+    field.clear();
+    AppendAdifTag(field, AdifIsLowerName(eorTag.substr(1, 3)) ? "distance" : "DISTANCE", km.size());
+    field += km;
+    field += ' ';
+    out.Put(field);
+    copied = eor;
+  }
+  out.Put(bytes.substr(copied));
+  return true;
+}
+
 bool Failed(AdifReader& reader, AdifFault& fault, bool& readFailed) {
   fault = reader.Fault();
   readFailed = reader.ReadFailed();
@@ -252,13 +310,14 @@ bool Failed(AdifReader& reader, AdifFault& fault, bool& readFailed) {
 // The second pass's loop: each unit gathered, judged, and handed to the
 // caller's step (which may rewind and copy it).
 template <class Step>
-bool EachRecord(AdifSource& source, AdifFault& fault, bool& readFailed, Step&& step) {
+bool EachRecord(AdifSource& source, std::size_t bufferBytes, bool all, AdifFault& fault, bool& readFailed,
+                Step&& step) {
   readFailed = false;
-  AdifReader reader(source);
+  AdifReader reader(source, bufferBytes);
   Qso qso;
   for (;;) {
     const AdifReader::Mark mark = reader.Here();
-    const AdifToken end = Gather(reader, qso);
+    const AdifToken end = Gather(reader, all, qso);
     if (end == AdifToken::Fault) return Failed(reader, fault, readFailed);
     if (!step(reader, mark, end, qso)) return Failed(reader, fault, readFailed);
     if (end == AdifToken::End) return true;
@@ -366,7 +425,7 @@ bool CheckAdif(AdifSource& source, AdifFault& fault, bool& readFailed) {
 bool FillDistances(AdifSource& source, const AdifSettings& settings, AdifSink& out, AdifSummary& summary,
                    AdifFault& fault, bool& readFailed) {
   summary = AdifSummary();
-  return EachRecord(source, fault, readFailed,
+  return EachRecord(source, settings.bufferBytes, static_cast<bool>(settings.skipped), fault, readFailed,
                     [&](AdifReader& reader, const AdifReader::Mark& mark, AdifToken end, const Qso& qso) {
                       std::string km;
                       bool rewrite = false, insert = false;
@@ -381,6 +440,11 @@ bool FillDistances(AdifSource& source, const AdifSettings& settings, AdifSink& o
                           insert = !rewrite;
                         }
                       }
+                      std::string_view held;
+                      if (end == AdifToken::Eor && reader.Held(mark.offset, qso.end, held) &&
+                          CopyHeld(held, mark.offset, qso, out, km, rewrite, insert)) {
+                        return true;
+                      }
                       reader.Rewind(mark);
                       return CopyUnit(reader, out, km, rewrite, insert) == end;
                     });
@@ -394,7 +458,8 @@ bool ListAdif(AdifSource& source, const AdifSettings& settings, bool header, Adi
     out.Put("\n");
   }
   return EachRecord(
-      source, fault, readFailed, [&](AdifReader&, const AdifReader::Mark&, AdifToken end, const Qso& qso) {
+      source, settings.bufferBytes, true, fault, readFailed,
+      [&](AdifReader&, const AdifReader::Mark&, AdifToken end, const Qso& qso) {
         if (end != AdifToken::Eor) return true;
         Outcome outcome;
         Judge(qso, settings, false, outcome);
@@ -433,7 +498,7 @@ bool AdifStats(AdifSource& source, const AdifSettings& settings, bool header, Ad
     AdifBestDx best;
   };
   std::vector<Band> bands(Bands.size() + 2);
-  const bool ok = EachRecord(source, fault, readFailed,
+  const bool ok = EachRecord(source, settings.bufferBytes, true, fault, readFailed,
                              [&](AdifReader&, const AdifReader::Mark&, AdifToken end, const Qso& qso) {
                                if (end != AdifToken::Eor) return true;
                                Outcome outcome;

@@ -26,6 +26,10 @@ struct AdifSettings {
   // --verbose: called once for every record skipped, with its line
   // (without a line end; AdifSkipLine).
   std::function<void(const std::string&)> skipped;
+  // The reader's buffer.  A record it holds whole is copied from there; one
+  // that runs across its end is read again (tests make it small to take
+  // that way).
+  std::size_t bufferBytes = 1 << 16;
 };
 
 // The way a record's signal went, from its ANT_PATH.

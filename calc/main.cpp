@@ -7,7 +7,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <new>
 #include <string>
 
 #include "calc/adif.h"
@@ -19,6 +18,7 @@
 #include "text/escape.h"
 #include "station/station_file.h"
 #include "calc/rotate.h"
+#include "calc/out_of_memory.h"
 #include "text/replace_file.h"
 #include "text/standard_descriptors.h"
 #include "text/write_all.h"
@@ -277,11 +277,5 @@ int main(int argc, char** argv) {
   // ("File too large") instead of ending the program.
   UnlinkPendingTemporaryOnSignals();
   std::signal(SIGXFSZ, SIG_IGN);
-  try {
-    return Run(argc, argv);
-  } catch (const std::bad_alloc&) {
-    // Said without making a text, since memory has run out.
-    WriteAll(STDERR_FILENO, std::string_view("tavo-calc: out of memory\n"));
-    return StatusIoFailure;
-  }
+  return RunSayingOutOfMemory(Run, argc, argv, StatusIoFailure);
 }

@@ -7,9 +7,10 @@
 #include <cstdio>
 #include <string>
 
+#include "coords/degrees.h"
+#include "rotator/follow.h"
 #include "text/escape.h"
 #include "text/write_all.h"
-#include "rotator/follow.h"
 
 namespace {
 
@@ -26,16 +27,14 @@ extern "C" void RequestStop(int) { StopRequested = 1; }
 
 // SIGINT and SIGTERM raise StopRequested while the object lives; the
 // previous actions come back afterwards.  No SA_RESTART: a blocked wait
-// returns at once.
+// returns at once.  A signal the program was started with ignored (a
+// background job's SIGINT) stays ignored.
 class CatchStopSignals {
  public:
   CatchStopSignals() {
     StopRequested = 0;
-    struct sigaction action {};
-    action.sa_handler = RequestStop;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, &oldInt_);
-    sigaction(SIGTERM, &action, &oldTerm_);
+    Catch(SIGINT, oldInt_);
+    Catch(SIGTERM, oldTerm_);
   }
   ~CatchStopSignals() {
     sigaction(SIGINT, &oldInt_, nullptr);
@@ -45,6 +44,15 @@ class CatchStopSignals {
   CatchStopSignals& operator=(const CatchStopSignals&) = delete;
 
  private:
+  static void Catch(int signal, struct sigaction& old) {
+    sigaction(signal, nullptr, &old);
+    if (old.sa_handler == SIG_IGN) return;
+    struct sigaction action {};
+    action.sa_handler = RequestStop;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, nullptr);
+  }
+
   struct sigaction oldInt_ {};
   struct sigaction oldTerm_ {};
 };
@@ -60,7 +68,7 @@ long double AsBearing(double azimuth) {
   return b;
 }
 
-std::string BearingText(long double bearing) { return FormatBearing(bearing) + "\xC2\xB0"; }
+std::string BearingText(long double bearing) { return FormatBearing(bearing) + DegreeSignUtf8; }
 
 std::string Number(double value) {
   char text[32];
@@ -208,8 +216,8 @@ int RunRotate(const CalcOptions& options, const CalcLine& line) {
   std::string note;
   switch (end) {
     case FollowEnd::Arrived:
-      Say(where + " stands at " + standing + ", within " + Short(options.tolerance) + "\xC2\xB0 of " +
-          BearingText(bearing));
+      Say(where + " stands at " + standing + ", within " + Short(options.tolerance) + DegreeSignUtf8 +
+          " of " + BearingText(bearing));
       return 0;
     case FollowEnd::Failed: {
       // A daemon still there (it answered RPRT -n, or something else) is

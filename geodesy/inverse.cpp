@@ -154,6 +154,15 @@ Real IntoFullCircle(Real alpha) {
   return alpha;
 }
 
+// An azimuth in [0, 2pi) in degrees, below 360: where long double holds 113
+// bits, TwoPi / RadiansPerDegree is 360 + 7e-18, so the angle just below
+// TwoPi would come out as 360; it is the largest value below 360 instead,
+// next to its neighbours.  (With 64 bits the quotient stays below 360.)
+Real InDegrees(Real alpha) {
+  const Real degrees = alpha / RadiansPerDegree;
+  return degrees < FullTurnDegrees ? degrees : std::nextafter(FullTurnDegrees, Real(0));
+}
+
 // The same point written twice: equal latitudes and longitudes that differ
 // by a whole number of turns (to the rounding of the sums that made them).
 bool SamePoint(Degrees lat1, Degrees lon1, Degrees lat2, Degrees lon2) {
@@ -306,8 +315,8 @@ void ThomasAzimuths(const Pair& p, Real F, Real G, Real f, Real& forwardAzimuth,
   const Real x2 = p.sinBetaM * sinHalf, y2 = p.cosDeltaBetaM * cosHalf;
   const Real a1 = ArcTangent2((y2 * x1) - (x2 * y1), (x2 * x1) + (y2 * y1));
   const Real a2 = ArcTangent2((x1 * y2) + (y1 * x2), (x1 * x2) - (y1 * y2));
-  forwardAzimuth = IntoFullCircle(TwoPi + a1) / RadiansPerDegree;
-  reverseAzimuth = IntoFullCircle(TwoPi - a2) / RadiansPerDegree;
+  forwardAzimuth = InDegrees(IntoFullCircle(TwoPi + a1));
+  reverseAzimuth = InDegrees(IntoFullCircle(TwoPi - a2));
 }
 
 // From azimuth a towards azimuth b by the fraction w of the shorter way

@@ -4,6 +4,9 @@
 
 namespace {
 
+// Degrees in a turn: azimuths that differ by this point the same way.
+constexpr double FullCircle = static_cast<double>(FullTurnDegrees);
+
 // Values this close to a range end are taken as the end: a bearing that
 // is 360 - 1e-12 after its arithmetic still reaches a 0..360 rotator.
 constexpr double EndSlack = 1e-9;

@@ -7,13 +7,12 @@
 // bearings can be reached two ways ("overlap").
 #pragma once
 
+#include "coords/degrees.h"
+
 struct AzimuthRange {
   double min = 0;
   double max = 360;
 };
-
-// Degrees in a turn: azimuths that differ by this point the same way.
-inline constexpr double FullCircle = 360.0;
 
 // The azimuth in range that points along bearing (equal to it modulo 360)
 // and needs the shortest turn from current, the position the rotator

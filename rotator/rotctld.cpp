@@ -266,6 +266,7 @@ bool RotatorConnect(const std::string& host, const std::string& port, double con
     return Fail(error, RotatorFault::Unreachable,
                 "cannot find the rotator's host '" + host + "': " + gai_strerror(lookup));
   }
+  const auto began = RotatorClock::now();
   const auto until = std::min(link.deadline, After(connectSeconds));
   int lastErrno = ECONNREFUSED;
   bool timedOut = false;
@@ -308,7 +309,7 @@ bool RotatorConnect(const std::string& host, const std::string& port, double con
   if (timedOut) {
     return Fail(error, RotatorFault::NoAnswer,
                 "no answer from the rotator's daemon at " + link.name + ": connecting took more than " +
-                    SecondsText(connectSeconds));
+                    SecondsText(std::round(std::chrono::duration<double>(until - began).count() * 10) / 10));
   }
   std::string text =
       "cannot connect to the rotator's daemon at " + link.name + ": " + std::strerror(lastErrno);

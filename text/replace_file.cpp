@@ -197,24 +197,21 @@ ReplaceResult FillAndClose(int fd, const ReplaceContent& content) {
   return {};
 }
 
-// The link of the unnamed file open on keep to a free random name beside
-// path, then the rename of that name over path; the errno of the call that
-// failed in linkError or renameError.  After a failed rename the name is
-// removed again.
+// The link of the unnamed file open on keep to name, then the rename of
+// name over path; the errno of the call that failed in linkError or
+// renameError.  After a failed rename name is removed again.
 struct LinkAndRename {
   int linkError = 0;
   int renameError = 0;
 };
 
-void LinkThenRename(int keep, std::string& name, const std::string& path, volatile LinkAndRename& outcome) {
-  int error = EEXIST;
-  for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
-    RandomizeName(name);
-    errno = 0;
-    error = Calls.linkUnnamed(keep, name.c_str()) == 0 ? 0 : ErrnoOr(EIO);
+LinkAndRename LinkThenRename(int keep, const std::string& name, const std::string& path) {
+  LinkAndRename outcome;
+  errno = 0;
+  if (Calls.linkUnnamed(keep, name.c_str()) != 0) {
+    outcome.linkError = ErrnoOr(EIO);
+    return outcome;
   }
-  outcome.linkError = error;
-  if (error != 0) return;
   SetPending(name);
   errno = 0;
   if (Calls.rename(name.c_str(), path.c_str()) != 0) {
@@ -222,16 +219,50 @@ void LinkThenRename(int keep, std::string& name, const std::string& path, volati
     Calls.unlink(name.c_str());
   }
   ClearPending();
+  return outcome;
+}
+
+// LinkThenRename made by a child process (vfork; the child may share this
+// process's memory or not, so the outcome comes back through a pipe), so
+// that a kill of this process between the link and the rename (SIGKILL
+// included) does not stop the rename: no second name is left.  Only a kill
+// of the child itself, which nothing sends but a kill of the whole process
+// group, could leave the name.  Without a pipe or a process to spare, the
+// two calls are made here.
+LinkAndRename LinkThenRenameInChild(int keep, const std::string& name, const std::string& path) {
+  int channel[2];
+  if (::pipe2(channel, O_CLOEXEC) != 0) return LinkThenRename(keep, name, path);
+  const pid_t child = ::vfork();
+  if (child == 0) {
+    const LinkAndRename outcome = LinkThenRename(keep, name, path);
+    const bool told = ::write(channel[1], &outcome, sizeof outcome) == static_cast<ssize_t>(sizeof outcome);
+    ::_exit(told ? 0 : 1);
+  }
+  if (child < 0) {
+    ::close(channel[0]);
+    ::close(channel[1]);
+    return LinkThenRename(keep, name, path);
+  }
+  ::close(channel[1]);
+  while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+  }
+  LinkAndRename outcome;
+  ssize_t got;
+  do got = ::read(channel[0], &outcome, sizeof outcome);
+  while (got < 0 && errno == EINTR);
+  ::close(channel[0]);
+  if (got != static_cast<ssize_t>(sizeof outcome)) {
+    // The child ended without telling (killed): whether the rename was made
+    // is not known; the name, if it is still there, goes.
+    ::unlink(name.c_str());
+    outcome = {0, EIO};
+  }
+  return outcome;
 }
 
 // The unnamed file open on keep gets the name path: directly when path does
-// not exist, so that it never has another name; else under a random name
-// that is then renamed over path.  The random name exists only between
-// those two calls, and they are made by a child that shares this process's
-// memory and waits for nothing (vfork): should this process be killed
-// between them (SIGKILL included), the child still makes the rename, and
-// no second name is left.  Only a kill of the child itself, which nothing
-// sends but a kill of the whole process group, could leave the name.
+// not exist, so that it never has another name; else under a free random
+// name beside path that is at once renamed over path (LinkThenRenameInChild).
 ReplaceResult LinkIntoPlace(int keep, const std::string& path, const std::string& directoryPrefix,
                             bool pathExists) {
   errno = 0;
@@ -242,19 +273,10 @@ ReplaceResult LinkIntoPlace(int keep, const std::string& path, const std::string
   }
   std::string name = directoryPrefix + TemporaryPrefix + RandomPart;
   if (name.size() >= sizeof PendingName) return {ENAMETOOLONG, ReplaceStage::Rename};
-  volatile LinkAndRename outcome;
-  const pid_t child = ::vfork();
-  if (child == 0) {
-    LinkThenRename(keep, name, path, outcome);
-    ::_exit(0);
-  }
-  if (child < 0) {
-    // No process to spare: the two calls here, the moment between them
-    // open to a kill.
-    LinkThenRename(keep, name, path, outcome);
-  } else {
-    while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
-    }
+  LinkAndRename outcome{EEXIST, 0};
+  for (int attempt = 0; attempt < 100 && outcome.linkError == EEXIST; ++attempt) {
+    RandomizeName(name);
+    outcome = LinkThenRenameInChild(keep, name, path);
   }
   if (outcome.linkError != 0) return {outcome.linkError, ReplaceStage::Rename};
   if (outcome.renameError != 0) return {outcome.renameError, ReplaceStage::Rename};

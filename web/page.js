@@ -120,9 +120,12 @@
     if (!frame) frame = requestAnimationFrame(Draw);
   }
 
+  // A piece of text is held as its characters and how many of them the
+  // program has taken, so that a long paste is handed over in pieces
+  // without being copied again for each.
   function Give(piece) {
     if (!running || !piece) return;
-    input.push(piece);
+    input.push(piece.name !== undefined ? piece : { chars: Array.from(piece.text), taken: 0 });
     screen.dataset.state = "busy";
     if (wake) {
       const w = wake;
@@ -162,11 +165,10 @@
         program.stringToUTF8(piece.name, name, nameCapacity);
         return -2;
       }
-      const chars = [...piece.text];
-      const n = Math.min(chars.length, capacity);
-      for (let i = 0; i < n; ++i) program.HEAP32[(points >> 2) + i] = chars[i].codePointAt(0);
-      if (n < chars.length) piece.text = chars.slice(n).join("");
-      else input.shift();
+      const n = Math.min(piece.chars.length - piece.taken, capacity);
+      for (let i = 0; i < n; ++i) program.HEAP32[(points >> 2) + i] = piece.chars[piece.taken + i].codePointAt(0);
+      piece.taken += n;
+      if (piece.taken === piece.chars.length) input.shift();
       return n;
     },
     discardInput() {
@@ -261,12 +263,19 @@
     keyTimes.push(e.timeStamp || performance.now());
     Give(piece);
   });
-  // A phone's keyboard sends no usable key events: its typing comes here.
+  // A phone's keyboard sends no usable key events: its typing comes here,
+  // a character at a time, or a word at a time when the keyboard composes
+  // (the word is typed when its composition ends).
   field.addEventListener("beforeinput", (e) => {
+    if (e.inputType === "insertCompositionText") return; // not cancelable; see compositionend
     e.preventDefault();
     if (e.inputType === "insertText" && e.data) Give({ text: e.data });
     else if (e.inputType === "insertLineBreak" || e.inputType === "insertParagraph") Give({ text: "\r" });
     else if (e.inputType === "deleteContentBackward") Give({ text: "\x7f" });
+  });
+  field.addEventListener("compositionend", (e) => {
+    if (e.data) Give({ text: e.data });
+    field.value = "";
   });
   document.addEventListener("paste", (e) => {
     const text = e.clipboardData ? e.clipboardData.getData("text/plain") : "";

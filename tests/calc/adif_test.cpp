@@ -17,10 +17,20 @@ struct Filled {
   AdifFault fault;
 };
 
+// The log filled with the reader's usual buffer, where records are copied
+// from the buffer, and with a buffer of 3 bytes, where each is read again;
+// both must give the same.
 Filled Fill(const std::string& log, AdifSettings settings = {}) {
   Filled f;
   f.out = "stale";
   f.ok = FillDistances(log, settings, f.out, f.summary, f.fault);
+  Filled small;
+  settings.bufferBytes = 3;
+  settings.skipped = nullptr;  // named once, by the first run
+  small.ok = FillDistances(log, settings, small.out, small.summary, small.fault);
+  EXPECT_EQ(small.ok, f.ok) << log;
+  EXPECT_EQ(small.out, f.out) << log;
+  EXPECT_EQ(small.summary.written, f.summary.written) << log;
   return f;
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 #include <string>
 
 #include "calc/output.h"
@@ -184,6 +185,27 @@ TEST_F(CalcCommand, OneStatusForOneKindOfFailureInEveryMode) {
     // A message says why; a batch line says it in its ERROR row.
     const bool row = c.output[0] != '/' && ReadFile(output).find("ERROR\t") != std::string::npos;
     EXPECT_TRUE(row || ReadFile(dir_ / "err").rfind("tavo-calc: ", 0) == 0) << c.arguments;
+  }
+}
+
+// Pairs within millimetres of antipodal next to the poles give numbers,
+// readable and tab-separated, Thomas's and the exact geodesic's.
+TEST_F(CalcCommand, PairsNextToOppositePolesGiveNumbers) {
+  const std::regex row(R"([A-Z]{2}[0-9]{2}[a-x]{2}\t[A-Z]{2}[0-9]{2}[a-x]{2}(\t[0-9]+\.[0-9]+){4}\n)");
+  for (const char* pair : {"89.99997,0 -89.99997,179.97", "89.999999999,10 -89.9999999999,100",
+                           "89:59:59.9999N,10W -89:59:59.9999,160E"}) {
+    for (const char* options : {"", "--exact"}) {
+      SCOPED_TRACE(std::string(pair) + " " + options);
+      CalcRun r = Calc(std::string(options) + " --tsv " + pair);
+      EXPECT_EQ(r.status, 0) << r.err;
+      EXPECT_TRUE(std::regex_match(r.out, row)) << r.out;
+      r = Calc(std::string(options) + " " + pair);
+      EXPECT_EQ(r.status, 0) << r.err;
+      std::string lower = r.out;
+      for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+      EXPECT_EQ(lower.find("nan"), std::string::npos) << r.out;
+      EXPECT_EQ(lower.find("inf"), std::string::npos) << r.out;
+    }
   }
 }
 

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <random>
 #include <set>
 #include <string>
@@ -22,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "calc/out_of_memory.h"
 #include "tests/support/calc_run.h"
 #include "tests/support/temp_dir.h"
 
@@ -303,6 +305,52 @@ TEST(CalcFiles, ALogIsFilledUnderAnyLimitThatLetsTheProgramStart) {
   }
   EXPECT_GT(started, 0) << "no limit let the program start";
 #endif
+}
+
+// Memory that runs out anywhere in a run (std::bad_alloc) is the message
+// "tavo-calc: out of memory" on standard error and the status given, in
+// place of an abort; a run that ends normally keeps its own status.  The
+// table runs each in a child, standard error into a file.
+int RunsOutOfMemory(int, char**) { throw std::bad_alloc(); }
+#if !defined(__SANITIZE_ADDRESS__)
+int AsksTooMuch(int, char**) {
+  std::vector<char> tooMuch(static_cast<std::size_t>(-1) / 2);
+  return tooMuch.empty() ? 0 : 7;
+}
+#endif
+int EndsWithFive(int, char**) { return 5; }
+
+TEST(CalcFiles, OutOfMemoryIsAMessageAndTheStatusGiven) {
+  struct Case {
+    const char* name;
+    int (*run)(int, char**);
+    int status;
+    const char* err;
+  };
+  const Case cases[] = {
+    {"bad_alloc", RunsOutOfMemory, 3, "tavo-calc: out of memory\n"},
+#if !defined(__SANITIZE_ADDRESS__)  // AddressSanitizer ends the program at such a request
+    {"an allocation the system refuses", AsksTooMuch, 3, "tavo-calc: out of memory\n"},
+#endif
+    {"a normal end", EndsWithFive, 5, ""},
+  };
+  TempDir place("tavo-calc-memory");
+  ASSERT_TRUE(place.Made());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path errFile = place.Path() / "err";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (err < 0 || dup2(err, STDERR_FILENO) != STDERR_FILENO) _exit(100);
+      char name[] = "tavo-calc";
+      char* argv[] = {name, nullptr};
+      _exit(RunSayingOutOfMemory(c.run, 1, argv, 3));
+    }
+    EXPECT_EQ(WaitStatus(child), c.status);
+    EXPECT_EQ(ReadFile(errFile), c.err);
+  }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // tavo-calc's ADIF reader and writer on arbitrary logs.  The first byte
 // chooses --replace (bit 0) and the reader's buffer size (bits 1 to 3: 1 to
-// 8 bytes, so that every tag, field and text is cut by block boundaries).
+// 8 bytes, so that every tag, field and text is cut by block boundaries),
+// and whether the writer reads with that buffer too (bit 4: then records
+// are read again rather than copied from the buffer).
 // Properties: no crash; the reader's tokens do not depend on its buffer
 // size; a malformed log gives no output; a log that reads gives a log that
 // reads again with the same records, the same bytes apart from DISTANCE:
@@ -84,6 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string out;
   AdifSummary summary;
   AdifFault fault;
+  settings.bufferBytes = (data[0] & 16) != 0 ? buffer : std::size_t{1} << 16;
   const bool ok = FillDistances(log, settings, out, summary, fault);
   if (ok != inputOk) FuzzFailure("the writer and the reader disagree about the log");
   if (!ok) {

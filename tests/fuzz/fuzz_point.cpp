@@ -1,7 +1,8 @@
 // tavo-calc's point reader on arbitrary words, and a batch line made of
 // them.  Properties: no crash; an accepted point lies on the globe (a
 // square once brought onto it) with a grid that reads back as a point (a
-// square's as the same point); a rejected one leaves a reason that names the word; a
+// square's as the same point); a rejected one leaves a reason that names
+// the word and, escaped, is clean UTF-8 (never half a character); a
 // decimal number reads as the C library's correctly rounded value; a batch
 // line gives exactly one line.
 #include <cmath>
@@ -13,8 +14,21 @@
 #include "calc/point.h"
 #include "coords/text.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "text/escape.h"
 
 namespace {
+
+// Well-formed UTF-8 with no control character: what a message may show.
+bool CleanMessage(const std::string& text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t length = Utf8CharacterLength(std::string_view(text).substr(i));
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (length == 0 || c < 0x20 || c == 0x7f || (c == 0xc2 && static_cast<unsigned char>(text[i + 1]) < 0xa0))
+      return false;
+    i += length;
+  }
+  return true;
+}
 
 bool OnlyDecimalCharacters(const std::string& s) {
   int points = 0, digits = 0;
@@ -58,6 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       FuzzFailure("a square's grid reads back as another point", word + " -> " + p.grid);
   } else if (why.rfind("\"" + word + "\": ", 0) != 0) {
     FuzzFailure("a reason that does not name the word", word + " -> " + why);
+  } else if (!CleanMessage(EscapeMessage(why))) {
+    FuzzFailure("an escaped reason that is not clean UTF-8", EscapeMessage(word));
   }
 
   if (OnlyDecimalCharacters(word)) {

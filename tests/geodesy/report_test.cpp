@@ -1,6 +1,7 @@
 // The bearing and distance report on the headless console.
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 
 #include "console/headless.h"
@@ -73,6 +74,33 @@ TEST(ShowBearingDistance, WritesTheReportRows) {
     EXPECT_FALSE(backend.Bright(1, 10));
     EXPECT_FALSE(backend.Bright(1, 16));
     EXPECT_EQ(Console.currentAttr, Console.normalAttr);
+  }
+}
+
+// Pairs within millimetres of antipodal next to the poles, as the form
+// gives them (key 4 with 89 59 59.9999 / 10 0 0 and -89 59 59.9999 /
+// -160 0 0): the screen shows numbers, never NAN.
+TEST(ShowBearingDistance, PairsNextToOppositePolesShowNumbers) {
+  const Degrees form = (59.0L / 60 + 89) + 59.9999L / 3600;
+  struct Case {
+    Degrees fromLat, toLat, fromLon, toLon;  // longitudes west-positive
+  };
+  const Case cases[] = {
+      {form, -form, 10, -160},
+      {89.99997L, -89.99997L, 0, -179.97L},
+      {89.999999999L, -89.9999999999L, -10, -100},
+  };
+  const std::regex bearing(R"((   True|Reverse) bearing = [ 0-9]{3}\.[0-9]{2}\xF8)");
+  const std::regex distance(R"(       Distance = 12429\.7[0-9]{2} mi, 20003\.7[0-9]{2} km)");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.fromLat << " " << c.fromLon << " -> " << c.toLat << " " << c.toLon);
+    HeadlessBackend& backend = StartHeadlessConsole();
+    backend.Type("x");
+    ShowBearingDistance("RR99XX", "AA00AA", c.fromLat, c.toLat, c.fromLon, c.toLon);
+    EXPECT_TRUE(std::regex_match(backend.RowText(12), distance)) << backend.RowText(12);
+    EXPECT_TRUE(std::regex_match(backend.RowText(13), bearing)) << backend.RowText(13);
+    EXPECT_TRUE(std::regex_match(backend.RowText(14), bearing)) << backend.RowText(14);
+    EXPECT_EQ(backend.ScreenText().find("NAN"), std::string::npos) << backend.ScreenText();
   }
 }
 

@@ -16,15 +16,11 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/calc_run.h"
 #include "tests/support/rotctld_peers.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
-
-struct Result {
-  int status;
-  std::string out, err;
-};
 
 // The true bearing in a --tsv row (its fifth column); NaN when absent.
 double BearingOf(const std::string& row) {
@@ -52,30 +48,9 @@ class Rotate : public ::testing::Test {
 
   std::string Path(const char* name) const { return (temp_.Path() / name).string(); }
 
-  // Starts tavo-calc with these arguments, its output into files.
-  pid_t Start(const std::vector<std::string>& arguments) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-      const int out = open(Path("stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      const int err = open(Path("stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      const int in = open("/dev/null", O_RDONLY);
-      dup2(in, STDIN_FILENO);
-      dup2(out, STDOUT_FILENO);
-      dup2(err, STDERR_FILENO);
-      std::vector<char*> argv{const_cast<char*>(TAVO_CALC_EXECUTABLE)};
-      for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-      argv.push_back(nullptr);
-      execv(argv[0], argv.data());
-      _exit(127);
-    }
-    return pid;
+  CalcRun Calc(const std::vector<std::string>& arguments) {
+    return CalcProcess(temp_.Path(), arguments).Wait();
   }
-  Result Finish(pid_t pid) {
-    int raw = 0;
-    waitpid(pid, &raw, 0);
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(Path("stdout")), ReadFile(Path("stderr"))};
-  }
-  Result Calc(const std::vector<std::string>& arguments) { return Finish(Start(arguments)); }
 
   static std::string At(int port) { return "127.0.0.1:" + std::to_string(port); }
 
@@ -85,7 +60,7 @@ class Rotate : public ::testing::Test {
 TEST_F(Rotate, WaitEndsWithinTheToleranceOfThePrintedBearing) {
   RealRotctld daemon(ROTCTLD_EXECUTABLE, "min_az=-180,max_az=450", Path("rotctld.log"));
   ASSERT_TRUE(daemon.Started());
-  const Result r =
+  const CalcRun r =
       Calc({"--tsv", "--rotate", At(daemon.Port()), "--wait", "--tolerance", "0.5", "0,0", "1,0.36"});
   EXPECT_EQ(r.status, 0) << r.err;
   const double bearing = BearingOf(r.out);
@@ -118,7 +93,7 @@ TEST_F(Rotate, TheRangeDecidesTheAzimuthSent) {
   for (const Case& c : cases) {
     RealRotctld daemon(ROTCTLD_EXECUTABLE, c.range, Path("rotctld.log"));
     ASSERT_TRUE(daemon.Started()) << c.range;
-    const Result r = Calc({"--tsv", "--rotate=" + At(daemon.Port()), "0,0", c.to});
+    const CalcRun r = Calc({"--tsv", "--rotate=" + At(daemon.Port()), "0,0", c.to});
     EXPECT_EQ(r.status, 0) << c.range << " " << c.to << ": " << r.err;
     const double expected = BearingOf(r.out) + 360.0 * c.turns;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -135,10 +110,11 @@ TEST_F(Rotate, SignalsDuringTheWaitStopTheRotator) {
   for (const int signal : {SIGINT, SIGTERM}) {
     RealRotctld daemon(ROTCTLD_EXECUTABLE, "min_az=-180,max_az=450", Path("rotctld.log"));
     ASSERT_TRUE(daemon.Started());
-    const pid_t pid = Start({"--tsv", "--rotate", At(daemon.Port()), "--wait", "0,0", "0,1"});  // 90 degrees
+    CalcProcess calc(temp_.Path(),
+                     {"--tsv", "--rotate", At(daemon.Port()), "--wait", "0,0", "0,1"});  // 90 degrees
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    kill(pid, signal);
-    const Result r = Finish(pid);
+    kill(calc.Pid(), signal);
+    const CalcRun r = calc.Wait();
     EXPECT_EQ(r.status, 17) << r.err;
     EXPECT_NE(r.err.find("interrupted"), std::string::npos) << r.err;
     double first = 0, later = 0;
@@ -154,6 +130,8 @@ TEST_F(Rotate, SignalsDuringTheWaitStopTheRotator) {
 TEST_F(Rotate, ConnectionsThatFail) {
   SilentPort silent;
   ASSERT_TRUE(silent.Listening());
+  FullQueuePort full;
+  ASSERT_TRUE(full.Listening());
   struct Case {
     std::string address;
     const char* timeout;
@@ -162,11 +140,12 @@ TEST_F(Rotate, ConnectionsThatFail) {
   } cases[] = {
       {At(FreePort()), "120", 10, "Connection refused"},
       {At(silent.Port()), "0.5", 11, "no answer from the rotator's daemon at " + At(silent.Port())},
+      {At(full.Port()), "0.5", 11, "connecting took more than 0.5 s"},  // --timeout cuts the 5 s short
       {"no-such-host.invalid", "120", 10, "cannot find the rotator's host 'no-such-host.invalid'"},
   };
   for (const Case& c : cases) {
     const auto began = std::chrono::steady_clock::now();
-    const Result r = Calc({"--rotate", c.address, "--timeout", c.timeout, "0,0", "1,0.36"});
+    const CalcRun r = Calc({"--rotate", c.address, "--timeout", c.timeout, "0,0", "1,0.36"});
     EXPECT_EQ(r.status, c.status) << c.address << ": " << r.err;
     EXPECT_NE(r.err.find(c.shown), std::string::npos) << r.err;
     EXPECT_NE(r.out.find("True bearing"), std::string::npos) << "the report comes first";
@@ -177,7 +156,7 @@ TEST_F(Rotate, ConnectionsThatFail) {
 TEST_F(Rotate, ABearingOutsideTheRangeIsNotSent) {
   RealRotctld daemon(ROTCTLD_EXECUTABLE, "min_az=0,max_az=180", Path("rotctld.log"));
   ASSERT_TRUE(daemon.Started());
-  const Result r = Calc({"--rotate", At(daemon.Port()), "0,0", "0,-1"});  // 270 degrees
+  const CalcRun r = Calc({"--rotate", At(daemon.Port()), "0,0", "0,-1"});  // 270 degrees
   EXPECT_EQ(r.status, 14) << r.err;
   EXPECT_NE(r.err.find("270.00\xC2\xB0 is outside the range 0..180"), std::string::npos) << r.err;
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -223,6 +202,27 @@ double SentAzimuth(const std::vector<std::string>& commands, double& elevation) 
   return std::nan("");
 }
 
+// A program started with SIGINT ignored (a background job) keeps ignoring
+// it, and the turn goes on to its end.
+TEST_F(Rotate, AnIgnoredSigintStaysIgnored) {
+  Script script;
+  script.positions = {"0", "5", "10", "15", "19.92"};
+  FakeRotctld daemon(Serve(script));
+  // Ignored here while the child starts, which keeps it ignored.
+  struct sigaction ignore {
+  }, previous{};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGINT, &ignore, &previous);
+  CalcProcess calc(temp_.Path(), {"--tsv", "--rotate", At(daemon.Port()), "--wait", "0,0", "1,0.36"});
+  sigaction(SIGINT, &previous, nullptr);
+  ASSERT_GT(calc.Pid(), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  kill(calc.Pid(), SIGINT);
+  const CalcRun r = calc.Wait();
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("stands at 19.92"), std::string::npos) << r.err;
+}
+
 TEST_F(Rotate, TheFakeDaemonsOtherRangesAndTheLongPath) {
   struct Case {
     const char* range;
@@ -243,7 +243,7 @@ TEST_F(Rotate, TheFakeDaemonsOtherRangesAndTheLongPath) {
     FakeRotctld daemon(Serve(script));
     std::vector<std::string> args = {"--tsv", "--rotate", At(daemon.Port()), "0,0", "1,0.36"};
     if (c.longPath) args.push_back("--long-path");
-    const Result r = Calc(args);
+    const CalcRun r = Calc(args);
     EXPECT_EQ(r.status, 0) << r.err;
     double elevation = 0;
     // With --long-path the row is the long path's, and its bearing is sent.
@@ -280,7 +280,7 @@ TEST_F(Rotate, TheFakeDaemonsFailures) {
   };
   for (const Case& c : cases) {
     FakeRotctld daemon(Serve(c.script));
-    const Result r = Calc({"--tsv", "--rotate", At(daemon.Port()), "--wait", "0,0", "1,0.36"});
+    const CalcRun r = Calc({"--tsv", "--rotate", At(daemon.Port()), "--wait", "0,0", "1,0.36"});
     EXPECT_EQ(r.status, c.status) << r.err;
     EXPECT_NE(r.err.find(c.shown), std::string::npos) << r.err;
     const std::vector<std::string> commands = daemon.Commands();
@@ -330,7 +330,7 @@ TEST_F(Rotate, ProgressOnATerminal) {
 }
 
 TEST_F(Rotate, HelpNamesTheOptionsAndTheStatuses) {
-  const Result r = Calc({"--help"});
+  const CalcRun r = Calc({"--help"});
   EXPECT_EQ(r.status, 0);
   for (const char* shown :
        {"--rotate [HOST[:PORT]]", "--wait", "--tolerance", "--timeout", "--long-path", "10 to 17 --rotate"}) {
@@ -357,7 +357,7 @@ TEST_F(Rotate, UsageErrors) {
       {"--rotate", "--map", "m.png", "0,0", "1,1"},
   };
   for (const std::vector<std::string>& args : cases) {
-    const Result r = Calc(args);
+    const CalcRun r = Calc(args);
     std::string shown;
     for (const std::string& a : args) shown += a + " ";
     EXPECT_EQ(r.status, 2) << shown << r.err;

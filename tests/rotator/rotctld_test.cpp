@@ -142,6 +142,18 @@ TEST(RotatorClient, AnOverlongLineIsNotTheProtocols) {
   EXPECT_EQ(error.fault, RotatorFault::Garbled) << error.text;
 }
 
+// A host by name: resolved, and its addresses tried in turn (where
+// localhost gives ::1 first, the fake daemon, on 127.0.0.1 only, refuses
+// there and the next address is taken).
+TEST(RotatorClient, ConnectsByNameToTheAddressThatListens) {
+  FakeRotctld daemon([](const std::string&) -> std::string { return "RPRT 0\n"; });
+  RotatorLink link;
+  RotatorError error;
+  ASSERT_TRUE(RotatorConnect("localhost", std::to_string(daemon.Port()), 2, link, error)) << error.text;
+  EXPECT_EQ(link.name, "localhost:" + std::to_string(daemon.Port()));
+  EXPECT_TRUE(RotatorStop(link, 1, error)) << error.text;
+}
+
 TEST(RotatorClient, ConnectingFails) {
   RotatorLink refused;
   RotatorError error;
@@ -153,6 +165,19 @@ TEST(RotatorClient, ConnectingFails) {
   EXPECT_FALSE(RotatorConnect("no-such-host.invalid", "4533", 2, unknown, error));
   EXPECT_EQ(error.fault, RotatorFault::Unreachable);
   EXPECT_NE(error.text.find("no-such-host.invalid"), std::string::npos) << error.text;
+}
+
+// A host that never completes the connection: connecting ends at its time.
+TEST(RotatorClient, ConnectingTimesOut) {
+  FullQueuePort full;
+  ASSERT_TRUE(full.Listening());
+  RotatorLink link;
+  RotatorError error;
+  const auto began = RotatorClock::now();
+  EXPECT_FALSE(RotatorConnect("127.0.0.1", std::to_string(full.Port()), 0.5, link, error));
+  EXPECT_EQ(error.fault, RotatorFault::NoAnswer) << error.text;
+  EXPECT_NE(error.text.find("connecting took more than 0.5 s"), std::string::npos) << error.text;
+  EXPECT_LT(RotatorClock::now() - began, std::chrono::seconds(5));
 }
 
 // The three ends of a wait for an answer: the answer time, the link's

@@ -1,6 +1,6 @@
 // Peers for the rotator tests, on loopback ports: a fake rotctld that
 // answers each command line as the test says, a port that accepts
-// connections and never answers, the real rotctld with its dummy rotator
+// connections and never answers, one that never completes a connection, the real rotctld with its dummy rotator
 // started as a child process, and a short raw conversation with a daemon.
 // Nothing here needs GoogleTest.
 #pragma once
@@ -180,6 +180,42 @@ class SilentPort {
  private:
   int fd_ = -1;
   int port_ = 0;
+};
+
+// A port whose queue of connections is full, so that the system drops
+// further attempts unanswered, as a host that is down does: a listener
+// with the shortest queue and a few connections it never accepts.
+class FullQueuePort {
+ public:
+  FullQueuePort() {
+    fd_ = ListenOnLoopback(port_);
+    if (fd_ < 0 || listen(fd_, 0) != 0) return;
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(static_cast<unsigned short>(port_));
+    for (int i = 0; i < 4; ++i) {
+      const int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+      if (fd < 0) continue;
+      connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+      waiting_.push_back(fd);
+    }
+    // Time for the queued handshakes to complete.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ~FullQueuePort() {
+    for (const int fd : waiting_) close(fd);
+    if (fd_ >= 0) close(fd_);
+  }
+  FullQueuePort(const FullQueuePort&) = delete;
+  FullQueuePort& operator=(const FullQueuePort&) = delete;
+  bool Listening() const { return fd_ >= 0; }
+  int Port() const { return port_; }
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+  std::vector<int> waiting_;
 };
 
 // A port on which nothing listens (one the system gave and took back).

@@ -227,9 +227,19 @@ void ListNames(ReplaceStep) {
     if (name != "map.pdf") SeenNames.push_back(name);
   }
 }
+// The link may be made by a child process that does not share this one's
+// memory: the names it links go through a file, one a line.
+int LinkLog = -1;
 int RecordedLink(int fd, const char* name) {
-  SeenNames.push_back(name);
+  const std::string line = std::string(name) + "\n";
+  if (write(LinkLog, line.data(), line.size()) != static_cast<ssize_t>(line.size())) return -1;
   return DefaultReplaceCalls().linkUnnamed(fd, name);
+}
+void ReadLinkLog(const std::filesystem::path& log) {
+  const std::string text = ReadFile(log);
+  for (std::size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1) {
+    SeenNames.push_back(text.substr(at, end - at));
+  }
 }
 
 TEST_F(ReplaceFileTest, TemporaryNamesAreRandomAndUnnamedFilesHaveNone) {
@@ -244,6 +254,10 @@ TEST_F(ReplaceFileTest, TemporaryNamesAreRandomAndUnnamedFilesHaveNone) {
     for (bool oldFile : {false, true}) {
       SCOPED_TRACE(std::string(oldFile ? "old file, " : "no old file, ") + WayName(unnamed));
       SeenNames.clear();
+      TempDir logPlace("tavo-replace-log");
+      ASSERT_TRUE(logPlace.Made());
+      LinkLog = open((logPlace.Path() / "links").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+      ASSERT_GE(LinkLog, 0);
       ReplaceCalls calls = CallsFor(unnamed);
       calls.between = ListNames;
       calls.linkUnnamed = RecordedLink;
@@ -254,6 +268,8 @@ TEST_F(ReplaceFileTest, TemporaryNamesAreRandomAndUnnamedFilesHaveNone) {
         ASSERT_EQ(ReplaceFile("map.pdf", NewContent).error, 0);
         EXPECT_EQ(Listing(), std::set<std::string>{"map.pdf"});
       }
+      close(LinkLog);
+      ReadLinkLog(logPlace.Path() / "links");
       if (unnamed && !oldFile) {
         // Linked straight to the target, never under another name.
         EXPECT_EQ(SeenNames, std::vector<std::string>(Runs, "map.pdf"));

@@ -86,12 +86,17 @@ describe("the page shows what the native program shows for the same keys", () =>
     { name: "Ctrl-A erases the line", script: ["3", "JO01", { press: "KeyA", ctrl: true }, "FN"], station: Station },
     { name: "the worked example FN31PR to JO01AA", script: WorkedExample, station: Station },
     { name: "a paste types its text", script: ["3", { paste: "FN31PR\nJO01AA\n" }], station: Station },
+    // The line editor keeps 126 characters and drops the rest.
+    { name: "a long paste", script: ["3", { paste: "JO01".repeat(5000) }], station: Station },
     { name: "key 5, latitude/longitude to grid square", script: ["5", "41.714", Enter, "0", Enter, "0", Enter, "72.727", Enter, "0", Enter, "0", Enter], station: Station },
     { name: "key 6, grid square to latitude/longitude", script: ["6", "FN31PR", Enter], station: Station },
     { name: "key 1, from the station to a square", script: ["1", "JO01AA", Enter], station: Station },
     { name: "key 7, the station setup", script: ["7"], station: Station },
     { name: "the station set up and saved on the first run", script: SetupAndSave, station: null },
     { name: "Esc ends the run", script: [{ press: "Escape" }], station: Station },
+    { name: "the first-run offer declined ends the run", script: ["n"], station: null },
+    // A station file that does not read ends the run with a run-time error.
+    { name: "a station that does not read", script: [], station: "  42.5x0   71.250" },
   ];
   for (const c of cases) test(c.name, () => Compare(c.script, c.station));
 });
@@ -118,6 +123,17 @@ test("the saved station is in local storage, 17 bytes as on disk, and there afte
   const want = NativeScreen(["7"], "  42.500   71.250");
   assert.equal(FirstDifference(want, got), null, ScreenText(got));
   assert.match(ScreenText(got), /Latitude: +42\.500\u00b0 +North/);
+  await page.close();
+});
+
+test("the end of the run tells its message", async () => {
+  const page = await PageAfter([], "  42.5x0   71.250");
+  const want = NativeScreen([], "  42.5x0   71.250");
+  assert.equal(want.status, 106);
+  assert.equal(
+    await page.$eval("#ended-text", (e) => e.textContent),
+    `tavo has ended (status ${want.status}): ${want.message}`,
+  );
   await page.close();
 });
 
@@ -171,9 +187,9 @@ test("the screen fills the window, small or large", async () => {
 });
 
 test("a tap on the screen focuses the field that brings up a phone's keyboard", async () => {
-  const page = await OpenPage(browser.browser, { station: Station });
+  const page = await OpenPage(browser.browser, { station: Station, width: 390, height: 844, touch: true });
   await page.evaluate(() => document.activeElement.blur());
-  await page.click("#screen");
+  await page.tap("#screen");
   assert.equal(await page.evaluate(() => document.activeElement.id), "keyboard");
   // Typing there as a phone's keyboard does (input events, no key codes).
   await page.evaluate(() => {
@@ -181,10 +197,19 @@ test("a tap on the screen focuses the field that brings up a phone's keyboard", 
     for (const [inputType, data] of [["insertText", "3"], ["insertText", "JO"], ["deleteContentBackward", null], ["insertText", "O01"]]) {
       field.dispatchEvent(new InputEvent("beforeinput", { inputType, data, bubbles: true, cancelable: true }));
     }
+    // A keyboard that composes words hands over each at its end.
+    field.dispatchEvent(new InputEvent("beforeinput", { inputType: "insertCompositionText", data: "a", bubbles: true }));
+    field.value = "aa";
+    field.dispatchEvent(new CompositionEvent("compositionend", { data: "aa", bubbles: true }));
   });
   await page.waitForFunction(() => document.getElementById("screen").dataset.state === "waiting");
   const got = await PageScreen(page);
-  assert.equal(FirstDifference(NativeScreen(["3", "JO", { press: "Backspace" }, "O01"], Station), got), null, ScreenText(got));
+  assert.equal(
+    FirstDifference(NativeScreen(["3", "JO", { press: "Backspace" }, "O01", "aa"], Station), got),
+    null,
+    ScreenText(got),
+  );
+  assert.equal(await page.$eval("#keyboard", (e) => e.value), "");
   await page.close();
 });
 

@@ -121,13 +121,14 @@ export async function LaunchBrowser() {
 }
 
 // A page of its own (fresh local storage), optionally with TAVO.DAT stored
-// before it loads; errors on the page fail the test that reads them.
-export async function OpenPage(browser, { station = null, url = PageUrl, width = 1200, height = 800 } = {}) {
+// before it loads, optionally as on a phone (a touch screen); errors on the
+// page fail the test that reads them.
+export async function OpenPage(browser, { station = null, url = PageUrl, width = 1200, height = 800, touch = false } = {}) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   page.errors = [];
   page.on("pageerror", (e) => page.errors.push(e.message));
-  await page.setViewport({ width, height });
+  await page.setViewport({ width, height, hasTouch: touch, isMobile: touch });
   if (station !== null) {
     await page.evaluateOnNewDocument((text) => {
       if (!sessionStorage.getItem("tavo-test-seeded")) {

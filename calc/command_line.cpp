@@ -84,8 +84,10 @@ const char* const UsageText =
     "       tavo-calc [options] -\n"
     "       tavo-calc --adif [--home] [--replace] [--exact] [--in-place | -o OUT] [FILE|-]\n"
     "       tavo-calc --adif [--home] (--tsv | --stats) [--header] [-o OUT] [FILE|-]\n"
-    "       tavo-calc --map FILE [--size N | --paper P] [--miles] [--title TEXT] FROM [TO ...]\n"
-    "       tavo-calc --map FILE --home [--size N | --paper P] [--miles] [--title TEXT] [TO ...]\n"
+    "       tavo-calc --map FILE [--size N | --paper P] [--miles] [--grid] [--no-borders] [--title TEXT] "
+    "FROM [TO ...]\n"
+    "       tavo-calc --map FILE --home [--size N | --paper P] [--miles] [--grid] [--no-borders] [--title "
+    "TEXT] [TO ...]\n"
     "       tavo-calc --rotate [HOST[:PORT]] [--wait] [--long-path] FROM TO\n";
 
 const char* const HelpText =
@@ -143,6 +145,8 @@ const char* const HelpText =
     "  --paper P   with an SVG or PDF map: the page, a4 (the default), letter, a3\n"
     "              or a2, portrait\n"
     "  --miles     with --map: rings every 1,500 statute miles, labels in miles\n"
+    "  --no-borders  with --map: no country borders\n"
+    "  --grid      with --map: the Maidenhead fields (20 by 10 degrees), lettered\n"
     "  --title T   with --map: the title T above the centre's square and place; a\n"
     "              newline in T breaks the line\n"
     "  --rotate [HOST[:PORT]]\n"
@@ -165,8 +169,8 @@ const char* const HelpText =
 bool ParseCommandLine(int argc, const char* const* argv, CalcOptions& options, std::string& error) {
   options = CalcOptions();
   bool help = false, version = false, optionsEnded = false;
-  bool sizeGiven = false, titleGiven = false, paperGiven = false, toleranceGiven = false,
-       timeoutGiven = false;
+  bool sizeGiven = false, titleGiven = false, paperGiven = false, bordersGiven = false,
+       toleranceGiven = false, timeoutGiven = false;
   // The word right after a bare --rotate, which may be its HOST[:PORT].
   int rotateNext = -1;
   std::size_t rotatorWord = std::string::npos;
@@ -271,6 +275,15 @@ bool ParseCommandLine(int argc, const char* const* argv, CalcOptions& options, s
       options.miles = true;
       continue;
     }
+    if (arg == "--no-borders") {
+      options.borders = false;
+      bordersGiven = true;
+      continue;
+    }
+    if (arg == "--grid") {
+      options.fields = true;
+      continue;
+    }
     if (arg.substr(0, 7) == "--adif=") {
       options.adif = true;
       options.words.emplace_back(arg.substr(7));
@@ -329,8 +342,9 @@ bool ParseCommandLine(int argc, const char* const* argv, CalcOptions& options, s
   if (options.longPath && (options.adif || !options.map.empty())) {
     return Usage(error, "--long-path does not go with --adif (ANT_PATH gives each record's path) or --map");
   }
-  if (options.map.empty() && (sizeGiven || titleGiven || paperGiven || options.miles)) {
-    return Usage(error, "--size, --paper, --miles and --title go with --map");
+  if (options.map.empty() &&
+      (sizeGiven || titleGiven || paperGiven || bordersGiven || options.fields || options.miles)) {
+    return Usage(error, "--size, --paper, --miles, --title, --no-borders and --grid go with --map");
   }
   if (!options.map.empty()) {
     const bool png = MapFormatOfPath(options.map) == MapFormat::Png;

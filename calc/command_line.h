@@ -37,6 +37,8 @@ struct CalcOptions {
   double mapSize = 0;             // --size N; 0: the format's default
   bool miles = false;             // --miles
   std::string title;              // --title TEXT; empty: the default title
+  bool borders = true;            // --no-borders: none
+  bool fields = false;            // --grid: the Maidenhead fields
   MapPaper paper = MapPaper::A4;  // --paper a4|letter|a3|a2, for SVG and PDF
   // --rotate [HOST[:PORT]] and the options that go with it.
   bool rotate = false;

@@ -70,6 +70,8 @@ constexpr Ink Paper{1, 1, 1};
 constexpr Ink Sea{0.92, 0.95, 0.98};
 constexpr Ink Land{0.76, 0.76, 0.74};
 constexpr Ink Coast{0.45, 0.45, 0.43};
+constexpr Ink Border{0.60, 0.60, 0.58};
+constexpr Ink Field{0.30, 0.45, 0.62};
 constexpr Ink Grid{0.38, 0.42, 0.48};
 constexpr Ink Dark{0.05, 0.05, 0.08};
 constexpr Ink TargetInk{0.70, 0.05, 0.05};
@@ -172,7 +174,7 @@ std::string MapTitle(const MapRequest& request) {
   return DrawableText(request.title.empty() ? CentreText(request) : request.title);
 }
 
-void DrawLand(cairo_t* cr, const Layout& layout, GeoPoint centre) {
+void DrawLand(cairo_t* cr, const Layout& layout, GeoPoint centre, bool borders) {
   ProjectedLand land;
   for (const LandPolygon& polygon : LandPolygons()) ProjectPolygon(centre, polygon.rings, land);
   cairo_save(cr);
@@ -182,12 +184,76 @@ void DrawLand(cairo_t* cr, const Layout& layout, GeoPoint centre) {
   for (const PlanePath& path : land.fill) AddPath(cr, layout, path, true);
   SetShade(cr, Land);
   cairo_fill(cr);
+  // The borders: thin and quiet, under the coast and everything else.
+  if (borders) {
+    std::vector<PlanePath> lines;
+    for (const std::vector<GeoPoint>& line : BorderLines()) ProjectLine(centre, line, lines);
+    for (const PlanePath& path : lines) AddPath(cr, layout, path, false);
+    SetShade(cr, Border);
+    cairo_set_line_width(cr, layout.unit * 0.0005);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cr);
+  }
   for (const PlanePath& path : land.coast) AddPath(cr, layout, path, false);
   SetShade(cr, Coast);
   cairo_set_line_width(cr, layout.unit * 0.0007);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   cairo_stroke(cr);
   cairo_restore(cr);
+}
+
+// The Maidenhead fields: meridians every 20 degrees, parallels every 10,
+// projected as curves like the coastlines, each field's two letters at its
+// centre (none in the cap about the antipode, where the map is torn).
+// Field steps and the letters' place and size:
+constexpr int FieldLonStep = 20, FieldLatStep = 10;
+constexpr double FieldLetterFont = 0.011;
+constexpr double ParallelStepDegrees = 1;
+
+void DrawFields(cairo_t* cr, Writer& writer, const Layout& layout, GeoPoint centre,
+                const std::vector<Box>& grid) {
+  std::vector<PlanePath> lines;
+  for (int lon = -180; lon < 180; lon += FieldLonStep) {
+    std::vector<GeoPoint> meridian;
+    for (int lat = -90; lat <= 90; lat += FieldLatStep)
+      meridian.push_back(GeoPoint{static_cast<double>(lat), static_cast<double>(lon)});
+    ProjectLine(centre, meridian, lines);
+  }
+  for (int lat = -90 + FieldLatStep; lat < 90; lat += FieldLatStep) {
+    std::vector<GeoPoint> parallel;
+    for (double lon = -180; lon <= 180; lon += ParallelStepDegrees)
+      parallel.push_back(GeoPoint{static_cast<double>(lat), lon});
+    ProjectLine(centre, parallel, lines);
+  }
+  cairo_save(cr);
+  cairo_arc(cr, layout.cx, layout.cy, layout.radius, 0, FullCircle);
+  cairo_clip(cr);
+  for (const PlanePath& path : lines) AddPath(cr, layout, path, false);
+  cairo_set_source_rgba(cr, Field.r, Field.g, Field.b, 0.7);
+  cairo_set_line_width(cr, layout.unit * 0.0006);
+  cairo_stroke(cr);
+  cairo_restore(cr);
+  const double capKm = AntipodeDistanceKm() - 4 * CapKm;
+  std::vector<Box> drawn = grid;  // the letters keep clear of the rings' and spokes' labels
+  for (int f = 0; f < 18; ++f) {
+    for (int g = 0; g < 18; ++g) {
+      const GeoPoint at{-90 + FieldLatStep * (g + 0.5), -180 + FieldLonStep * (f + 0.5)};
+      double km = 0, azimuth = 0;
+      GeodesicFromCentre(centre, at, km, azimuth);
+      if (km > capKm) continue;
+      const PlanePoint p = PlaneAtAzimuth(azimuth, km / AntipodeDistanceKm());
+      const char letters[] = {static_cast<char>('A' + f), static_cast<char>('A' + g), 0};
+      // Near the poles the fields crowd together: a letter pair that would
+      // touch one drawn before it is left out.
+      const double size = layout.unit * FieldLetterFont;
+      writer.Type().Set(letters, size, true);
+      const double w = writer.Type().Width(), h = writer.Type().Height();
+      const Box box{layout.X(p) - w / 2, layout.Y(p) - h / 2, layout.X(p) + w / 2, layout.Y(p) + h / 2};
+      if (std::any_of(drawn.begin(), drawn.end(), [&](const Box& b) { return b.Overlap(box) > 0; })) continue;
+      drawn.push_back(box);
+      writer.Put(MapTextKind::FieldLabel, letters, box.x0, box.y0, size, Field);
+    }
+  }
 }
 
 // Thousands separated by a comma: 12,500.
@@ -512,6 +578,8 @@ const char* KindName(MapTextKind kind) {
       return "ring";
     case MapTextKind::SpokeLabel:
       return "spoke";
+    case MapTextKind::FieldLabel:
+      return "field";
     case MapTextKind::TargetLabel:
       return "label";
     case MapTextKind::Footer:
@@ -649,9 +717,11 @@ void DrawMap(cairo_t* cr, const MapRequest& request, double width, double height
   cairo_arc(cr, layout.cx, layout.cy, layout.radius, 0, FullCircle);
   SetShade(cr, Sea);
   cairo_fill(cr);
-  DrawLand(cr, layout, GeoPoint{request.centreLat, request.centreLon});
+  const GeoPoint centre{request.centreLat, request.centreLon};
+  DrawLand(cr, layout, centre, request.borders);
   std::vector<Box> taken;
   DrawGrid(cr, writer, layout, request.miles, taken);
+  if (request.fields) DrawFields(cr, writer, layout, centre, taken);
   // The title's band across the top.
   const double titleBottom = DrawTitle(writer, layout, request);
   taken.push_back(Box{0, 0, layout.width, titleBottom});
@@ -662,7 +732,8 @@ void DrawMap(cairo_t* cr, const MapRequest& request, double width, double height
       RingText(static_cast<int>(request.miles ? RingStepMiles : RingStepKm), true, request.miles) +
       " between rings");
   footer.right.push_back(std::to_string(request.targets.size()) + " labels left out: no room");
-  footer.right.push_back("Land: Natural Earth  \xc2\xb7  tavo-calc");
+  footer.right.push_back(request.borders ? "Land and borders: Natural Earth  \xc2\xb7  tavo-calc"
+                                         : "Land: Natural Earth  \xc2\xb7  tavo-calc");
   FooterBoxes(writer, layout, footer, taken);
   const int dropped = DrawTargets(cr, writer, layout, request, taken, drawing);
   drawing->labelsDropped = dropped;

@@ -80,13 +80,15 @@ struct MapRequest {
   double size = 0;                // PNG: pixels square; 0: the default
   MapPaper paper = MapPaper::A4;  // SVG and PDF
   bool miles = false;             // rings in statute miles instead of kilometres
+  bool borders = true;            // the countries' borders
+  bool fields = false;            // the Maidenhead fields (20 by 10 degrees), lettered
   std::string title;              // replaces the default title when not empty
   std::string path;
 };
 
 // What a drawing put on the page, for the SVG's text layer, the tests and
 // the command's summary.
-enum class MapTextKind { Title, Subtitle, RingLabel, SpokeLabel, TargetLabel, Footer };
+enum class MapTextKind { Title, Subtitle, RingLabel, SpokeLabel, FieldLabel, TargetLabel, Footer };
 struct MapText {
   MapTextKind kind;
   std::string text;

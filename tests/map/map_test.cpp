@@ -298,6 +298,50 @@ TEST_F(MapFiles, EachFormatHasItsKindSizeAndContent) {
   EXPECT_EQ(Names(), (std::set<std::string>{"wall.pdf", "wall.png", "wall.svg"}));
 }
 
+// The borders, quiet under the coast, and --no-borders; the Maidenhead
+// fields, lettered, and none of their letters on another or on a grid label.
+TEST_F(MapFiles, BordersAndFields) {
+  struct Case {
+    bool borders, fields;
+  };
+  for (const Case c : {Case{true, false}, Case{false, false}, Case{true, true}}) {
+    MapRequest r = Request("layers.svg");
+    r.borders = c.borders;
+    r.fields = c.fields;
+    MapDrawing drawing;
+    ASSERT_EQ(WriteMap(r, &drawing), "");
+    const std::string svg = ReadFile(r.path);
+    EXPECT_EQ(svg.find("stroke:rgb(60%,60%,58%)") != std::string::npos, c.borders);
+    EXPECT_EQ(svg.find("Land and borders: Natural Earth") != std::string::npos, c.borders);
+    std::vector<const MapText*> letters, grid;
+    for (const MapText& t : drawing.texts) {
+      if (t.kind == MapTextKind::FieldLabel) letters.push_back(&t);
+      if (t.kind == MapTextKind::RingLabel || t.kind == MapTextKind::SpokeLabel) grid.push_back(&t);
+    }
+    if (!c.fields) {
+      EXPECT_TRUE(letters.empty());
+      continue;
+    }
+    // From FN31pr most of the 324 fields show; FN itself, and JO, do.
+    EXPECT_GT(letters.size(), 200u);
+    EXPECT_LE(letters.size(), 324u);
+    auto shown = [&](const char* name) {
+      return std::any_of(letters.begin(), letters.end(), [&](const MapText* t) { return t->text == name; });
+    };
+    EXPECT_TRUE(shown("FN"));
+    EXPECT_TRUE(shown("JO"));
+    auto overlap = [](const MapText* a, const MapText* b) {
+      return Box{a->x0, a->y0, a->x1, a->y1}.Overlap(Box{b->x0, b->y0, b->x1, b->y1});
+    };
+    for (std::size_t i = 0; i < letters.size(); ++i) {
+      for (std::size_t k = 0; k < i; ++k) EXPECT_EQ(overlap(letters[i], letters[k]), 0) << letters[i]->text;
+      for (const MapText* g : grid)
+        EXPECT_EQ(overlap(letters[i], g), 0) << letters[i]->text << " " << g->text;
+    }
+    EXPECT_NE(svg.find("<g class=\"field\">"), std::string::npos);
+  }
+}
+
 TEST_F(MapFiles, PngSizeAndMiles) {
   MapRequest r = Request("small.png");
   r.size = 300.4;

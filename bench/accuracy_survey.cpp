@@ -1,6 +1,6 @@
 // tavo_accuracy: the accuracy figures of the inverse geodesic, measured.
 //   tavo_accuracy [PAIRS [SEED]]   (PAIRS per sample, default 1000000)
-// Four samples, each with its worst input printed so that it can be run
+// Five samples, each with its worst input printed so that it can be run
 // again:
 //   1. pairs over the entry forms' whole range (latitudes to +-91.02 with a
 //      tail beyond the poles, longitudes to +-181.02) against the exact
@@ -11,7 +11,9 @@
 //   3. and 4. pairs whose arc on the auxiliary sphere lies between 0.01 and
 //      3.1 rad, and between 1e-6 and 3.138 rad, against the same formulas
 //      evaluated in 113-bit arithmetic (tests/support/thomas_quad.h): the
-//      worst relative distance and azimuth differences, by decade of arc.
+//      worst relative distance and azimuth differences, by decade of arc;
+//   5. pairs near antipodes and next to opposite poles: where the bearings
+//      are more than 1 degree off, and whether BearingsInDoubt says so.
 // Pairs within 1e-6 rad of a longitude difference of a quarter turn are left
 // out of 3 and 4 (the routine interpolates there, the transcription
 // divides by a vanishing cosine).
@@ -203,6 +205,65 @@ void Fidelity(long pairs, std::mt19937_64& random, long double minArc, long doub
   }
 }
 
+// The arc by which a pair misses the antipode on the auxiliary sphere, and
+// H = cos beta1 cos beta2, from the reduced latitudes in long double.
+void GapAndH(long double lat1, long double lon1, long double lat2, long double lon2, long double& gap,
+             long double& H) {
+  constexpr long double AxisRatio = 0.99660992469607129684L;
+  const long double b1 = std::atan(std::tan(lat1 * Rad) * AxisRatio),
+                    b2 = std::atan(std::tan(lat2 * Rad) * AxisRatio);
+  H = std::cos(b1) * std::cos(b2);
+  // Half the chord between point 1 and the antipode of point 2.
+  const long double x = std::cos(b1) * std::cos(lon1 * Rad) + std::cos(b2) * std::cos(lon2 * Rad);
+  const long double y = std::cos(b1) * std::sin(lon1 * Rad) + std::cos(b2) * std::sin(lon2 * Rad);
+  const long double z = std::sin(b1) + std::sin(b2);
+  gap = 2 * std::asin(std::sqrt(x * x + y * y + z * z) / 2);
+}
+
+// Where Thomas's bearings are more than 1 degree off, against the exact
+// geodesic: the largest gap / H among such pairs, the largest error where
+// BearingsInDoubt is false, and how many such pairs it misses.  Pairs
+// within 4 degrees of antipodal, and pairs next to opposite poles at gaps
+// down to 1e-20 rad.
+void BearingEnvelope(long pairs, std::mt19937_64& random) {
+  std::uniform_real_distribution<long double> unit(0, 1);
+  Worst ratio, outside;
+  long over = 0, missed = 0;
+  for (long i = 0; i < pairs; ++i) {
+    long double lat1, lon1 = 360 * unit(random) - 180, lat2, lon2;
+    if (i % 2 == 0) {
+      lat1 = std::asin(2 * unit(random) - 1) / Rad;
+      const long double gap = 4 * std::pow(10.0L, -6 * unit(random)),
+                        angle = 6.283185307179586L * unit(random);
+      lat2 = -lat1 + gap * std::cos(angle);
+      lon2 = lon1 + 180 + gap * std::sin(angle) / std::fmax(0.01L, std::cos(lat1 * Rad));
+    } else {
+      const long double colatitude = std::pow(10.0L, -1 - 9 * unit(random));
+      lat1 = (unit(random) < 0.5L ? -1 : 1) * (90 - colatitude);
+      const long double gap = std::pow(10.0L, -20 + 14 * unit(random)) / Rad;
+      const long double angle = 6.283185307179586L * unit(random);
+      lat2 = -lat1 + gap * std::cos(angle);
+      lon2 = lon1 + 180 + gap * std::sin(angle) / std::cos(lat1 * Rad);
+    }
+    if (std::fabs(lat2) >= 90) continue;
+    if (lon2 > 180) lon2 -= 360;
+    long double azimuth, exactKm;
+    Errors(lat1, lon1, lat2, lon2, azimuth, exactKm);
+    const bool doubt = BearingsInDoubt(lat1, lon1, lat2, lon2);
+    if (!doubt) outside.Take(azimuth, lat1, lon1, lat2, lon2);
+    if (azimuth <= 1) continue;
+    ++over;
+    if (!doubt) ++missed;
+    long double gap, H;
+    GapAndH(lat1, lon1, lat2, lon2, gap, H);
+    if (gap > 1e-12L) ratio.Take(gap / H, lat1, lon1, lat2, lon2);
+  }
+  std::printf("5. %ld pairs near antipodes and next to opposite poles: the bearings' envelope\n", pairs);
+  std::printf("  %ld pairs with bearings more than 1 degree off, %ld of them not in doubt\n", over, missed);
+  ratio.Print("largest gap / H with them (gaps over 1e-12 rad)", "rad");
+  outside.Print("largest bearing error where not in doubt", "degree");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -219,5 +280,6 @@ int main(int argc, char** argv) {
                 "4. %ld pairs with arcs from 1e-6 to 3.138 rad, against the formulas in 113-bit arithmetic",
                 pairs);
   Fidelity(pairs, random, 1e-6L, 3.138L, title);
+  BearingEnvelope(pairs, random);
   return 0;
 }

@@ -1,6 +1,7 @@
 // tavo-calc: tavo's distances, bearings and grid squares as a command, for
 // scripts, batch files and ADIF logs.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -87,9 +88,14 @@ int RunAdif(const CalcOptions& options, const CalcPoint* home) {
   const Closer input{fd, !standardInput};
   const bool toStandardOutput = options.output.empty() && !options.inPlace;
   if (toStandardOutput && IsRegularFile(fd) && SameFile(fd, STDOUT_FILENO)) {
-    Complain(label +
-             ": the output is the input file; it was emptied before tavo-calc started (to update a log in "
-             "place, give --in-place, or -o FILE for another file)");
+    // ">" has emptied the log already; ">>" would add the log to itself
+    // while it is read.
+    struct stat log {};
+    const char* what = fstat(fd, &log) == 0 && log.st_size == 0
+                           ? "it was emptied before tavo-calc started"
+                           : "writing it would change the log while it is read";
+    Complain(label + ": the output is the input file; " + what +
+             " (to update a log in place, give --in-place, or -o FILE for another file)");
     return StatusUsage;
   }
 

@@ -49,12 +49,13 @@ constexpr Real AntipodalLimit = 2.15e-3L;
 constexpr Real AntipodalComplementTest = 2e-6L;
 
 // Thomas's bearings are more than 1 degree from the exact geodesic's only
-// where the arc misses the antipode by less than 0.02336 H rad (measured
-// on 20 million pairs within 4 degrees of antipodal, H = cos beta1 cos
-// beta2; outside that the error stays below 0.79 degree), or, within 30 m
-// of a pole, by less than 3.3e-14 rad (measured on 6 million pairs there),
-// where the double inputs of the reference blur the line.  Both bounds are
-// taken with a margin.
+// where the arc misses the antipode by less than 0.02336 H rad (H = cos
+// beta1 cos beta2; outside that the error stays below 0.79 degree), or,
+// within 30 m of a pole, by less than 3.3e-14 rad, where the double inputs
+// of the reference blur the line.  Measured on 20 million pairs within 4
+// degrees of antipodal and 6 million next to opposite poles; tavo_accuracy
+// repeats it on 3 million (834,549 of them more than 1 degree off, every
+// one in doubt).  Both bounds are taken with a margin.
 constexpr Real BearingDoubtLimit = 0.025L;
 constexpr Real BearingDoubtFloor = 1e-12L;
 

@@ -34,13 +34,14 @@
 //     3 million pairs over the entry forms' range): 12.8 m and 0.0029
 //     degree for lines up to 19000 km, 52 m and 0.023 degree up to
 //     19500 km, 0.99 km up to 19900 km.
-//   * Nearer the antipode the method itself degrades (3 million pairs
-//     within 4 degrees of antipodal): the distance is off by up to 29.4 km
-//     (29.43 km at (-1.4929842210478439, 115.18991096338658) to
-//     (1.5868717331225222, -64.730074674413629), found by a local search
+//   * Nearer the antipode the method itself degrades (4 million pairs
+//     within 4 degrees of antipodal, in two samples: 3 million with the
+//     survey's seed, 1 million with seed 7): the distance is off by up to
+//     29.44 km (at (-0.81927726721169088, 65.262011899011547) to
+//     (0.9132362351841052, -114.81799283997206), found by a local search
 //     from the worst of the sample), and the azimuths by more than 1 degree
 //     from 19862 km on, by more than 90 degrees from 19970 km on, up to
-//     173: where the corrected longitude difference Q + dl passes a half
+//     173.2: where the corrected longitude difference Q + dl passes a half
 //     turn, Thomas's azimuths swing to the other side of the meridian,
 //     while the exact line turns towards a pole.  Where they can be more
 //     than 1 degree off is told by BearingsInDoubt.

@@ -321,11 +321,16 @@ TEST_F(CalcCommand, WhereTheLogGoes) {
       ReadFile(dir_ / "err"),
       "tavo-calc: log.adi: the output is the input file; it was emptied before tavo-calc started (to update "
       "a log in place, give --in-place, or -o FILE for another file)\n");
-  // The same through standard input, and for a listing.
+  // The same through standard input, and for a listing, with ">>": the log
+  // is not empty, but would grow while it is read.
   WriteFile(path, log);
   raw = std::system((calc + "--adif --tsv <log.adi >>log.adi 2>err").c_str());
   EXPECT_EQ(WEXITSTATUS(raw), 2);
   EXPECT_EQ(ReadFile(path), log);
+  EXPECT_EQ(
+      ReadFile(dir_ / "err"),
+      "tavo-calc: standard input: the output is the input file; writing it would change the log while it "
+      "is read (to update a log in place, give --in-place, or -o FILE for another file)\n");
 
   // --in-place: the log rewritten, its mode kept, nothing on standard output.
   WriteFile(path, log);

@@ -51,8 +51,8 @@ void ComputeLine(const CalcPoint& from, const CalcPoint& to, bool exact, CalcLin
   } else if (exact) {
     ExactGeodesic(from.lat, from.lon, to.lat, to.lon, line.forward, line.reverse, line.km);
   } else {
-    InverseGeodesic(from.lat, from.lon, to.lat, to.lon, line.forward, line.reverse, line.km);
-    line.bearingsInDoubt = BearingsInDoubt(from.lat, from.lon, to.lat, to.lon);
+    InverseGeodesicWithDoubt(from.lat, from.lon, to.lat, to.lon, line.forward, line.reverse, line.km,
+                             line.bearingsInDoubt);
   }
   line.miles = line.km / KilometresPerMile;
   line.longPath = longPath;

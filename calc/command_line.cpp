@@ -352,7 +352,10 @@ bool ParseCommandLine(int argc, const char* const* argv, CalcOptions& options, s
     return Usage(error, "--size, --paper, --miles, --title, --no-borders and --grid go with --map");
   }
   if (!options.map.empty()) {
-    const bool png = MapFormatOfPath(options.map) == MapFormat::Png;
+    std::string why;
+    const MapFunctions* map = LoadMapModule(why);  // loaded when --map was read
+    if (map == nullptr) return Usage(error, why);
+    const bool png = map->formatOfPath(options.map) == MapFormat::Png;
     if (sizeGiven && !png) return Usage(error, "--size goes with a PNG map; an SVG or PDF map takes --paper");
     if (paperGiven && png) return Usage(error, "--paper goes with an SVG or PDF map; a PNG map takes --size");
     if (options.adif || options.tsv || options.replace) {

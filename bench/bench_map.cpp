@@ -27,7 +27,7 @@ void BM_MapPng1200(benchmark::State& state) {
     std::string out;
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1200, 1200);
     cairo_t* cr = cairo_create(surface);
-    DrawMap(cr, request, 1200);
+    DrawMap(cr, request, 1200, 1200);
     cairo_destroy(cr);
     cairo_surface_write_to_png_stream(surface, Append, &out);
     cairo_surface_destroy(surface);
@@ -40,13 +40,14 @@ BENCHMARK(BM_MapPng1200)->Unit(benchmark::kMillisecond);
 
 void BM_MapPdfA4(benchmark::State& state) {
   const MapRequest request = Fn31Request();
-  const double size = DefaultMapSize(MapFormat::Pdf);
+  double width = 0, height = 0;
+  PaperSize(MapPaper::A4, width, height);
   std::size_t bytes = 0;
   for (auto _ : state) {
     std::string out;
-    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(Append, &out, size, size);
+    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(Append, &out, width, height);
     cairo_t* cr = cairo_create(surface);
-    DrawMap(cr, request, size);
+    DrawMap(cr, request, width, height);
     cairo_destroy(cr);
     cairo_surface_finish(surface);
     cairo_surface_destroy(surface);

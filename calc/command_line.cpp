@@ -84,8 +84,10 @@ const char* const UsageText =
     "       tavo-calc [options] -\n"
     "       tavo-calc --adif [--home] [--replace] [--exact] [--in-place | -o OUT] [FILE|-]\n"
     "       tavo-calc --adif [--home] (--tsv | --stats) [--header] [-o OUT] [FILE|-]\n"
-    "       tavo-calc --map FILE [--size N] [--miles] [--title TEXT] FROM [TO ...]\n"
-    "       tavo-calc --map FILE --home [--size N] [--miles] [--title TEXT] [TO ...]\n"
+    "       tavo-calc --map FILE [--size N | --paper P] [--miles] [--grid] [--no-borders] [--title TEXT] "
+    "FROM [TO ...]\n"
+    "       tavo-calc --map FILE --home [--size N | --paper P] [--miles] [--grid] [--no-borders] [--title "
+    "TEXT] [TO ...]\n"
     "       tavo-calc --rotate [HOST[:PORT]] [--wait] [--long-path] FROM TO\n";
 
 const char* const HelpText =
@@ -138,11 +140,16 @@ const char* const HelpText =
     "              and its bearings (the exact geodesic)\n"
     "  --map FILE  draw an azimuthal equidistant map of the whole earth centred on\n"
     "              FROM (or the station, with --home), with a line, a dot and a\n"
-    "              label for each TO; FILE ends in .png, .svg or .pdf\n"
-    "  --size N    with --map: the width and height, in pixels for PNG (default\n"
-    "              1200), in points for SVG and PDF (default 595, A4's width)\n"
+    "              label for each TO; FILE ends in .png, .svg or .pdf; a TO may\n"
+    "              carry a name for its label, NAME=POINT (London=IO91wm)\n"
+    "  --size N    with a PNG map: its width and height in pixels (default 1200)\n"
+    "  --paper P   with an SVG or PDF map: the page, a4 (the default), letter, a3\n"
+    "              or a2, portrait\n"
     "  --miles     with --map: rings every 1,500 statute miles, labels in miles\n"
-    "  --title T   with --map: the title T instead of the centre's square and place\n"
+    "  --no-borders  with --map: no country borders\n"
+    "  --grid      with --map: the Maidenhead fields (20 by 10 degrees), lettered\n"
+    "  --title T   with --map: the title T above the centre's square and place; a\n"
+    "              newline in T breaks the line\n"
     "  --rotate [HOST[:PORT]]\n"
     "              turn the antenna rotator behind Hamlib's rotctld at HOST:PORT\n"
     "              (default localhost:4533) to the true bearing from FROM to TO,\n"
@@ -163,7 +170,8 @@ const char* const HelpText =
 bool ParseCommandLine(int argc, const char* const* argv, CalcOptions& options, std::string& error) {
   options = CalcOptions();
   bool help = false, version = false, optionsEnded = false;
-  bool sizeGiven = false, titleGiven = false, toleranceGiven = false, timeoutGiven = false;
+  bool sizeGiven = false, titleGiven = false, paperGiven = false, bordersGiven = false,
+       toleranceGiven = false, timeoutGiven = false;
   // The word right after a bare --rotate, which may be its HOST[:PORT].
   int rotateNext = -1;
   std::size_t rotatorWord = std::string::npos;
@@ -219,6 +227,7 @@ bool ParseCommandLine(int argc, const char* const* argv, CalcOptions& options, s
     if (OptionValue("--map", argc, argv, i, value, missing) ||
         OptionValue("--size", argc, argv, i, value, missing) ||
         OptionValue("--title", argc, argv, i, value, missing) ||
+        OptionValue("--paper", argc, argv, i, value, missing) ||
         OptionValue("--tolerance", argc, argv, i, value, missing) ||
         OptionValue("--timeout", argc, argv, i, value, missing)) {
       const std::string name(arg.substr(0, arg.find('=')));
@@ -237,7 +246,21 @@ bool ParseCommandLine(int argc, const char* const* argv, CalcOptions& options, s
         if (MapFormatOfPath(value) == MapFormat::None) {
           return Usage(error, "the map '" + value + "' must end in .png, .svg or .pdf");
         }
+        if (!options.map.empty()) return Usage(error, "one --map at a time");
         options.map = value;
+      } else if (name == "--paper") {
+        if (value == "a4") {
+          options.paper = MapPaper::A4;
+        } else if (value == "letter") {
+          options.paper = MapPaper::Letter;
+        } else if (value == "a3") {
+          options.paper = MapPaper::A3;
+        } else if (value == "a2") {
+          options.paper = MapPaper::A2;
+        } else {
+          return Usage(error, "--paper takes a4, letter, a3 or a2, not '" + value + "'");
+        }
+        paperGiven = true;
       } else if (name == "--size") {
         if (!ParseMapSize(value, options.mapSize)) {
           return Usage(error, "--size takes a whole number from 100 to 16384, not '" + value + "'");
@@ -251,6 +274,15 @@ bool ParseCommandLine(int argc, const char* const* argv, CalcOptions& options, s
     }
     if (arg == "--miles") {
       options.miles = true;
+      continue;
+    }
+    if (arg == "--no-borders") {
+      options.borders = false;
+      bordersGiven = true;
+      continue;
+    }
+    if (arg == "--grid") {
+      options.fields = true;
       continue;
     }
     if (arg.substr(0, 7) == "--adif=") {
@@ -311,10 +343,14 @@ bool ParseCommandLine(int argc, const char* const* argv, CalcOptions& options, s
   if (options.longPath && (options.adif || !options.map.empty())) {
     return Usage(error, "--long-path does not go with --adif (ANT_PATH gives each record's path) or --map");
   }
-  if (options.map.empty() && (sizeGiven || titleGiven || options.miles)) {
-    return Usage(error, "--size, --miles and --title go with --map");
+  if (options.map.empty() &&
+      (sizeGiven || titleGiven || paperGiven || bordersGiven || options.fields || options.miles)) {
+    return Usage(error, "--size, --paper, --miles, --title, --no-borders and --grid go with --map");
   }
   if (!options.map.empty()) {
+    const bool png = MapFormatOfPath(options.map) == MapFormat::Png;
+    if (sizeGiven && !png) return Usage(error, "--size goes with a PNG map; an SVG or PDF map takes --paper");
+    if (paperGiven && png) return Usage(error, "--paper goes with an SVG or PDF map; a PNG map takes --size");
     if (options.adif || options.tsv || options.replace) {
       return Usage(error, "--map does not go with --adif, --tsv, --header or --replace");
     }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "calc/point.h"
+#include "map/map.h"
 
 enum class CalcMode {
   Pair,     // FROM TO, or --home TO
@@ -32,10 +33,13 @@ struct CalcOptions {
   bool verbose = false;            // --verbose: --adif names each record skipped
   std::vector<std::string> words;  // the points, or the ADIF file
   // --map FILE and the options that go with it.
-  std::string map;     // the map's file; its extension names the format
-  double mapSize = 0;  // --size N; 0: the format's default
-  bool miles = false;  // --miles
-  std::string title;   // --title TEXT; empty: the default title
+  std::string map;                // the map's file; its extension names the format
+  double mapSize = 0;             // --size N; 0: the format's default
+  bool miles = false;             // --miles
+  std::string title;              // --title TEXT; empty: the default title
+  bool borders = true;            // --no-borders: none
+  bool fields = false;            // --grid: the Maidenhead fields
+  MapPaper paper = MapPaper::A4;  // --paper a4|letter|a3|a2, for SVG and PDF
   // --rotate [HOST[:PORT]] and the options that go with it.
   bool rotate = false;
   std::string rotator;   // HOST[:PORT] as given; empty: rotctld's default

@@ -219,6 +219,9 @@ int RunMap(const CalcOptions& options, const CalcPoint* home) {
   }
   request.size = options.mapSize;
   request.title = options.title;
+  request.paper = options.paper;
+  request.borders = options.borders;
+  request.fields = options.fields;
   request.path = options.map;
   const std::string failure = WriteMap(request);
   if (!failure.empty()) {

@@ -1,6 +1,8 @@
 #include "calc/map_request.h"
 
 #include "coords/degrees.h"
+#include "text/format.h"
+#include "text/word_message.h"
 
 namespace {
 
@@ -18,9 +20,15 @@ void MapPosition(const CalcPoint& point, double& lat, double& lon) {
 
 // The numbers are rounded as tavo-calc's own rows round them, so that the
 // map and the command never differ.
-std::string MapLabel(const CalcPoint&, const CalcPoint& to, const CalcLine& line, bool miles) {
-  return to.grid + "  " + FormatDistance(miles ? line.miles : line.km) + (miles ? " mi  " : " km  ") +
-         FormatBearing(line.forward) + DegreeSignUtf8;
+std::string MapLabelDetail(const CalcLine& line, bool miles) {
+  std::string bearing = FormatFixed(line.forward, 0, 0);
+  if (bearing == "360") bearing = "0";
+  return FormatFixed(miles ? line.miles : line.km, 0, 0) + (miles ? " mi  " : " km  ") + bearing +
+         DegreeSignUtf8;
+}
+
+std::string MapLabel(const std::string& name, const CalcLine& line, bool miles) {
+  return name + "  " + MapLabelDetail(line, miles);
 }
 
 bool BuildMapRequest(const std::vector<std::string>& words, const CalcPoint* home, bool exact, bool miles,
@@ -38,11 +46,23 @@ bool BuildMapRequest(const std::vector<std::string>& words, const CalcPoint* hom
     first = 1;
   }
   std::vector<CalcPoint> targets;
+  std::vector<std::string> names;
   for (std::size_t i = first; i < words.size(); ++i) {
     CalcPoint to;
     std::string why;
-    if (ParsePoint(words[i], to, why, squares)) {
+    std::string_view word = words[i], name;
+    const std::size_t equals = word.rfind('=');
+    if (equals != std::string_view::npos) {
+      name = word.substr(0, equals);
+      word = word.substr(equals + 1);
+      if (name.empty()) {
+        errors.push_back(WordMessage(words[i], "the name before '=' is empty"));
+        continue;
+      }
+    }
+    if (ParsePoint(word, to, why, squares)) {
       targets.push_back(to);
+      names.emplace_back(name.empty() ? to.grid : std::string(name));
     } else {
       errors.push_back(why);
     }
@@ -52,12 +72,14 @@ bool BuildMapRequest(const std::vector<std::string>& words, const CalcPoint* hom
   request.centreGrid = centre.grid;
   request.miles = miles;
   request.targets.clear();
-  for (const CalcPoint& to : targets) {
+  for (std::size_t i = 0; i < targets.size(); ++i) {
+    const CalcPoint& to = targets[i];
     CalcLine line;
     ComputeLine(centre, to, exact, line);
     MapTarget target;
     MapPosition(to, target.lat, target.lon);
-    target.label = MapLabel(centre, to, line, miles);
+    target.name = names[i];
+    target.detail = MapLabelDetail(line, miles);
     request.targets.push_back(target);
   }
   return true;

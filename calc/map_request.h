@@ -9,14 +9,19 @@
 #include "calc/output.h"
 #include "map/map.h"
 
-// A target's label: its grid square, the distance in km (in statute miles
-// with miles) and the true bearing, rounded as tavo-calc prints them:
-// "JO01aa  5458.763 km  52.82°".
-std::string MapLabel(const CalcPoint& from, const CalcPoint& to, const CalcLine& line, bool miles);
+// A target's label as a wall map wants it: the name (the target's grid
+// square unless it was given one), the distance in whole km (whole statute
+// miles with miles) and the true bearing in whole degrees, each rounded to
+// nearest as FormatFixed rounds, a bearing that rounds to 360 shown as 0:
+// "JO01aa  5459 km  53°".
+std::string MapLabel(const std::string& name, const CalcLine& line, bool miles);
+// The label without the name: "5459 km  53°".
+std::string MapLabelDetail(const CalcLine& line, bool miles);
 
 // The map's centre and targets from the points: words[0] is FROM unless
 // home is given (without it, no words at all is an error), the rest are the
-// TOs.  The lines are Thomas's, or with exact the exact geodesic.  False
+// TOs.  A TO may carry a name, NAME=POINT (London=IO91wm): the name is
+// everything before the last "=", and must not be empty.  The lines are Thomas's, or with exact the exact geodesic.  False
 // when any word cannot be read, with one message for each such word in
 // errors (ParsePoint's).
 bool BuildMapRequest(const std::vector<std::string>& words, const CalcPoint* home, bool exact, bool miles,

@@ -1,7 +1,6 @@
 #include "calc/output.h"
 
 #include <cmath>
-#include <initializer_list>
 
 #include "coords/degrees.h"
 #include "text/format.h"
@@ -44,17 +43,6 @@ std::string FormatDMS(Degrees value, bool isLat) {
   return text;
 }
 
-// The fields joined by tabs, and the line end.
-void AppendRow(std::string& out, std::initializer_list<std::string> fields) {
-  bool first = true;
-  for (const std::string& field : fields) {
-    if (!first) out += '\t';
-    out += field;
-    first = false;
-  }
-  out += '\n';
-}
-
 }  // namespace
 
 void ComputeLine(const CalcPoint& from, const CalcPoint& to, bool exact, CalcLine& line, bool longPath) {
@@ -63,16 +51,27 @@ void ComputeLine(const CalcPoint& from, const CalcPoint& to, bool exact, CalcLin
   } else if (exact) {
     ExactGeodesic(from.lat, from.lon, to.lat, to.lon, line.forward, line.reverse, line.km);
   } else {
-    InverseGeodesic(from.lat, from.lon, to.lat, to.lon, line.forward, line.reverse, line.km);
-    line.bearingsInDoubt = BearingsInDoubt(from.lat, from.lon, to.lat, to.lon);
+    InverseGeodesicWithDoubt(from.lat, from.lon, to.lat, to.lon, line.forward, line.reverse, line.km,
+                             line.bearingsInDoubt);
   }
   line.miles = line.km / KilometresPerMile;
   line.longPath = longPath;
 }
 
+namespace {
+
+// FormatCoordinate's text appended to out.
+void AppendCoordinate(std::string& out, Degrees value) {
+  const std::size_t start = out.size();
+  AppendFixed(out, value, 0, CoordinateDecimals);
+  if (out[start] == '-' && out.find_first_not_of("-0.", start) == std::string::npos) out.erase(start, 1);
+}
+
+}  // namespace
+
 std::string FormatCoordinate(Degrees value) {
-  std::string text = FormatFixed(value, 0, CoordinateDecimals);
-  if (text[0] == '-' && text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);
+  std::string text;
+  AppendCoordinate(text, value);
   return text;
 }
 
@@ -80,13 +79,29 @@ std::string FormatDistance(long double value) { return FormatFixed(value, 0, Dis
 
 std::string FormatBearing(long double bearing) { return FormatFixed(bearing, 0, BearingDecimals); }
 
+// The rows are written straight into out, with no text of their own.
 void AppendPairRow(std::string& out, const CalcPoint& from, const CalcPoint& to, const CalcLine& line) {
-  AppendRow(out, {from.grid, to.grid, FormatDistance(line.km), FormatDistance(line.miles),
-                  FormatBearing(line.forward), FormatBearing(line.reverse)});
+  out += from.grid;
+  out += '\t';
+  out += to.grid;
+  out += '\t';
+  AppendFixed(out, line.km, 0, DistanceDecimals);
+  out += '\t';
+  AppendFixed(out, line.miles, 0, DistanceDecimals);
+  out += '\t';
+  AppendFixed(out, line.forward, 0, BearingDecimals);
+  out += '\t';
+  AppendFixed(out, line.reverse, 0, BearingDecimals);
+  out += '\n';
 }
 
 void AppendPointRow(std::string& out, const CalcPoint& point) {
-  AppendRow(out, {point.grid, FormatCoordinate(point.lat), FormatCoordinate(point.lon)});
+  out += point.grid;
+  out += '\t';
+  AppendCoordinate(out, point.lat);
+  out += '\t';
+  AppendCoordinate(out, point.lon);
+  out += '\n';
 }
 
 void AppendPairReport(std::string& out, const CalcPoint& from, const CalcPoint& to, const CalcLine& line) {

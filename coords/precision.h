@@ -13,9 +13,9 @@
 // computes them in quadruple precision (measured on 3000 random arguments
 // in [-2, 2): at most 1.04 units in the last place for the sine, 1.00 for
 // the cosine, 0.79 for atan, 1.22 for atan2, and the square root correctly
-// rounded; one unit there is 1e-34 relative, 2^49 times finer than x87's),
-// and FormatFixed's digits from emcc's full printf (-sPRINTF_LONG_DOUBLE;
-// the default one prints a long double as a double).
+// rounded; one unit there is 1e-34 relative, 2^49 times finer than x87's);
+// FormatFixed reads its digits from the quadruple format's bits, as on
+// arm64 (text/format.cpp).
 //
 // Two implementations, chosen at compile time:
 //   * x87 (x86 with the 64-bit significand): the fsincos and fpatan

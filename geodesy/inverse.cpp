@@ -392,19 +392,18 @@ long double Tangent(long double x) {
   return s / c;
 }
 
-bool BearingsInDoubt(Degrees lat1, Degrees lon1, Degrees lat2, Degrees lon2) {
-  if (fabsl(lat1) > 90) NormalizePoint(lat1, lon1);
-  if (fabsl(lat2) > 90) NormalizePoint(lat2, lon2);
-  Pair p;
-  ReducedLatitudes(lat1 * RadiansPerDegree, lat2 * RadiansPerDegree, p);
-  Arc(lon2 * RadiansPerDegree - lon1 * RadiansPerDegree, p);
+namespace {
+
+// BearingsInDoubt's test on the pair's reduced latitudes and arc.
+bool InDoubt(const Pair& p) {
   if (p.L == 0) return false;
   const Real gap = AntipodalGap(p, ArcComplement(p));
   return gap < BearingDoubtLimit * p.H || gap < BearingDoubtFloor;
 }
 
-void InverseGeodesic(Degrees lat1, Degrees lon1, Degrees lat2, Degrees lon2, long double& forwardAzimuth,
-                     long double& reverseAzimuth, long double& distanceKm) {
+// InverseGeodesic, and with inDoubt set BearingsInDoubt from the same steps.
+void Inverse(Degrees lat1, Degrees lon1, Degrees lat2, Degrees lon2, long double& forwardAzimuth,
+             long double& reverseAzimuth, long double& distanceKm, bool* inDoubt) {
   // A latitude beyond a pole continues over it; points within +-90 stay as
   // they are, bit for bit.
   if (fabsl(lat1) > 90) NormalizePoint(lat1, lon1);
@@ -414,6 +413,7 @@ void InverseGeodesic(Degrees lat1, Degrees lon1, Degrees lat2, Degrees lon2, lon
   Pair p;
   ReducedLatitudes(lat1 * RadiansPerDegree, lat2 * RadiansPerDegree, p);
   Arc(lon2 * RadiansPerDegree - lon1 * RadiansPerDegree, p);
+  if (inDoubt != nullptr) *inDoubt = InDoubt(p);
   const bool halfTurn = fabsl(lon2 - lon1) == 180;
   if (p.L < SamePointArcLimit && (p.L == 0 || SamePoint(lat1, lon1, lat2, lon2))) {
     // The same point: a pole under two longitudes, or a longitude a whole
@@ -425,4 +425,26 @@ void InverseGeodesic(Degrees lat1, Degrees lon1, Degrees lat2, Degrees lon2, lon
     distanceKm =
         AtMostHalfMeridian(SeriesLine(p, 1 - p.L, f, halfTurn, lat1, forwardAzimuth, reverseAzimuth));
   }
+}
+
+}  // namespace
+
+bool BearingsInDoubt(Degrees lat1, Degrees lon1, Degrees lat2, Degrees lon2) {
+  if (fabsl(lat1) > 90) NormalizePoint(lat1, lon1);
+  if (fabsl(lat2) > 90) NormalizePoint(lat2, lon2);
+  Pair p;
+  ReducedLatitudes(lat1 * RadiansPerDegree, lat2 * RadiansPerDegree, p);
+  Arc(lon2 * RadiansPerDegree - lon1 * RadiansPerDegree, p);
+  return InDoubt(p);
+}
+
+void InverseGeodesic(Degrees lat1, Degrees lon1, Degrees lat2, Degrees lon2, long double& forwardAzimuth,
+                     long double& reverseAzimuth, long double& distanceKm) {
+  Inverse(lat1, lon1, lat2, lon2, forwardAzimuth, reverseAzimuth, distanceKm, nullptr);
+}
+
+void InverseGeodesicWithDoubt(Degrees lat1, Degrees lon1, Degrees lat2, Degrees lon2,
+                              long double& forwardAzimuth, long double& reverseAzimuth,
+                              long double& distanceKm, bool& bearingsInDoubt) {
+  Inverse(lat1, lon1, lat2, lon2, forwardAzimuth, reverseAzimuth, distanceKm, &bearingsInDoubt);
 }

@@ -120,4 +120,11 @@ void InverseGeodesic(Degrees lat1, Degrees lon1, Degrees lat2, Degrees lon2, lon
 // identical points.
 bool BearingsInDoubt(Degrees lat1, Degrees lon1, Degrees lat2, Degrees lon2);
 
+// InverseGeodesic and BearingsInDoubt of one pair in one call: the steps
+// they share (the reduced latitudes and the arc) are taken once.  The
+// results are those of the two calls, bit for bit.
+void InverseGeodesicWithDoubt(Degrees lat1, Degrees lon1, Degrees lat2, Degrees lon2,
+                              long double& forwardAzimuth, long double& reverseAzimuth,
+                              long double& distanceKm, bool& bearingsInDoubt);
+
 long double Tangent(long double x);

@@ -1,21 +1,180 @@
 #include "map/labels.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+namespace {
+
+// What a label must keep clear of, indexed by a uniform grid of cells so
+// that a place is checked against its neighbours only: a thousand labels
+// among a thousand dots stay a few milliseconds.
+class Obstacles {
+ public:
+  Obstacles(const Box& page, double cell) : page_(page), cell_(cell) {
+    columns_ = std::max(1, static_cast<int>(std::ceil((page.x1 - page.x0) / cell)));
+    rows_ = std::max(1, static_cast<int>(std::ceil((page.y1 - page.y0) / cell)));
+    cells_.resize(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_));
+  }
+
+  void AddBox(const Box& b) { Add(Item{b, Kind::Box}); }
+  void AddDot(const Box& b) { Add(Item{b, Kind::Dot}); }
+  void AddSegment(double x0, double y0, double x1, double y1) {
+    Add(Item{Box{x0, y0, x1, y1}, Kind::Segment});
+  }
+
+  // Whether the box shares area with a box or is crossed by a segment.
+  bool HitsBox(const Box& b) const {
+    bool hit = false;
+    Visit(b, [&](const Item& item) {
+      hit = item.kind == Kind::Segment
+                ? SegmentCrossesBox(item.box.x0, item.box.y0, item.box.x1, item.box.y1, b)
+                : b.Overlap(item.box) > 0;
+      return hit;
+    });
+    return hit;
+  }
+  // Whether the segment crosses a box: a thin line may cross a dot and
+  // another line, never a text.
+  bool HitsSegment(double x0, double y0, double x1, double y1) const {
+    const Box bounds{std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)};
+    bool hit = false;
+    Visit(bounds, [&](const Item& item) {
+      hit = item.kind == Kind::Box && SegmentCrossesBox(x0, y0, x1, y1, item.box);
+      return hit;
+    });
+    return hit;
+  }
+
+ private:
+  enum class Kind { Box, Dot, Segment };
+  struct Item {
+    Box box;  // a box, or a segment from (x0, y0) to (x1, y1)
+    Kind kind;
+  };
+
+  static Box Bounds(const Item& item) {
+    const Box& b = item.box;
+    return Box{std::min(b.x0, b.x1), std::min(b.y0, b.y1), std::max(b.x0, b.x1), std::max(b.y0, b.y1)};
+  }
+  int Column(double x) const {
+    return std::clamp(static_cast<int>(std::floor((x - page_.x0) / cell_)), 0, columns_ - 1);
+  }
+  int Row(double y) const {
+    return std::clamp(static_cast<int>(std::floor((y - page_.y0) / cell_)), 0, rows_ - 1);
+  }
+  void Add(const Item& item) {
+    const Box b = Bounds(item);
+    const std::size_t index = items_.size();
+    items_.push_back(item);
+    for (int r = Row(b.y0); r <= Row(b.y1); ++r) {
+      for (int c = Column(b.x0); c <= Column(b.x1); ++c) Cell(r, c).push_back(index);
+    }
+  }
+  std::vector<std::size_t>& Cell(int r, int c) {
+    return cells_[static_cast<std::size_t>(r) * static_cast<std::size_t>(columns_) +
+                  static_cast<std::size_t>(c)];
+  }
+  const std::vector<std::size_t>& Cell(int r, int c) const {
+    return cells_[static_cast<std::size_t>(r) * static_cast<std::size_t>(columns_) +
+                  static_cast<std::size_t>(c)];
+  }
+  // Calls hit(item) for the items of every cell the box touches until it
+  // returns true.
+  template <typename Hit>
+  void Visit(const Box& b, Hit hit) const {
+    for (int r = Row(b.y0); r <= Row(b.y1); ++r) {
+      for (int c = Column(b.x0); c <= Column(b.x1); ++c) {
+        for (std::size_t index : Cell(r, c)) {
+          if (hit(items_[index])) return;
+        }
+      }
+    }
+  }
+
+  Box page_;
+  double cell_;
+  int columns_ = 1, rows_ = 1;
+  std::vector<Item> items_;
+  std::vector<std::vector<std::size_t>> cells_;
+};
+
+bool Within(const Box& b, const Box& page) {
+  return b.x0 >= page.x0 && b.y0 >= page.y0 && b.x1 <= page.x1 && b.y1 <= page.y1;
+}
+
+// The box of width w and height h whose nearest point to the dot is the
+// anchor (ax, ay), seen from the dot in the direction (dx, dy).
+Box BoxFromAnchor(double ax, double ay, double dx, double dy, double w, double h) {
+  // Directions within about 22 degrees of an axis centre the box on it.
+  constexpr double Side = 0.38;
+  const double x0 = dx > Side ? ax : dx < -Side ? ax - w : ax - w / 2;
+  const double y0 = dy > Side ? ay : dy < -Side ? ay - h : ay - h / 2;
+  return Box{x0, y0, x0 + w, y0 + h};
+}
+
+}  // namespace
 
 double Box::Overlap(const Box& o) const {
   const double w = std::min(x1, o.x1) - std::max(x0, o.x0), h = std::min(y1, o.y1) - std::max(y0, o.y0);
   return w > 0 && h > 0 ? w * h : 0;
 }
 
-std::vector<Box> PlaceLabels(const std::vector<LabelSpec>& labels, double gap, double dotRadius, double page,
-                             std::vector<Box> taken) {
-  std::vector<Box> dots;
-  for (const LabelSpec& l : labels)
-    dots.push_back(Box{l.x - dotRadius, l.y - dotRadius, l.x + dotRadius, l.y + dotRadius});
-  std::vector<Box> placed;
+bool SegmentCrossesBox(double x0, double y0, double x1, double y1, const Box& box) {
+  // Liang-Barsky clipping against the open box: the part of the segment
+  // inside, if any, must have a length.
+  double t0 = 0, t1 = 1;
+  const double dx = x1 - x0, dy = y1 - y0;
+  const double p[] = {-dx, dx, -dy, dy};
+  const double q[] = {x0 - box.x0, box.x1 - x0, y0 - box.y0, box.y1 - y0};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] <= 0) return false;  // parallel to the edge and outside or on it
+      continue;
+    }
+    const double t = q[i] / p[i];
+    if (p[i] < 0) {
+      t0 = std::max(t0, t);
+    } else {
+      t1 = std::min(t1, t);
+    }
+  }
+  if (t1 <= t0) return false;
+  // Inside for a length: strictly inside in both directions somewhere.
+  const double tm = (t0 + t1) / 2;
+  const double mx = x0 + tm * dx, my = y0 + tm * dy;
+  return mx > box.x0 && mx < box.x1 && my > box.y0 && my < box.y1;
+}
+
+bool BoxTouchesRim(const Box& box, const Rim& rim) {
+  if (rim.radius <= 0) return false;
+  // The nearest and farthest points of the box from the circle's centre.
+  const double nx = std::clamp(rim.cx, box.x0, box.x1) - rim.cx;
+  const double ny = std::clamp(rim.cy, box.y0, box.y1) - rim.cy;
+  const double fx = std::max(std::fabs(box.x0 - rim.cx), std::fabs(box.x1 - rim.cx));
+  const double fy = std::max(std::fabs(box.y0 - rim.cy), std::fabs(box.y1 - rim.cy));
+  const double nearest = std::hypot(nx, ny), farthest = std::hypot(fx, fy);
+  return nearest < rim.radius + rim.halfWidth && farthest > rim.radius - rim.halfWidth;
+}
+
+std::vector<PlacedLabel> PlaceLabels(const std::vector<LabelSpec>& labels, const LabelArea& area,
+                                     const std::vector<Box>& obstacles, const std::vector<Box>& dots) {
+  double tallest = 1;
+  for (const LabelSpec& l : labels) tallest = std::max(tallest, l.height);
+  Obstacles taken(area.page, 4 * tallest);
+  for (const Box& b : obstacles) taken.AddBox(b);
+  for (const Box& b : dots) taken.AddDot(b);
+
+  // The 16 leader directions: the axes and diagonals first, then between.
+  std::vector<double> directions;
+  for (int k = 0; k < 8; ++k) directions.push_back(k * 45.0);
+  for (int k = 0; k < 8; ++k) directions.push_back(22.5 + k * 45.0);
+
+  std::vector<PlacedLabel> placed;
+  placed.reserve(labels.size());
   for (const LabelSpec& l : labels) {
-    const double x = l.x, y = l.y, w = l.width, h = l.height;
-    const Box candidates[] = {
+    const double x = l.x, y = l.y, w = l.width, h = l.height, gap = area.gap;
+    const Box beside[] = {
         {x + gap, y - h / 2, x + gap + w, y + h / 2},  // right
         {x - gap - w, y - h / 2, x - gap, y + h / 2},  // left
         {x - w / 2, y - gap - h, x + w / 2, y - gap},  // above
@@ -25,22 +184,47 @@ std::vector<Box> PlaceLabels(const std::vector<LabelSpec>& labels, double gap, d
         {x + gap, y + gap, x + gap + w, y + gap + h},  // below right
         {x - gap - w, y + gap, x - gap, y + gap + h},  // below left
     };
-    Box best = candidates[0];
-    double bestOverlap = -1;
-    for (const Box& c : candidates) {
-      double overlap = (std::max(0.0, -c.x0) + std::max(0.0, c.x1 - page) + std::max(0.0, -c.y0) +
-                        std::max(0.0, c.y1 - page)) *
-                       h;
-      for (const Box& t : taken) overlap += c.Overlap(t);
-      for (const Box& d : dots) overlap += c.Overlap(d);
-      if (bestOverlap < 0 || overlap < bestOverlap) {
-        best = c;
-        bestOverlap = overlap;
-      }
-      if (overlap == 0) break;
+    PlacedLabel result;
+    result.box = beside[0];
+    if (w <= 0 || h <= 0) {
+      result.place = LabelPlace::Beside;
+      placed.push_back(result);
+      continue;
     }
-    taken.push_back(best);
-    placed.push_back(best);
+    auto free = [&](const Box& b) {
+      return Within(b, area.page) && !BoxTouchesRim(b, area.rim) && !taken.HitsBox(b);
+    };
+    for (const Box& b : beside) {
+      if (free(b)) {
+        result.box = b;
+        result.place = LabelPlace::Beside;
+        break;
+      }
+    }
+    for (int k = 1; k <= area.leaderSteps && result.place == LabelPlace::Dropped; ++k) {
+      const double reach = gap + k * area.leaderStep;
+      for (double degrees : directions) {
+        const double dx = std::cos(degrees * 0.017453292519943295),
+                     dy = std::sin(degrees * 0.017453292519943295);
+        const double ax = x + reach * dx, ay = y + reach * dy;
+        const Box b = BoxFromAnchor(ax, ay, dx, dy, w, h);
+        const double sx = x + 1.5 * area.dotRadius * dx, sy = y + 1.5 * area.dotRadius * dy;
+        if (!free(b) || taken.HitsSegment(sx, sy, ax, ay)) continue;
+        result.box = b;
+        result.place = LabelPlace::Leader;
+        result.lineX0 = sx;
+        result.lineY0 = sy;
+        result.lineX1 = ax;
+        result.lineY1 = ay;
+        break;
+      }
+    }
+    if (result.place != LabelPlace::Dropped) {
+      taken.AddBox(result.box);
+      if (result.place == LabelPlace::Leader)
+        taken.AddSegment(result.lineX0, result.lineY0, result.lineX1, result.lineY1);
+    }
+    placed.push_back(result);
   }
   return placed;
 }

@@ -1,15 +1,28 @@
-// Placing the labels of the map's targets so that they keep clear of each
-// other, of the dots and of the grid's own labels.
+// Placing the labels of the map's targets so that none of them ever
+// overlaps another, a dot, the rim, the grid's own labels or the page's
+// edge: a label that finds no room beside its dot moves out along a short
+// leader line, and one that finds no room there either is dropped.
 //
-// PlaceLabels(labels, gap, dotRadius, page, taken)
-//   For each label in order, the first of eight places round its dot (right,
-//   left, above, below, then the four corners; `gap` from the dot) that
-//   overlaps no box in `taken`, no label placed before it, no dot (a square
-//   of dotRadius about each) and stays within the page (0..page on both
-//   axes); when every place overlaps something, the one that overlaps least
-//   (area, with each unit of length off the page counting as the label's
-//   height).  Returns one box per label, in device units (y downwards).  A
-//   label of zero width still gets a box.
+// PlaceLabels(labels, area, obstacles, dots)
+//   For each label in order (the first has the first choice), the first
+//   place that is free:
+//   * beside its dot: right, left, above, below, then the four corners,
+//     area.gap from the dot;
+//   * else at the end of a leader line: the label's nearest edge at
+//     area.gap + k * area.leaderStep from the dot (k = 1 .. leaderSteps),
+//     in 16 directions, the line from the dot's edge (1.5 dotRadius out)
+//     to the label crossing
+//     no label, obstacle or other leader;
+//   * else nowhere: LabelPlace::Dropped.
+//   A place is free when the box lies within area.page, shares no area with
+//   an obstacle (the grid's labels, the title), with a label
+//   placed before it or with a leader line, and with no box of dots
+//   (every target's, labelled or not), and keeps clear of the rim: the
+//   circle of radius rim.radius about (rim.cx, rim.cy), halfWidth either
+//   side (a rim of radius 0 is no rim).
+//   Returns one PlacedLabel per label, in order.  A label of zero width or
+//   height is placed where its first place would be, taking no room.
+//   Boxes are in device units, y downwards.
 #pragma once
 
 #include <vector>
@@ -25,5 +38,33 @@ struct LabelSpec {
   double width = 0, height = 0;  // the text
 };
 
-std::vector<Box> PlaceLabels(const std::vector<LabelSpec>& labels, double gap, double dotRadius, double page,
-                             std::vector<Box> taken);
+struct Rim {
+  double cx = 0, cy = 0, radius = 0, halfWidth = 0;
+};
+
+struct LabelArea {
+  Box page;
+  Rim rim;
+  double dotRadius = 0;   // a leader line starts this far out from the dot
+  double gap = 0;         // between a dot and its label beside it
+  double leaderStep = 0;  // how much farther each round of leader places lies
+  int leaderSteps = 0;    // rounds of leader places; 0: none
+};
+
+enum class LabelPlace { Beside, Leader, Dropped };
+
+struct PlacedLabel {
+  Box box;
+  LabelPlace place = LabelPlace::Dropped;
+  // With a leader: the line from the dot's edge to the label.
+  double lineX0 = 0, lineY0 = 0, lineX1 = 0, lineY1 = 0;
+};
+
+// Whether a segment passes through the inside of a box (touching its edge
+// is not crossing it).
+bool SegmentCrossesBox(double x0, double y0, double x1, double y1, const Box& box);
+// Whether a box comes within halfWidth of the rim's circle.
+bool BoxTouchesRim(const Box& box, const Rim& rim);
+
+std::vector<PlacedLabel> PlaceLabels(const std::vector<LabelSpec>& labels, const LabelArea& area,
+                                     const std::vector<Box>& obstacles, const std::vector<Box>& dots);

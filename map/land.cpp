@@ -9,7 +9,29 @@ const int LandData[] = {
 #include "map/data/land-110m.inc"
 };
 
+// The layout is given in map/data/make_borders.mjs.
+const int BorderData[] = {
+#include "map/data/borders-110m.inc"
+};
+
 constexpr double DataUnitDegrees = 1e-4;
+
+std::vector<std::vector<GeoPoint>> ReadBorders() {
+  std::vector<std::vector<GeoPoint>> lines;
+  std::size_t at = 0;
+  const int lineCount = BorderData[at++];
+  for (int l = 0; l < lineCount; ++l) {
+    std::vector<GeoPoint> line;
+    const int vertexCount = BorderData[at++];
+    for (int v = 0; v < vertexCount; ++v) {
+      const double lon = BorderData[at++] * DataUnitDegrees;
+      const double lat = BorderData[at++] * DataUnitDegrees;
+      line.push_back(GeoPoint{lat, lon});
+    }
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
 
 std::vector<LandPolygon> ReadLand() {
   std::vector<LandPolygon> polygons;
@@ -38,6 +60,11 @@ std::vector<LandPolygon> ReadLand() {
 const std::vector<LandPolygon>& LandPolygons() {
   static const std::vector<LandPolygon> polygons = ReadLand();
   return polygons;
+}
+
+const std::vector<std::vector<GeoPoint>>& BorderLines() {
+  static const std::vector<std::vector<GeoPoint>> lines = ReadBorders();
+  return lines;
 }
 
 int LandVertexCount() {

@@ -1,5 +1,6 @@
-// The coastlines of the map: Natural Earth's 1:110m land polygons (public
-// domain), compiled into the program from map/data/land-110m.inc.
+// The coastlines and borders of the map: Natural Earth's 1:110m land
+// polygons and admin-0 country borders (public domain), compiled into the
+// program from map/data/land-110m.inc and map/data/borders-110m.inc.
 #pragma once
 
 #include <vector>
@@ -18,3 +19,8 @@ const std::vector<LandPolygon>& LandPolygons();
 // The number of distinct vertices of all rings (the repeated closing vertex
 // of each ring not counted).
 int LandVertexCount();
+
+// Every land border between two countries, an open line each (the
+// coastlines are the land's), read from the compiled data on the first
+// call.
+const std::vector<std::vector<GeoPoint>>& BorderLines();

@@ -7,7 +7,8 @@
 //   extension, ".PNG.bak", a bare ".png").
 //
 // DefaultMapSize(format): 1200 (pixels) for PNG; the width of A4 paper in
-//   points, 595.28, for SVG and PDF.  None: 0.
+//   points, 595.28, for SVG and PDF (whose page is request.paper's).
+//   None: 0.
 //
 // WriteMap(request): draws the map and writes it to request.path.  Returns
 //   the empty text on success, otherwise a one-line message that names the
@@ -22,21 +23,33 @@
 //   partial file behind; the new map keeps the old one's permission bits
 //   (and owner, for root), and a read-only map, or a link to one, is
 //   refused ("Permission denied").
-//   * size <= 0 takes DefaultMapSize; a size below MinimumMapSize is raised
-//     to it and one above MaximumMapSize lowered to it (the caller is
-//     expected to refuse both); a PNG's size is rounded to whole pixels.
+//   * a PNG is a square of request.size pixels: size <= 0 takes
+//     DefaultMapSize; a size below MinimumMapSize is raised to it and one
+//     above MaximumMapSize lowered to it (the caller is expected to refuse
+//     both); it is rounded to whole pixels.  An SVG or a PDF is a page of
+//     request.paper, portrait (size is not used), the map centred with the
+//     title above and the scale and credits below.
 //   * the centre and targets must have latitudes within +-90.  A target at
 //     the centre is drawn there without a line.
 //   * an empty title takes the default: centreGrid and the centre's
-//     latitude and longitude ("FN31pr  41.7292°N 72.7083°W").
-//   * a title wider than the map is set smaller to fit; bytes of the title
-//     or the labels that are not well-formed UTF-8 are drawn as "?".
+//     latitude and longitude ("FN31pr  41.7292°N 72.7083°W"); a title of
+//     the user's puts those on the line under it.  A newline in the title
+//     breaks the line.
+//   * a title wider than the map, or taller than its band, is set smaller
+//     to fit; bytes of the title or the labels that are not well-formed
+//     UTF-8 are drawn as "?".
+//   * the targets' labels never overlap (labels.h); a point given twice is
+//     drawn once, with its first label.  drawing, when not null, gets what
+//     was drawn (MapDrawing).
 //   * an unknown extension gives a message (the caller is expected to have
 //     refused it with MapFormatOfPath first).
 //
-// DrawMap(cr, request, size): the one drawing routine behind every format,
-// on a cairo context of size x size units; exposed for tests and
-// benchmarks.
+// PaperSize(paper, width, height): the page in points (A4 595.28 x 841.89).
+//
+// DrawMap(cr, request, width, height, drawing): the one drawing routine
+// behind every format, on a cairo context of width x height units (a square
+// for PNG, the paper for SVG and PDF); what it drew goes to drawing when
+// that is not null.  Exposed for tests and benchmarks.
 #pragma once
 
 #include <string>
@@ -48,18 +61,45 @@
 struct MapTarget {
   double lat = 0;  // degrees, north positive
   double lon = 0;  // degrees, EAST positive
-  std::string label;
+  // The label: the name (any script), then the detail after two blanks.
+  // The name is set apart for the bidirectional algorithm, so that a name
+  // in Hebrew or Arabic keeps the numbers after it on its right.  An empty
+  // name: a dot without a label.
+  std::string name;
+  std::string detail;
 };
+
+// The paper of a PDF or SVG map, portrait.
+enum class MapPaper { A4, Letter, A3, A2 };
 
 struct MapRequest {
   double centreLat = 0;    // degrees, north positive
   double centreLon = 0;    // degrees, EAST positive
   std::string centreGrid;  // the centre's grid square as shown, for the title
   std::vector<MapTarget> targets;
-  double size = 0;
-  bool miles = false;  // rings in statute miles instead of kilometres
-  std::string title;   // replaces the default title when not empty
+  double size = 0;                // PNG: pixels square; 0: the default
+  MapPaper paper = MapPaper::A4;  // SVG and PDF
+  bool miles = false;             // rings in statute miles instead of kilometres
+  bool borders = true;            // the countries' borders
+  bool fields = false;            // the Maidenhead fields (20 by 10 degrees), lettered
+  std::string title;              // replaces the default title when not empty
   std::string path;
+};
+
+// What a drawing put on the page, for the SVG's text layer, the tests and
+// the command's summary.
+enum class MapTextKind { Title, Subtitle, RingLabel, SpokeLabel, FieldLabel, TargetLabel, Footer };
+struct MapText {
+  MapTextKind kind;
+  std::string text;
+  double x0, y0, x1, y1;  // the text's box, device units, y downwards
+  double baseline;        // of its first line
+  double fontSize;
+};
+struct MapDrawing {
+  std::vector<MapText> texts;
+  int labelsDropped = 0;  // labels there was no room for
+  int dots = 0;           // distinct targets drawn
 };
 
 enum class MapFormat { None, Png, Svg, Pdf };
@@ -71,5 +111,7 @@ constexpr double MaximumMapSize = 16384;
 
 MapFormat MapFormatOfPath(std::string_view path);
 double DefaultMapSize(MapFormat format);
-std::string WriteMap(const MapRequest& request);
-void DrawMap(cairo_t* cr, const MapRequest& request, double size);
+std::string WriteMap(const MapRequest& request, MapDrawing* drawing = nullptr);
+void PaperSize(MapPaper paper, double& width, double& height);
+void DrawMap(cairo_t* cr, const MapRequest& request, double width, double height,
+             MapDrawing* drawing = nullptr);

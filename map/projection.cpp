@@ -92,7 +92,9 @@ class RingTracer {
  public:
   explicit RingTracer(const Projector& projector) : projector_(projector) {}
 
-  void Trace(const std::vector<GeoPoint>& ring, std::vector<Run>& runs) {
+  // closed: the line is a ring (its last vertex repeats its first), so the
+  // run it ends with goes on into the run it began with.
+  void Trace(const std::vector<GeoPoint>& ring, std::vector<Run>& runs, bool closed = true) {
     runs_.clear();
     if (ring.size() < 2) return;
     Sample previous = projector_.FromGeo(ring[0]);
@@ -104,7 +106,7 @@ class RingTracer {
     }
     // A ring that never touched the cap is one closed run; otherwise the
     // open run at the end continues into the run the ring started with.
-    if (runs_.size() > 1 && !runs_.front().entered && !runs_.back().left) {
+    if (closed && runs_.size() > 1 && !runs_.front().entered && !runs_.back().left) {
       Run& last = runs_.back();
       last.points.insert(last.points.end(), runs_.front().points.begin() + 1, runs_.front().points.end());
       last.left = runs_.front().left;
@@ -278,5 +280,15 @@ void ProjectPolygon(GeoPoint centre, const std::vector<std::vector<GeoPoint>>& r
     PlanePath circle;
     AppendCircle(circle, FullCircle, 0);
     out.fill.push_back(std::move(circle));
+  }
+}
+
+void ProjectLine(GeoPoint centre, const std::vector<GeoPoint>& line, std::vector<PlanePath>& out) {
+  const Projector projector(centre);
+  RingTracer tracer(projector);
+  std::vector<Run> runs;
+  tracer.Trace(line, runs, false);
+  for (Run& run : runs) {
+    if (run.points.size() >= 2) out.push_back(std::move(run.points));
   }
 }

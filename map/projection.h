@@ -76,6 +76,14 @@ PlanePoint PlaneAtAzimuth(double azimuth, double rho);
 
 void ProjectPolygon(GeoPoint centre, const std::vector<std::vector<GeoPoint>>& rings, ProjectedLand& out);
 
+// ProjectLine(centre, line, out)
+//   line: an open list of vertices joined by great-circle arcs (a border, a
+//   meridian, a parallel drawn in short steps).  Appends to out the pieces
+//   of it that lie on the map, divided as ProjectPolygon divides a ring's
+//   edges and cut where they enter and leave the cap about the antipode; a
+//   piece of fewer than two points is dropped.
+void ProjectLine(GeoPoint centre, const std::vector<GeoPoint>& line, std::vector<PlanePath>& out);
+
 // The divisions of ProjectPolygon, in plane units (radius 1), and the cap
 // about the antipode that it leaves out, in km of geodesic distance.
 constexpr double MaximumStep = 0.02;

@@ -9,7 +9,16 @@
 // significant digits, padded on the left with blanks to width.  A negative
 // value keeps its minus sign also when it rounds to zero ("-0.000"); a NaN
 // is "NAN", the infinities "INF" and "-INF".
+//
+// The 18 digits are those of the exact binary value, rounded once (as a
+// correctly rounded printf("%.17Le") gives them), then cut at the last
+// decimal, the first dropped digit deciding: 0.125 with 2 decimals is
+// 0.13, and 2.67499999999999999996 (a long double near 2.675) is 2.68,
+// since its 18 digits are 2.67500000000000000.
 std::string FormatFixed(long double value, int width, int decimals);
+
+// FormatFixed's text appended to out: no allocation once out has room.
+void AppendFixed(std::string& out, long double value, int width, int decimals);
 
 // The decimal digits of value, padded on the left with blanks to width.
 std::string FormatInteger(long long value, int width);

@@ -22,19 +22,29 @@ CalcPoint Point(const char* word) {
   return p;
 }
 
-TEST(CalcMapLabels, TheNumbersOfTheRow) {
-  const CalcPoint from = Point("FN31pr"), to = Point("JO01aa");
-  CalcLine line;
-  ComputeLine(from, to, false, line);
-  EXPECT_EQ(MapLabel(from, to, line, false), "JO01aa  5458.763 km  52.82\xc2\xb0");
-  EXPECT_EQ(MapLabel(from, to, line, true), "JO01aa  3391.918 mi  52.82\xc2\xb0");
-  // A bearing that rounds up to 360 shows as the row shows it.
-  const CalcPoint north = Point("0,0"), almost = Point("10,-0.0004");
-  ComputeLine(north, almost, false, line);
-  std::string row;
-  AppendPairRow(row, north, almost, line);
-  EXPECT_NE(row.find("\t360.00\t"), std::string::npos) << row;
-  EXPECT_NE(MapLabel(north, almost, line, false).find("  360.00\xc2\xb0"), std::string::npos);
+TEST(CalcMapLabels, WholeKilometresAndDegrees) {
+  struct Case {
+    const char* from;
+    const char* to;
+    const char* name;
+    bool miles;
+    const char* label;
+  };
+  const Case cases[] = {
+      // The row says 5458.763 km, 3391.918 mi, 52.82 degrees.
+      {"FN31pr", "JO01aa", "JO01aa", false, "JO01aa  5459 km  53\xc2\xb0"},
+      {"FN31pr", "JO01aa", "JO01aa", true, "JO01aa  3392 mi  53\xc2\xb0"},
+      {"FN31pr", "JO01aa", "London", false, "London  5459 km  53\xc2\xb0"},
+      // 10 degrees north, a hair west: 359.99..., whole degrees 0, not 360.
+      {"0,0", "10,-0.0004", "north", false, "north  1106 km  0\xc2\xb0"},
+      // The centre itself.
+      {"FN31pr", "FN31pr", "home", false, "home  0 km  0\xc2\xb0"},
+  };
+  for (const Case& c : cases) {
+    CalcLine line;
+    ComputeLine(Point(c.from), Point(c.to), false, line);
+    EXPECT_EQ(MapLabel(c.name, line, c.miles), c.label) << c.from << " " << c.to;
+  }
 }
 
 TEST(CalcMapLabels, RequestFromThePoints) {
@@ -45,9 +55,9 @@ TEST(CalcMapLabels, RequestFromThePoints) {
   EXPECT_NEAR(request.centreLon, -72.708333, 1e-6);
   EXPECT_EQ(request.centreGrid, "FN31pr");
   ASSERT_EQ(request.targets.size(), 2u);
-  EXPECT_EQ(request.targets[0].label.substr(0, 20), "JO01aa  5458.763 km ");
+  EXPECT_EQ(request.targets[0].name + "  " + request.targets[0].detail, "JO01aa  5459 km  53\xc2\xb0");
   EXPECT_NEAR(request.targets[1].lon, 151.21, 1e-9);
-  EXPECT_EQ(request.targets[1].label.substr(0, 8), "QF56od  ");
+  EXPECT_EQ(request.targets[1].name, "QF56od");
 
   // Squares past field R lie beyond a pole or the 180th meridian; the map
   // draws them where they are on the globe, the label keeps the line from
@@ -64,7 +74,21 @@ TEST(CalcMapLabels, RequestFromThePoints) {
   EXPECT_NEAR(request.targets[0].lon, -180 + 2.5 / 60, 1e-9);
   EXPECT_EQ(request.targets[0].lat, request.targets[1].lat);
   EXPECT_EQ(request.targets[0].lon, request.targets[1].lon);
-  EXPECT_EQ(request.targets[0].label.substr(6), request.targets[1].label.substr(6));
+  EXPECT_EQ(request.targets[0].detail, request.targets[1].detail);
+
+  // A named target: the name before the last "=", the point after it.
+  ASSERT_TRUE(BuildMapRequest({"FN31pr", "London=IO91wm", "a=b=JO01aa", "\xe6\x9d\xb1\xe4\xba\xac=PM95tq"},
+                              nullptr, false, false, request, errors));
+  ASSERT_EQ(request.targets.size(), 3u);
+  EXPECT_EQ(request.targets[0].name, "London");
+  EXPECT_NEAR(request.targets[0].lat, 51.52, 0.03);
+  EXPECT_EQ(request.targets[1].name, "a=b");
+  EXPECT_EQ(request.targets[1].detail, "5459 km  53\xc2\xb0");
+  EXPECT_EQ(request.targets[2].name, "\xe6\x9d\xb1\xe4\xba\xac");
+  EXPECT_FALSE(BuildMapRequest({"FN31pr", "=IO91wm", "x=IO91w"}, nullptr, false, false, request, errors));
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_EQ(errors[0], "\"=IO91wm\": the name before '=' is empty");
+  EXPECT_NE(errors[1].find("\"IO91w\""), std::string::npos) << errors[1];
 
   // With a station the words are all targets, none of them is needed.
   const CalcPoint home = Point("JO01aa");
@@ -113,7 +137,7 @@ TEST_F(CalcMapCommand, WritesEachFormat) {
   r = Calc("FN31pr --map=wall.svg --exact -- -33.87,151.21");
   EXPECT_EQ(r.status, 0) << r.err;
   const std::string svg = ReadFile(dir_.Path() / "wall.svg");
-  EXPECT_NE(svg.find("width=\"595.27559pt\""), std::string::npos);
+  EXPECT_NE(svg.find("width=\"595.275591pt\" height=\"841.889764pt\""), std::string::npos) << "A4";
 
   WriteFile(dir_.Path() / "TAVO.DAT", "  41.729   72.708");
   r = Calc("--map wall.pdf --home");
@@ -131,8 +155,20 @@ TEST_F(CalcMapCommand, UsageErrorsWriteNothing) {
       {"--map wall.jpg FN31pr", "the map 'wall.jpg' must end in .png, .svg or .pdf"},
       {"--map wall FN31pr", "the map 'wall' must end in .png, .svg or .pdf"},
       {"FN31pr --map", "--map needs a value"},
-      {"--size 300 FN31pr JO01aa", "--size, --miles and --title go with --map"},
-      {"--miles FN31pr JO01aa", "--size, --miles and --title go with --map"},
+      {"--size 300 FN31pr JO01aa",
+       "--size, --paper, --miles, --title, --no-borders and --grid go with --map"},
+      {"--miles FN31pr JO01aa", "--size, --paper, --miles, --title, --no-borders and --grid go with --map"},
+      {"--paper a4 FN31pr JO01aa",
+       "--size, --paper, --miles, --title, --no-borders and --grid go with --map"},
+      {"--grid FN31pr JO01aa", "--size, --paper, --miles, --title, --no-borders and --grid go with --map"},
+      {"--no-borders FN31pr JO01aa",
+       "--size, --paper, --miles, --title, --no-borders and --grid go with --map"},
+      {"--map a.png --map b.png FN31pr", "one --map at a time"},
+      {"--map a.pdf --map=a.pdf FN31pr", "one --map at a time"},
+      {"--map a.pdf --paper a5 FN31pr", "--paper takes a4, letter, a3 or a2, not 'a5'"},
+      {"--map a.pdf --paper A4 FN31pr", "--paper takes a4, letter, a3 or a2, not 'A4'"},
+      {"--map a.png --paper a4 FN31pr", "--paper goes with an SVG or PDF map; a PNG map takes --size"},
+      {"--map a.svg --size 500 FN31pr", "--size goes with a PNG map; an SVG or PDF map takes --paper"},
       {"--map a.png --size 50 FN31pr", "--size takes a whole number from 100 to 16384, not '50'"},
       {"--map a.png --size 1e3 FN31pr", "--size takes a whole number from 100 to 16384, not '1e3'"},
       {"--map a.png --size 20000 FN31pr", "--size takes a whole number from 100 to 16384, not '20000'"},

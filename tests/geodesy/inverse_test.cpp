@@ -584,6 +584,31 @@ TEST(InverseGeodesicAwkward, EveryPairOfTheFormsGivesFiniteResultsInRange) {
   EXPECT_EQ(bad, 0);
 }
 
+// The one call that gives both is the two calls, bit for bit, on every
+// kind of pair the forms give (antipodes and poles weighted in).
+TEST(InverseGeodesicAwkward, WithDoubtIsTheTwoCallsBitForBit) {
+  std::mt19937_64 random(21);
+  FormPairPicker picker([&] { return random(); });
+  auto same = [](long double a, long double b) { return a == b && std::signbit(a) == std::signbit(b); };
+  int bad = 0, doubts = 0;
+  for (int i = 0; i < 200000; ++i) {
+    const FormPair p = picker.Next();
+    const Result r = Inverse(p.lat1, p.lon1, p.lat2, p.lon2);
+    const bool doubt = BearingsInDoubt(p.lat1, p.lon1, p.lat2, p.lon2);
+    long double forward = -1, reverse = -1, km = -1;
+    bool withDoubt = !doubt;
+    InverseGeodesicWithDoubt(p.lat1, p.lon1, p.lat2, p.lon2, forward, reverse, km, withDoubt);
+    doubts += doubt ? 1 : 0;
+    if (!same(forward, r.forward) || !same(reverse, r.reverse) || !same(km, r.km) || withDoubt != doubt) {
+      if (++bad <= 5) {
+        ADD_FAILURE() << std::setprecision(21) << p.lat1 << "," << p.lon1 << " " << p.lat2 << "," << p.lon2;
+      }
+    }
+  }
+  EXPECT_EQ(bad, 0);
+  EXPECT_GT(doubts, 0);  // the antipodal neighbourhoods were reached
+}
+
 // Where Thomas's bearings are more than 1 degree from the exact geodesic's,
 // BearingsInDoubt says so; away from the antipode it never does.
 TEST(InverseGeodesicAwkward, BearingsInDoubtCoverEveryLargeBearingError) {

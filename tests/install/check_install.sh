@@ -55,12 +55,12 @@ printf '%s\n' "$calc_text" | tr -s ' \n' '  ' | grep -q "where west is positive"
 # The installed tavo-calc draws a map from its compiled-in coastlines, and
 # its page credits their source.
 map_dir=$(mktemp -d)
-$emulator "$prefix/bin/tavo-calc" --map "$map_dir/wall.pdf" --size 200 FN31pr JO01aa || fail "the installed tavo-calc draws no map"
+$emulator "$prefix/bin/tavo-calc" --map "$map_dir/wall.pdf" --paper letter FN31pr JO01aa || fail "the installed tavo-calc draws no map"
 head -c 5 "$map_dir/wall.pdf" | grep -q "^%PDF-" || fail "the installed tavo-calc's map is not a PDF"
 rm -rf "$map_dir"
 printf '%s\n' "$calc_text" | grep -q "Natural Earth" || fail "tavo-calc.1 does not credit Natural Earth"
 printf '%s\n' "$calc_text" | grep -q "^THE GREAT-CIRCLE MAP" || fail "tavo-calc.1 has no section on the map"
-for option in --map --size --miles --title; do
+for option in --map --size --paper --miles --title; do
   printf '%s\n' "$calc_text" | grep -q -- "$option" || fail "tavo-calc.1 does not describe $option"
 done
 echo "install ok: $prefix/bin/tavo, $page, $prefix/bin/tavo-calc, $calc_page"

@@ -75,29 +75,82 @@ TEST(MapLabels, KeptApartWhereTheyCanMove) {
       {"top corner", {{995, 3, 80, 12}}, {}},
       // A grid label where the first place would be.
       {"taken", {{300, 300, 50, 12}}, {{305, 290, 360, 310}}},
+      // Every place beside the dot taken: out along a leader.
+      // (A gap above and below the dot lets the line through.)
+      {"leader", {{300, 300, 50, 12}}, {{200, 280, 298, 320}, {302, 280, 400, 320}}},
+      // A dot just inside the rim: its label may not cross the circle.
+      {"rim", {{500, 103, 60, 12}, {897, 500, 60, 12}}, {}},
   };
+  LabelArea area;
+  area.page = Box{0, 0, 1000, 1000};
+  area.rim = Rim{500, 500, 400, 1};
+  area.dotRadius = 3;
+  area.gap = 4;
+  area.leaderStep = 12;
+  area.leaderSteps = 4;
   for (const Case& c : cases) {
-    const std::vector<Box> boxes = PlaceLabels(c.labels, 4, 3, 1000, c.taken);
-    ASSERT_EQ(boxes.size(), c.labels.size()) << c.name;
-    for (std::size_t i = 0; i < boxes.size(); ++i) {
-      const Box& b = boxes[i];
+    std::vector<Box> dots;
+    for (const LabelSpec& l : c.labels) dots.push_back(Box{l.x - 3, l.y - 3, l.x + 3, l.y + 3});
+    const std::vector<PlacedLabel> placed = PlaceLabels(c.labels, area, c.taken, dots);
+    ASSERT_EQ(placed.size(), c.labels.size()) << c.name;
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+      const Box& b = placed[i].box;
+      ASSERT_NE(placed[i].place, LabelPlace::Dropped) << c.name << " label " << i;
       EXPECT_NEAR(b.x1 - b.x0, c.labels[i].width, 1e-9) << c.name;
       EXPECT_TRUE(b.x0 >= 0 && b.y0 >= 0 && b.x1 <= 1000 && b.y1 <= 1000) << c.name << " label " << i;
+      EXPECT_FALSE(BoxTouchesRim(b, area.rim)) << c.name << " label " << i;
       for (std::size_t k = 0; k < i; ++k)
-        EXPECT_EQ(b.Overlap(boxes[k]), 0) << c.name << " labels " << i << ", " << k;
-      for (const Box& t : c.taken) EXPECT_EQ(b.Overlap(t), 0) << c.name;
-      for (const LabelSpec& l : c.labels) {
-        EXPECT_EQ(b.Overlap(Box{l.x - 3, l.y - 3, l.x + 3, l.y + 3}), 0)
-            << c.name << " label " << i << " on a dot";
+        EXPECT_EQ(b.Overlap(placed[k].box), 0) << c.name << " labels " << i << ", " << k;
+      for (const Box& t : c.taken) EXPECT_EQ(b.Overlap(t), 0) << c.name << " label " << i;
+      for (const Box& d : dots) EXPECT_EQ(b.Overlap(d), 0) << c.name << " label " << i << " on a dot";
+      // Beside its own dot, or at the end of its leader.
+      const double reach = placed[i].place == LabelPlace::Beside
+                               ? area.gap * std::sqrt(2.0) + 0.01
+                               : area.gap + area.leaderSteps * area.leaderStep + 0.01;
+      const double dx = std::max({b.x0 - c.labels[i].x, c.labels[i].x - b.x1, 0.0});
+      const double dy = std::max({b.y0 - c.labels[i].y, c.labels[i].y - b.y1, 0.0});
+      EXPECT_LE(std::hypot(dx, dy), reach) << c.name << " label " << i;
+      if (placed[i].place == LabelPlace::Leader) {
+        const PlacedLabel& p = placed[i];
+        for (const Box& t : c.taken)
+          EXPECT_FALSE(SegmentCrossesBox(p.lineX0, p.lineY0, p.lineX1, p.lineY1, t));
+        for (std::size_t k = 0; k < placed.size(); ++k) {
+          if (k != i) {
+            EXPECT_FALSE(SegmentCrossesBox(p.lineX0, p.lineY0, p.lineX1, p.lineY1, placed[k].box));
+          }
+        }
       }
-      // Beside its own dot.
-      EXPECT_LT(std::max({b.x0 - c.labels[i].x, c.labels[i].x - b.x1, 0.0}), 5) << c.name;
     }
   }
-  // No room at all: the label still gets the place that overlaps least.
-  const std::vector<Box> boxes = PlaceLabels({{500, 500, 40, 10}}, 4, 3, 1000, {{0, 0, 1000, 1000}});
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_NEAR(boxes[0].x1 - boxes[0].x0, 40, 1e-9);
+  EXPECT_EQ(
+      PlaceLabels({{300, 300, 50, 12}}, area, {{200, 280, 298, 320}, {302, 280, 400, 320}}, {})[0].place,
+      LabelPlace::Leader);
+  // No room at all: the label is dropped, never laid over something.
+  EXPECT_EQ(PlaceLabels({{500, 500, 40, 10}}, area, {{0, 0, 1000, 1000}}, {})[0].place, LabelPlace::Dropped);
+}
+
+TEST(MapLabels, SegmentsAndTheRim) {
+  const Box box{10, 10, 20, 20};
+  struct Case {
+    double x0, y0, x1, y1;
+    bool crosses;
+  };
+  const Case cases[] = {
+      {0, 15, 30, 15, true},  {15, 0, 15, 30, true},   {0, 0, 30, 30, true},   {12, 12, 18, 18, true},
+      {0, 10, 30, 10, false}, {0, 5, 30, 5, false},    {20, 0, 20, 30, false}, {0, 30, 30, 0, true},
+      {0, 19, 19, 0, false},  {25, 25, 40, 40, false}, {15, 15, 15, 15, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SegmentCrossesBox(c.x0, c.y0, c.x1, c.y1, box), c.crosses)
+        << c.x0 << "," << c.y0 << " " << c.x1 << "," << c.y1;
+  }
+  const Rim rim{0, 0, 100, 1};
+  EXPECT_FALSE(BoxTouchesRim(Box{-10, -10, 10, 10}, rim));                  // inside
+  EXPECT_TRUE(BoxTouchesRim(Box{95, -5, 105, 5}, rim));                     // across
+  EXPECT_TRUE(BoxTouchesRim(Box{60, 60, 80, 80}, rim));                     // a corner out
+  EXPECT_FALSE(BoxTouchesRim(Box{102, -5, 120, 5}, rim));                   // outside
+  EXPECT_TRUE(BoxTouchesRim(Box{100.5, -5, 120, 5}, rim));                  // within the rim's width
+  EXPECT_FALSE(BoxTouchesRim(Box{-200, -200, 200, 200}, Rim{0, 0, 0, 1}));  // no rim
 }
 
 // The numbers of an SVG path's "d" attribute, pairs of x and y.
@@ -217,32 +270,76 @@ TEST_F(MapFiles, EachFormatHasItsKindSizeAndContent) {
   EXPECT_GT(land / total, 0.08);
   EXPECT_GT(other / total, 0.01);
 
-  // SVG: its root element with the A4 width, hundreds of paths.
+  // SVG: its root element with the A4 page, hundreds of paths.
   const MapRequest svg = Request("wall.svg");
   ASSERT_EQ(WriteMap(svg), "");
   const std::string svgText = ReadFile(svg.path);
   EXPECT_EQ(svgText.substr(0, 5), "<?xml");
   EXPECT_NE(svgText.find("<svg"), std::string::npos);
-  EXPECT_NE(svgText.find("width=\"595.27559pt\" height=\"595.27559pt\""), std::string::npos);
+  EXPECT_NE(svgText.find("width=\"595.275591pt\" height=\"841.889764pt\""), std::string::npos);
   std::size_t paths = 0;
   for (std::size_t at = svgText.find("<path"); at != std::string::npos; at = svgText.find("<path", at + 1))
     ++paths;
   EXPECT_GT(paths, 30u);
   EXPECT_GT(svgText.size(), 100000u);
 
-  // PDF: one page of the size asked for, with its title.
+  // PDF: one page of the paper asked for, with its title.
   MapRequest pdf = Request("wall.pdf");
-  pdf.size = 842;
+  pdf.paper = MapPaper::A3;
   ASSERT_EQ(WriteMap(pdf), "");
   const std::string pdfBytes = ReadFile(pdf.path);
   EXPECT_EQ(pdfBytes.substr(0, 5), "%PDF-");
-  EXPECT_NE(pdfBytes.find("/MediaBox [ 0 0 842 842 ]"), std::string::npos);
+  EXPECT_NE(pdfBytes.find("/MediaBox [ 0 0 841.889764 1190.551181 ]"), std::string::npos);
   EXPECT_NE(pdfBytes.find("/Type /Page"), std::string::npos);
   EXPECT_NE(pdfBytes.find("%%EOF"), std::string::npos);
   EXPECT_GT(pdfBytes.size(), 30000u);
 
   // Nothing else is left in the directory.
   EXPECT_EQ(Names(), (std::set<std::string>{"wall.pdf", "wall.png", "wall.svg"}));
+}
+
+// The borders, quiet under the coast, and --no-borders; the Maidenhead
+// fields, lettered, and none of their letters on another or on a grid label.
+TEST_F(MapFiles, BordersAndFields) {
+  struct Case {
+    bool borders, fields;
+  };
+  for (const Case c : {Case{true, false}, Case{false, false}, Case{true, true}}) {
+    MapRequest r = Request("layers.svg");
+    r.borders = c.borders;
+    r.fields = c.fields;
+    MapDrawing drawing;
+    ASSERT_EQ(WriteMap(r, &drawing), "");
+    const std::string svg = ReadFile(r.path);
+    EXPECT_EQ(svg.find("stroke:rgb(60%,60%,58%)") != std::string::npos, c.borders);
+    EXPECT_EQ(svg.find("Land and borders: Natural Earth") != std::string::npos, c.borders);
+    std::vector<const MapText*> letters, grid;
+    for (const MapText& t : drawing.texts) {
+      if (t.kind == MapTextKind::FieldLabel) letters.push_back(&t);
+      if (t.kind == MapTextKind::RingLabel || t.kind == MapTextKind::SpokeLabel) grid.push_back(&t);
+    }
+    if (!c.fields) {
+      EXPECT_TRUE(letters.empty());
+      continue;
+    }
+    // From FN31pr most of the 324 fields show; FN itself, and JO, do.
+    EXPECT_GT(letters.size(), 200u);
+    EXPECT_LE(letters.size(), 324u);
+    auto shown = [&](const char* name) {
+      return std::any_of(letters.begin(), letters.end(), [&](const MapText* t) { return t->text == name; });
+    };
+    EXPECT_TRUE(shown("FN"));
+    EXPECT_TRUE(shown("JO"));
+    auto overlap = [](const MapText* a, const MapText* b) {
+      return Box{a->x0, a->y0, a->x1, a->y1}.Overlap(Box{b->x0, b->y0, b->x1, b->y1});
+    };
+    for (std::size_t i = 0; i < letters.size(); ++i) {
+      for (std::size_t k = 0; k < i; ++k) EXPECT_EQ(overlap(letters[i], letters[k]), 0) << letters[i]->text;
+      for (const MapText* g : grid)
+        EXPECT_EQ(overlap(letters[i], g), 0) << letters[i]->text << " " << g->text;
+    }
+    EXPECT_NE(svg.find("<g class=\"field\">"), std::string::npos);
+  }
 }
 
 TEST_F(MapFiles, PngSizeAndMiles) {
@@ -270,7 +367,8 @@ TEST_F(MapFiles, AnyTitleOrLabelIsDrawn) {
   for (const std::string& title : titles) {
     MapRequest r = Request("odd.svg");
     r.title = title;
-    r.targets[0].label = "JO01aa \x80\x80 " + title;
+    r.targets[0].name = "JO01aa \x80\x80 " + title;
+    r.targets[0].detail = title;
     EXPECT_EQ(WriteMap(r), "") << title;
     EXPECT_NE(ReadFile(r.path).rfind("</svg>"), std::string::npos) << title;
   }

@@ -6,6 +6,8 @@
 
 #include <GeographicLib/Geodesic.hpp>
 #include <cmath>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "map/land.h"
@@ -233,6 +235,81 @@ TEST(MapCutting, RingInsideTheCapIsDropped) {
                  land);
   EXPECT_TRUE(land.fill.empty());
   EXPECT_TRUE(land.coast.empty());
+}
+
+// Open lines (borders, the fields' meridians and parallels): every piece
+// lies on the map, in short steps, each point where the projection puts the
+// line, and a line through the antipode is cut at the cap, never drawn
+// across the map.
+TEST(MapLines, CutAtTheCapAndPlacedAsProjected) {
+  struct Case {
+    const char* name;
+    GeoPoint centre;
+    std::vector<GeoPoint> line;
+    std::size_t pieces;
+  };
+  std::vector<GeoPoint> equator, eastern, meridian;
+  for (int lon = -180; lon <= 180; lon += 5) equator.push_back(GeoPoint{0, static_cast<double>(lon)});
+  // 90 E east about to 90 W, over the 180th meridian.
+  for (int lon = 90; lon <= 270; lon += 5) eastern.push_back(GeoPoint{0, lon > 180 ? lon - 360.0 : lon});
+  for (int lat = -90; lat <= 90; lat += 10) meridian.push_back(GeoPoint{static_cast<double>(lat), 20});
+  const Case cases[] = {
+      // Seen from (0, 0) the half of the equator over the 180th meridian
+      // passes through the antipode (0, 180): one piece up to the cap, one
+      // from it; the whole equator starts and ends there: one piece.
+      {"half the equator through the antipode", {0, 0}, eastern, 2},
+      {"the equator from its antipode round", {0, 0}, equator, 1},
+      // Seen from the pole the equator is a circle, never cut.
+      {"equator from the pole", {90, 0}, equator, 1},
+      // The meridian 20 E seen from (-30, -160): its antipode (30, 20) lies
+      // on the line.
+      {"meridian through the antipode", {-30, -160}, meridian, 2},
+      {"meridian away from it", {45, -100}, meridian, 1},
+  };
+  for (const Case& c : cases) {
+    std::vector<PlanePath> out;
+    ProjectLine(c.centre, c.line, out);
+    EXPECT_EQ(out.size(), c.pieces) << c.name;
+    EXPECT_LT(LongestStep(out, false), 0.03) << c.name;
+    for (const PlanePath& piece : out) {
+      for (const PlanePoint& p : piece) EXPECT_LT(std::hypot(p.x, p.y), 1) << c.name;
+    }
+    // The line's own vertices away from the cap lie on the pieces.
+    for (const GeoPoint& v : c.line) {
+      const PlanePoint at = ProjectPoint(c.centre, v);
+      if (std::hypot(at.x, at.y) > 0.99) continue;
+      double nearest = 1;
+      for (const PlanePath& piece : out) {
+        for (const PlanePoint& p : piece) nearest = std::min(nearest, std::hypot(p.x - at.x, p.y - at.y));
+      }
+      EXPECT_LT(nearest, 1e-9) << c.name << " at " << v.lat << "," << v.lon;
+    }
+  }
+}
+
+TEST(MapLand, BordersAsDescribed) {
+  // The arcs two countries share, and no coastline: the middle vertex of a
+  // border is never a vertex of the land's rings (which hold only coasts).
+  EXPECT_EQ(BorderLines().size(), 326u);
+  std::set<std::pair<double, double>> coast;
+  for (const LandPolygon& polygon : LandPolygons()) {
+    for (const std::vector<GeoPoint>& ring : polygon.rings) {
+      for (const GeoPoint& p : ring) coast.insert({p.lat, p.lon});
+    }
+  }
+  int inland = 0;
+  for (const std::vector<GeoPoint>& line : BorderLines()) {
+    ASSERT_GE(line.size(), 2u);
+    for (const GeoPoint& p : line) {
+      ASSERT_LE(std::fabs(p.lat), 90);
+      ASSERT_LE(std::fabs(p.lon), 180);
+    }
+    if (line.size() < 3) continue;
+    const GeoPoint mid = line[line.size() / 2];
+    EXPECT_EQ(coast.count({mid.lat, mid.lon}), 0u) << mid.lat << "," << mid.lon;
+    ++inland;
+  }
+  EXPECT_GT(inland, 200);
 }
 
 // ---------------------------------------------------------------------------

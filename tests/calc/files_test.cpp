@@ -25,6 +25,7 @@
 
 #include "calc/out_of_memory.h"
 #include "tests/support/calc_run.h"
+#include "tests/support/emulation.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -76,14 +77,15 @@ std::set<std::string> SettledListing(const fs::path& dir) {
 
 const std::vector<std::string> MapArguments = {"--map", "wall.svg", "FN31pr", "JO01aa", "QF56od", "PM95"};
 
-// SIGKILL at random moments of a map's writing: 200 runs of tavo-calc,
-// each killed after a random delay of up to about 1.2 times what one whole run
-// takes, over an old map.  After each the map is the old file or the
+// SIGKILL at random moments of a map's writing: 200 runs of tavo-calc (40
+// under the emulator, tests/support/emulation.h, where each takes some 40
+// times as long), each killed after a random delay of up to about 1.2
+// times what one whole run takes, over an old map.  After each the map is the old file or the
 // complete new one, byte for byte, and nothing else is in the directory.
 // Four runs at a time, each in a directory of its own.
 TEST(CalcFiles, AMapKilledAtRandomMomentsLeavesNoTemporaryAndNoPartialMap) {
   constexpr std::size_t Lanes = 4;
-  constexpr int Kills = 200;
+  constexpr int Kills = NativeOrEmulated(200, 40);
   std::vector<std::unique_ptr<TempDir>> places;
   for (std::size_t lane = 0; lane < Lanes; ++lane) {
     places.push_back(std::make_unique<TempDir>("tavo-calc-kill"));
@@ -277,6 +279,11 @@ TEST(CalcFiles, MemoryDoesNotGrowWithTheLog) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "AddressSanitizer keeps freed memory in quarantine, which grows with the records";
 #else
+  // qemu-user takes a limit on the address space and applies it to nothing
+  // (applied to the emulator itself it would leave no room for the
+  // emulator's own code buffer): every run would be an unlimited one,
+  // each some 20 s there.
+  if (UnderEmulator) GTEST_SKIP() << "the emulator does not apply RLIMIT_AS to the program it runs";
   TempDir place("tavo-calc-memory");
   ASSERT_TRUE(place.Made());
   const fs::path& dir = place.Path();

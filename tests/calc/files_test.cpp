@@ -279,11 +279,6 @@ TEST(CalcFiles, MemoryDoesNotGrowWithTheLog) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "AddressSanitizer keeps freed memory in quarantine, which grows with the records";
 #else
-  // qemu-user takes a limit on the address space and applies it to nothing
-  // (applied to the emulator itself it would leave no room for the
-  // emulator's own code buffer): every run would be an unlimited one,
-  // each some 20 s there.
-  if (UnderEmulator) GTEST_SKIP() << "the emulator does not apply RLIMIT_AS to the program it runs";
   TempDir place("tavo-calc-memory");
   ASSERT_TRUE(place.Made());
   const fs::path& dir = place.Path();

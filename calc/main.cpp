@@ -13,6 +13,7 @@
 #include "calc/adif.h"
 #include "calc/batch.h"
 #include "calc/log_map.h"
+#include "calc/map_module.h"
 #include "calc/map_request.h"
 #include "calc/command_line.h"
 #include "calc/log_file.h"
@@ -224,7 +225,13 @@ int RunMap(const CalcOptions& options, const CalcPoint* home) {
   request.borders = options.borders;
   request.fields = options.fields;
   request.path = options.map;
-  const std::string failure = WriteMap(request);
+  std::string why;
+  const MapFunctions* map = LoadMapModule(why);
+  if (map == nullptr) {
+    Complain(why);
+    return StatusIoFailure;
+  }
+  const std::string failure = map->writeMap(request);
   if (!failure.empty()) {
     Complain(failure);
     return StatusIoFailure;
@@ -300,7 +307,12 @@ int RunMapLog(const CalcOptions& options, const CalcPoint* home) {
   request.borders = options.borders;
   request.fields = options.fields;
   request.path = options.map;
-  const std::string failure = WriteMap(request);
+  const MapFunctions* map = LoadMapModule(why);
+  if (map == nullptr) {
+    Complain(why);
+    return StatusIoFailure;
+  }
+  const std::string failure = map->writeMap(request);
   if (!failure.empty()) {
     Complain(failure);
     return StatusIoFailure;

@@ -25,6 +25,7 @@
 
 #include "calc/out_of_memory.h"
 #include "tests/support/calc_run.h"
+#include "tests/support/emulation.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -76,14 +77,15 @@ std::set<std::string> SettledListing(const fs::path& dir) {
 
 const std::vector<std::string> MapArguments = {"--map", "wall.svg", "FN31pr", "JO01aa", "QF56od", "PM95"};
 
-// SIGKILL at random moments of a map's writing: 200 runs of tavo-calc,
-// each killed after a random delay of up to about 1.2 times what one whole run
-// takes, over an old map.  After each the map is the old file or the
+// SIGKILL at random moments of a map's writing: 200 runs of tavo-calc (40
+// under the emulator, tests/support/emulation.h, where each takes some 40
+// times as long), each killed after a random delay of up to about 1.2
+// times what one whole run takes, over an old map.  After each the map is the old file or the
 // complete new one, byte for byte, and nothing else is in the directory.
 // Four runs at a time, each in a directory of its own.
 TEST(CalcFiles, AMapKilledAtRandomMomentsLeavesNoTemporaryAndNoPartialMap) {
   constexpr std::size_t Lanes = 4;
-  constexpr int Kills = 200;
+  constexpr int Kills = NativeOrEmulated(200, 40);
   std::vector<std::unique_ptr<TempDir>> places;
   for (std::size_t lane = 0; lane < Lanes; ++lane) {
     places.push_back(std::make_unique<TempDir>("tavo-calc-kill"));
@@ -268,42 +270,41 @@ TEST(CalcFiles, AMapPastTheFileSizeLimitIsFileTooLarge) {
   EXPECT_EQ(Listing(dir), std::set<std::string>{"err"});
 }
 
-// An ADIF log is read in blocks, twice, and never whole: a log of 8 MB is
-// filled under every limit on the address space that lets the program
-// start at all, a few MB above what a run needs to start, and "out of
-// memory" (status 3, the message of the program's out-of-memory handler)
-// is never the answer.
-TEST(CalcFiles, ALogIsFilledUnderAnyLimitThatLetsTheProgramStart) {
+// An ADIF log is read in blocks, twice, and never whole: the most memory
+// the program holds (its maximum resident set, as wait4 tells it) is the
+// same for a log of 2 MB and one of 16 MB, where reading the log whole
+// would hold some 45 MB more.  Measured on the run, not under a limit, so
+// that it holds under an emulator too.
+TEST(CalcFiles, MemoryDoesNotGrowWithTheLog) {
 #if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit leaves";
+  GTEST_SKIP() << "AddressSanitizer keeps freed memory in quarantine, which grows with the records";
 #else
   TempDir place("tavo-calc-memory");
   ASSERT_TRUE(place.Made());
   const fs::path& dir = place.Path();
-  std::string log = "<ADIF_VER:5>3.1.4<EOH>\n";
-  while (log.size() < (8u << 20)) log += "<CALL:4>K1AB<GRIDSQUARE:6>JO01aa<MY_GRIDSQUARE:6>FN31pr<EOR>\n";
-  WriteFile(dir / "big.adi", log);
-  int started = 0;
-  for (rlim_t megabytes = 8; megabytes <= 64; megabytes += 4) {
-    SCOPED_TRACE(megabytes);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      const rlimit limit{megabytes << 20, megabytes << 20};
-      if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(123);
-      const pid_t calc = StartCalc(dir, {"--adif", "-o", "out.adi", "big.adi"}, -1, (dir / "err").string());
-      _exit(calc < 0 ? 124 : WaitStatus(calc) & 0xff);
-    }
-    const int status = WaitStatus(child);
-    const std::string err = ReadFile(dir / "err");
-    if (status == 127 || status == 122) continue;  // too little to load the program at all
-    ++started;
-    ASSERT_EQ(status, 0) << err;
-    // Every record got its distance: "<DISTANCE:8>5458.763 " more each.
-    const std::size_t header = 23, record = 61, field = 21;
-    EXPECT_EQ(fs::file_size(dir / "out.adi"), log.size() + field * ((log.size() - header) / record));
+  const std::string record = "<CALL:4>K1AB<GRIDSQUARE:6>JO01aa<MY_GRIDSQUARE:6>FN31pr<EOR>\n";
+  const std::string field = "<DISTANCE:8>5458.763 ";
+  long maxKiB[2] = {0, 0};
+  const std::size_t megabytes[2] = {2, 16};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(megabytes[i]);
+    std::string log;
+    const std::size_t records = (megabytes[i] << 20) / record.size();
+    log.reserve(records * record.size());
+    for (std::size_t r = 0; r < records; ++r) log += record;
+    WriteFile(dir / "log.adi", log);
+    log.clear();
+    log.shrink_to_fit();
+    const pid_t calc = StartCalc(dir, {"--adif", "-o", "out.adi", "log.adi"}, -1, (dir / "err").string());
+    ASSERT_GT(calc, 0);
+    int status = 0;
+    rusage usage{};
+    ASSERT_EQ(wait4(calc, &status, 0, &usage), calc);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadFile(dir / "err");
+    EXPECT_EQ(fs::file_size(dir / "out.adi"), records * (record.size() + field.size()));
+    maxKiB[i] = usage.ru_maxrss;
   }
-  EXPECT_GT(started, 0) << "no limit let the program start";
+  EXPECT_LT(maxKiB[1] - maxKiB[0], 2048) << maxKiB[0] << " KiB for 2 MB, " << maxKiB[1] << " KiB for 16 MB";
 #endif
 }
 

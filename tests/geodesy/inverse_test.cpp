@@ -17,6 +17,7 @@
 #include "tests/support/clarke_reference.h"
 #include "tests/support/form_pairs.h"
 #include "tests/support/thomas_quad.h"
+#include "tests/support/emulation.h"
 
 namespace {
 
@@ -252,7 +253,9 @@ TEST(InverseGeodesicAccuracy, HundredThousandRandomPairs) {
   };
   long double worstKm = 0, worstAzimuth = 0, worstKmAnywhere = 0, longest = 0;
   int outOfRange = 0;
-  for (int i = 0; i < 100000; ++i) {
+  // A tenth of them under the emulator (tests/support/emulation.h).
+  const int pairs = NativeOrEmulated(100000, 10000);
+  for (int i = 0; i < pairs; ++i) {
     long double lat1 = latitude(), lon1 = 181.02L * unit(random);
     long double lat2 = latitude(), lon2 = 181.02L * unit(random);
     Result r = Inverse(lat1, lon1, lat2, lon2);
@@ -567,7 +570,8 @@ TEST(InverseGeodesicAwkward, EveryPairOfTheFormsGivesFiniteResultsInRange) {
   std::mt19937_64 random(18);
   FormPairPicker picker([&] { return random(); });
   int bad = 0;
-  for (int i = 0; i < 400000; ++i) {
+  const int pairs = NativeOrEmulated(400000, 40000);  // a tenth under the emulator
+  for (int i = 0; i < pairs; ++i) {
     const FormPair p = picker.Next();
     const Result r = Inverse(p.lat1, p.lon1, p.lat2, p.lon2);
     if (!InRange(r) || !(r.km <= HalfMeridianKm)) {
@@ -635,7 +639,8 @@ TEST(InverseGeodesicAwkward, BearingsInDoubtCoverEveryLargeBearingError) {
   std::uniform_real_distribution<long double> unit(0, 1);
   FormPairPicker picker([&] { return random(); });
   int uncovered = 0, farFlagged = 0;
-  for (int i = 0; i < 300000; ++i) {
+  const int pairs = NativeOrEmulated(300000, 30000);  // a tenth under the emulator
+  for (int i = 0; i < pairs; ++i) {
     FormPair p;
     if (i % 3 == 0) {
       p = picker.Next();

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "grid/codec.h"
+#include "tests/support/emulation.h"
 
 namespace {
 
@@ -380,15 +381,18 @@ TEST(LatLonToGrid, NeighboursOfBoundariesGoByTheirExactValue) {
 
 // Every square with field letters A to R, digits 0 to 9 and subsquare
 // letters A to X comes back from the centre that GridToLatLon gives.
+// Under the emulator (tests/support/emulation.h) every field and square,
+// but only the subsquares of the first, middle and last letters.
 TEST(RoundTrip, EverySquareComesBackFromItsCentre) {
+  const std::string subsquares = UnderEmulator ? "ABKLMWX" : "ABCDEFGHIJKLMNOPQRSTUVWX";
   long failures = 0, count = 0;
   GridSquare grid("AA00AA");
   for (char f = 'A'; f <= 'R'; ++f)
     for (char g = 'A'; g <= 'R'; ++g)
       for (char s = '0'; s <= '9'; ++s)
         for (char t = '0'; t <= '9'; ++t)
-          for (char x = 'A'; x <= 'X'; ++x)
-            for (char y = 'A'; y <= 'X'; ++y) {
+          for (char x : subsquares)
+            for (char y : subsquares) {
               grid.text[0] = f, grid.text[1] = g, grid.text[2] = s;
               grid.text[3] = t, grid.text[4] = x, grid.text[5] = y;
               Degrees lon, lat;
@@ -400,7 +404,8 @@ TEST(RoundTrip, EverySquareComesBackFromItsCentre) {
                 ADD_FAILURE() << grid.Str() << " -> " << back.Str();
               }
             }
-  EXPECT_EQ(count, 18 * 18 * 10 * 10 * 24 * 24);
+  const long letters = static_cast<long>(subsquares.size());
+  EXPECT_EQ(count, 18 * 18 * 10 * 10 * letters * letters);
   EXPECT_EQ(failures, 0);
 }
 

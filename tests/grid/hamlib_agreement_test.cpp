@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "grid/codec.h"
+#include "tests/support/emulation.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ TEST(HamlibAgreement, RandomPointsAwayFromBoundaries) {
   rig_set_debug(RIG_DEBUG_NONE);
   std::mt19937_64 random(20240611);
   std::uniform_real_distribution<double> lonDist(-180.0, 180.0), latDist(-90.0, 90.0);
-  const int wanted = 1000000;
+  const int wanted = NativeOrEmulated(1000000, 100000);  // a tenth under the emulator
   int compared = 0, agreed = 0;
   while (compared < wanted) {
     const double lonEast = lonDist(random), lat = latDist(random);

@@ -13,6 +13,7 @@
 #include "map/land.h"
 #include "map/projection.h"
 #include "tests/support/clarke_reference.h"
+#include "tests/support/emulation.h"
 
 namespace {
 
@@ -438,13 +439,16 @@ TEST(MapLand, EveryCentreShowsTheSameLand) {
       // The antipode on a vertex of the Gulf of Guinea's coast.
       {-4.2624, -174.1013},
   };
+  // Under the emulator (tests/support/emulation.h) every fifth sample.
+  const std::size_t stride = NativeOrEmulated(1, 5);
   for (GeoPoint centre : centres) {
     ProjectedLand land;
     for (const LandPolygon& polygon : LandPolygons()) ProjectPolygon(centre, polygon.rings, land);
     EXPECT_LT(LongestStep(land.fill, true), 0.03) << centre.lat << "," << centre.lon;
     EXPECT_LT(LongestStep(land.coast, false), 0.03) << centre.lat << "," << centre.lon;
     int wrong = 0, checked = 0;
-    for (const Sample& s : LandSamples()) {
+    for (std::size_t i = 0; i < LandSamples().size(); i += stride) {
+      const Sample& s = LandSamples()[i];
       const PlanePoint at = ProjectPoint(centre, s.point);
       if (std::hypot(at.x, at.y) > 0.98) continue;
       ++checked;
@@ -455,7 +459,7 @@ TEST(MapLand, EveryCentreShowsTheSameLand) {
         if (wrong > 5) break;
       }
     }
-    EXPECT_GT(checked, 1500);
+    EXPECT_GT(checked, 1500 / static_cast<int>(stride));
   }
 }
 

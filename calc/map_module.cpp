@@ -1,0 +1,22 @@
+// The map's module: the map functions behind its one entry.  It holds its
+// own copy of the file replacement, so its signal handlers are the ones
+// that know the map's pending temporary file.
+#include "calc/map_module.h"
+
+#include "text/replace_file.h"
+
+namespace {
+
+MapFormat FormatOfPath(std::string_view path) { return MapFormatOfPath(path); }
+
+std::string WriteMapHere(const MapRequest& request) {
+  UnlinkPendingTemporaryOnSignals();
+  return WriteMap(request);
+}
+
+}  // namespace
+
+extern "C" [[gnu::visibility("default")]] const MapFunctions* TavoMapFunctions() {
+  static const MapFunctions functions{&FormatOfPath, &WriteMapHere};
+  return &functions;
+}

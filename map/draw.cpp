@@ -431,7 +431,8 @@ constexpr double LongPathStepKm = 100;
 void AddLongPath(cairo_t* cr, const Layout& layout, GeoPoint centre, const MapTarget& target) {
   const GeographicLib::GeodesicLine line =
       ClarkeGeodesic().Line(centre.lat, centre.lon, target.longAzimuth,
-                            GeographicLib::Geodesic::LATITUDE | GeographicLib::Geodesic::LONGITUDE);
+                            GeographicLib::Geodesic::LATITUDE | GeographicLib::Geodesic::LONGITUDE |
+                                GeographicLib::Geodesic::DISTANCE_IN);
   const double antipodeKm = AntipodeDistanceKm();
   const int steps = std::max(2, static_cast<int>(std::ceil(target.longKm / LongPathStepKm)));
   bool drawing = false;

@@ -63,6 +63,17 @@ bool OptionValue(std::string_view name, int argc, const char* const* argv, int& 
 }
 
 // A whole number of pixels or points within the map's limits.
+// --jobs N: 1 to MaxJobs threads.
+constexpr int MaxJobs = 256;
+bool ParseJobs(const std::string& text, int& jobs) {
+  if (text.empty() || text.size() > 3 || text.find_first_not_of("0123456789") != std::string::npos)
+    return false;
+  const int n = std::stoi(text);
+  if (n < 1 || n > MaxJobs) return false;
+  jobs = n;
+  return true;
+}
+
 bool ParseMapSize(const std::string& text, double& size) {
   if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != std::string::npos)
     return false;
@@ -83,7 +94,7 @@ bool ParsePositive(const std::string& text, long double limit, double& value) {
 const char* const UsageText =
     "usage: tavo-calc [options] FROM TO\n"
     "       tavo-calc [options] POINT\n"
-    "       tavo-calc [options] -\n"
+    "       tavo-calc [options] [--jobs N] -\n"
     "       tavo-calc --adif [--home] [--replace] [--exact] [--in-place | -o OUT] [FILE|-]\n"
     "       tavo-calc --adif [--home] (--tsv | --stats) [--header] [-o OUT] [FILE|-]\n"
     "       tavo-calc --map FILE [--size N | --paper P] [--miles] [--grid] [--no-borders] [--title TEXT] "
@@ -139,6 +150,7 @@ const char* const HelpText =
     "  --stats     with --adif: a table by band: records, distances, squares,\n"
     "              the best DX and its call\n"
     "  --verbose   with --adif: name each record skipped, and why\n"
+    "  --jobs N    with -: answer the lines on N threads (1 to 256), in input order\n"
     "  --long-path the long path, the other way round the earth: its distance\n"
     "              and its bearings (the exact geodesic)\n"
     "  --map FILE  draw an azimuthal equidistant map of the whole earth centred on\n"
@@ -183,6 +195,7 @@ bool ParseCommandLine(int argc, const char* const* argv, CalcOptions& options, s
   bool help = false, version = false, optionsEnded = false;
   bool sizeGiven = false, titleGiven = false, paperGiven = false, bordersGiven = false, labelsGiven = false,
        toleranceGiven = false, timeoutGiven = false;
+  bool jobsGiven = false;
   // The word right after a bare --rotate, which may be its HOST[:PORT].
   int rotateNext = -1;
   std::size_t rotatorWord = std::string::npos;
@@ -241,10 +254,16 @@ bool ParseCommandLine(int argc, const char* const* argv, CalcOptions& options, s
         OptionValue("--paper", argc, argv, i, value, missing) ||
         OptionValue("--labels", argc, argv, i, value, missing) ||
         OptionValue("--tolerance", argc, argv, i, value, missing) ||
-        OptionValue("--timeout", argc, argv, i, value, missing)) {
+        OptionValue("--timeout", argc, argv, i, value, missing) ||
+        OptionValue("--jobs", argc, argv, i, value, missing)) {
       const std::string name(arg.substr(0, arg.find('=')));
       if (missing) return Usage(error, name + " needs a value");
-      if (name == "--tolerance") {
+      if (name == "--jobs") {
+        if (!ParseJobs(value, options.jobs)) {
+          return Usage(error, "--jobs takes a whole number of threads from 1 to 256, not '" + value + "'");
+        }
+        jobsGiven = true;
+      } else if (name == "--tolerance") {
         if (!ParsePositive(value, MaxTolerance, options.tolerance)) {
           return Usage(error, "--tolerance takes degrees above 0 and at most 180, not '" + value + "'");
         }
@@ -337,6 +356,10 @@ bool ParseCommandLine(int argc, const char* const* argv, CalcOptions& options, s
   if (version) {
     options.mode = CalcMode::Version;
     return true;
+  }
+  if (jobsGiven && (options.adif || !options.map.empty() || options.rotate || options.words.size() != 1 ||
+                    options.words[0] != "-")) {
+    return Usage(error, "--jobs goes with - (the lines of standard input)");
   }
   if (options.stats && options.tsv) return Usage(error, "--stats does not go with --tsv");
   if (options.header && !options.stats) options.tsv = true;

@@ -32,6 +32,7 @@ struct CalcOptions {
   std::string output;              // -o FILE: --adif writes FILE instead of standard output
   bool stats = false;              // --stats: --adif writes a table by band
   bool verbose = false;            // --verbose: --adif names each record skipped
+  int jobs = 1;                    // --jobs N: threads for the lines of -
   std::vector<std::string> words;  // the points, or the ADIF file
   // --map FILE and the options that go with it.
   std::string map;                // the map's file; its extension names the format

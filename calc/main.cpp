@@ -359,6 +359,7 @@ int Run(int argc, char** argv) {
       settings.home = home;
       settings.squares = options.Squares();
       settings.longPath = options.longPath;
+      settings.jobs = options.jobs;
       const int status = RunBatch(STDIN_FILENO, STDOUT_FILENO, settings, error);
       if (status == StatusIoFailure) Complain(error);
       return status;

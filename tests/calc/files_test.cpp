@@ -62,19 +62,6 @@ int WaitStatus(pid_t child) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status) - 100;
 }
 
-// The names in dir once the program's helper, which may outlive a killed
-// tavo-calc by a few microseconds (the link and rename of the new map),
-// has ended: listed again until nothing but wall.svg is there, for at most
-// 100 ms.
-std::set<std::string> SettledListing(const fs::path& dir) {
-  std::set<std::string> names = Listing(dir);
-  for (int i = 0; i < 20 && names.size() > 1; ++i) {
-    usleep(5000);
-    names = Listing(dir);
-  }
-  return names;
-}
-
 const std::vector<std::string> MapArguments = {"--map", "wall.svg", "FN31pr", "JO01aa", "QF56od", "PM95"};
 
 // SIGKILL at random moments of a map's writing: 200 runs of tavo-calc (40

@@ -285,7 +285,8 @@ TEST_F(SaveTest, KilledAtRandomMomentsASaveLeavesNoTemporaryAndNoPartialFile) {
     for (ssize_t n; (n = read(done[0], buffer, sizeof buffer)) > 0;) savesDone += static_cast<int>(n);
     close(done[0]);
 
-    ASSERT_EQ(Listing(), std::set<std::string>{"TAVO.DAT"}) << "after kill " << run;
+    // The killed save's helper may still be renaming (tests/support/temp_dir.h).
+    ASSERT_EQ(SettledListing(), std::set<std::string>{"TAVO.DAT"}) << "after kill " << run;
     const std::string now = ReadFile("TAVO.DAT");
     ASSERT_TRUE(now == OldContent || now == NewContent) << "after kill " << run << ": \"" << now << "\"";
     ++seen[now == NewContent ? 1 : 0];

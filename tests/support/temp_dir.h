@@ -4,7 +4,7 @@
 
 #include <fcntl.h>   // O_TMPFILE
 #include <stdlib.h>  // mkdtemp
-#include <unistd.h>  // close
+#include <unistd.h>  // close, usleep
 
 #include <filesystem>
 #include <fstream>
@@ -79,6 +79,20 @@ inline void WriteFile(const std::filesystem::path& path, const std::string& byte
 inline std::set<std::string> Listing(const std::filesystem::path& dir = ".") {
   std::set<std::string> names;
   for (const auto& e : std::filesystem::directory_iterator(dir)) names.insert(e.path().filename().string());
+  return names;
+}
+
+// The names in dir once the helper process of a file replacement, which
+// may outlive a killed program by the time of its link and rename (a few
+// microseconds, more on a loaded machine or under an emulator), has
+// ended: listed again while more than one name is there, for at most 2 s.
+// A name left for good is still in the listing.
+inline std::set<std::string> SettledListing(const std::filesystem::path& dir = ".") {
+  std::set<std::string> names = Listing(dir);
+  for (int i = 0; i < 400 && names.size() > 1; ++i) {
+    ::usleep(5000);
+    names = Listing(dir);
+  }
   return names;
 }
 

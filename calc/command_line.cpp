@@ -28,6 +28,7 @@ constexpr FlagOption FlagOptions[] = {
     {"--in-place", &CalcOptions::inPlace},
     {"--stats", &CalcOptions::stats},
     {"--verbose", &CalcOptions::verbose},
+    {"--paths", &CalcOptions::paths},
 };
 
 // The limits of --tolerance (degrees) and --timeout (seconds).
@@ -100,6 +101,7 @@ const char* const UsageText =
     "FROM [TO ...]\n"
     "       tavo-calc --map FILE --home [--size N | --paper P] [--miles] [--grid] [--no-borders] [--title "
     "TEXT] [TO ...]\n"
+    "       tavo-calc --map FILE --adif LOG [--paths] [--labels all|none|N] [FROM | --home]\n"
     "       tavo-calc --rotate [HOST[:PORT]] [--wait] [--long-path] FROM TO\n";
 
 const char* const HelpText =
@@ -159,6 +161,14 @@ const char* const HelpText =
     "  --paper P   with an SVG or PDF map: the page, a4 (the default), letter, a3\n"
     "              or a2, portrait\n"
     "  --miles     with --map: rings every 1,500 statute miles, labels in miles\n"
+    "  --map FILE --adif LOG\n"
+    "              the log's contacts on the map: one dot for each GRIDSQUARE,\n"
+    "              coloured by its lowest BAND, centred on FROM, the station\n"
+    "              (--home), or the MY_GRIDSQUARE all its records give\n"
+    "  --paths     with --map --adif: the great-circle line to each square (the\n"
+    "              long way for ANT_PATH L)\n"
+    "  --labels W  with --map --adif: labels for all squares, none, or the N\n"
+    "              farthest (default: the 200 farthest, where they find room)\n"
     "  --no-borders  with --map: no country borders\n"
     "  --grid      with --map: the Maidenhead fields (20 by 10 degrees), lettered\n"
     "  --title T   with --map: the title T above the centre's square and place; a\n"
@@ -183,7 +193,7 @@ const char* const HelpText =
 bool ParseCommandLine(int argc, const char* const* argv, CalcOptions& options, std::string& error) {
   options = CalcOptions();
   bool help = false, version = false, optionsEnded = false;
-  bool sizeGiven = false, titleGiven = false, paperGiven = false, bordersGiven = false,
+  bool sizeGiven = false, titleGiven = false, paperGiven = false, bordersGiven = false, labelsGiven = false,
        toleranceGiven = false, timeoutGiven = false;
   bool jobsGiven = false;
   // The word right after a bare --rotate, which may be its HOST[:PORT].
@@ -242,6 +252,7 @@ bool ParseCommandLine(int argc, const char* const* argv, CalcOptions& options, s
         OptionValue("--size", argc, argv, i, value, missing) ||
         OptionValue("--title", argc, argv, i, value, missing) ||
         OptionValue("--paper", argc, argv, i, value, missing) ||
+        OptionValue("--labels", argc, argv, i, value, missing) ||
         OptionValue("--tolerance", argc, argv, i, value, missing) ||
         OptionValue("--timeout", argc, argv, i, value, missing) ||
         OptionValue("--jobs", argc, argv, i, value, missing)) {
@@ -271,6 +282,22 @@ bool ParseCommandLine(int argc, const char* const* argv, CalcOptions& options, s
         }
         if (!options.map.empty()) return Usage(error, "one --map at a time");
         options.map = value;
+      } else if (name == "--labels") {
+        if (value == "all") {
+          options.labels = -2;
+        } else if (value == "none") {
+          options.labels = 0;
+        } else {
+          char* end = nullptr;
+          errno = 0;
+          const long n =
+              value.empty() || value[0] < '0' || value[0] > '9' ? -1 : std::strtol(value.c_str(), &end, 10);
+          if (n < 0 || errno != 0 || *end != '\0' || n > 1000000) {
+            return Usage(error, "--labels takes all, none or a count, not '" + value + "'");
+          }
+          options.labels = static_cast<int>(n);
+        }
+        labelsGiven = true;
       } else if (name == "--paper") {
         if (value == "a4") {
           options.paper = MapPaper::A4;
@@ -370,6 +397,9 @@ bool ParseCommandLine(int argc, const char* const* argv, CalcOptions& options, s
   if (options.longPath && (options.adif || !options.map.empty())) {
     return Usage(error, "--long-path does not go with --adif (ANT_PATH gives each record's path) or --map");
   }
+  if (options.map.empty() && (options.paths || labelsGiven)) {
+    return Usage(error, "--paths and --labels go with --map --adif");
+  }
   if (options.map.empty() &&
       (sizeGiven || titleGiven || paperGiven || bordersGiven || options.fields || options.miles)) {
     return Usage(error, "--size, --paper, --miles, --title, --no-borders and --grid go with --map");
@@ -381,7 +411,23 @@ bool ParseCommandLine(int argc, const char* const* argv, CalcOptions& options, s
     const bool png = map->formatOfPath(options.map) == MapFormat::Png;
     if (sizeGiven && !png) return Usage(error, "--size goes with a PNG map; an SVG or PDF map takes --paper");
     if (paperGiven && png) return Usage(error, "--paper goes with an SVG or PDF map; a PNG map takes --size");
-    if (options.adif || options.tsv || options.replace) {
+    if (options.adif) {
+      // A log on the map: the log, then FROM unless --home.
+      if (options.tsv || options.replace || logOptions) {
+        return Usage(
+            error,
+            "--map --adif does not go with --tsv, --header, --replace, --in-place, -o, --stats or --verbose");
+      }
+      if (n == 0) return Usage(error, "--map --adif needs the log, FILE or -");
+      if (n > (options.home ? 1u : 2u)) {
+        return Usage(error, options.home ? "--map --adif --home takes the log alone"
+                                         : "--map --adif takes the log and at most FROM");
+      }
+      options.mode = CalcMode::MapLog;
+      return true;
+    }
+    if (options.paths || labelsGiven) return Usage(error, "--paths and --labels go with --map --adif");
+    if (options.tsv || options.replace) {
       return Usage(error, "--map does not go with --adif, --tsv, --header or --replace");
     }
     for (const std::string& word : options.words) {

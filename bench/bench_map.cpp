@@ -7,7 +7,9 @@
 #include <cairo.h>
 
 #include <string>
+#include <vector>
 
+#include "calc/log_map.h"
 #include "map/land.h"
 #include "map/map.h"
 #include "map/projection.h"
@@ -56,6 +58,123 @@ void BM_MapPdfA4(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_MapPdfA4)->Unit(benchmark::kMillisecond);
+
+// A synthetic log of n contacts: squares spread over the inhabited
+// latitudes, eleven bands, one contact in a hundred on the long path.
+std::string SyntheticLog(int n) {
+  static const char* const bands[] = {"160m", "80m", "40m", "30m", "20m", "17m",
+                                      "15m",  "12m", "10m", "6m",  "2m"};
+  std::string log = "<ADIF_VER:5>3.1.4<EOH>\n";
+  unsigned s = 12345;
+  auto next = [&](unsigned m) {
+    s = s * 1103515245u + 12345u;
+    return (s >> 8) % m;
+  };
+  for (int i = 0; i < n; ++i) {
+    const char grid[] = {static_cast<char>('A' + next(18)),
+                         static_cast<char>('D' + next(12)),
+                         static_cast<char>('0' + next(10)),
+                         static_cast<char>('0' + next(10)),
+                         static_cast<char>('a' + next(24)),
+                         static_cast<char>('a' + next(24)),
+                         0};
+    const std::string band = bands[next(11)];
+    log += "<CALL:5>K1ABC<BAND:" + std::to_string(band.size()) + ">" + band + "<GRIDSQUARE:6>" + grid +
+           "<MY_GRIDSQUARE:6>FN31pr" + (i % 100 == 0 ? "<ANT_PATH:1>L" : "") + "<EOR>\n";
+  }
+  return log;
+}
+
+// The whole of --map FILE --adif LOG for a 1200-pixel PNG, from the log in
+// memory to the encoded file: reading the squares, the request, drawing and
+// encoding.  Arg: the contacts; the second arg 1 adds --paths.
+void BM_LogMapPng1200(benchmark::State& state) {
+  const std::string log = SyntheticLog(static_cast<int>(state.range(0)));
+  CalcPoint centre;
+  std::string why;
+  ParsePoint("FN31pr", centre, why);
+  std::size_t bytes = 0, squares = 0;
+  for (auto _ : state) {
+    AdifTextSource source(log);
+    LogContacts contacts;
+    AdifFault fault;
+    bool readFailed = false;
+    ReadLogContacts(source, SquareCompletion::Centre, contacts, fault, readFailed);
+    LogMapOptions options;
+    options.paths = state.range(1) != 0;
+    MapRequest request;
+    LogMapSummary summary;
+    BuildLogMapRequest(contacts, centre, options, request, summary);
+    std::string out;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1200, 1200);
+    cairo_t* cr = cairo_create(surface);
+    DrawMap(cr, request, 1200, 1200);
+    cairo_destroy(cr);
+    cairo_surface_write_to_png_stream(surface, Append, &out);
+    cairo_surface_destroy(surface);
+    bytes = out.size();
+    squares = contacts.squares.size();
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+  state.counters["squares"] = static_cast<double>(squares);
+}
+BENCHMARK(BM_LogMapPng1200)
+    ->Args({10, 0})
+    ->Args({1000, 0})
+    ->Args({100000, 0})
+    ->Args({1000, 1})
+    ->Args({100000, 1})
+    ->Unit(benchmark::kMillisecond);
+
+// n labelled targets scattered over the world, drawn to a 1200-pixel PNG
+// (encoded) or an A4 PDF: the cost of the labels, their placing and text.
+std::vector<MapTarget> LabelledTargets(int n) {
+  std::vector<MapTarget> targets;
+  unsigned s = 99;
+  auto next = [&] {
+    s = s * 1103515245u + 12345u;
+    return static_cast<double>((s >> 8) & 0xffffff) / 16777216.0;
+  };
+  for (int i = 0; i < n; ++i) {
+    MapTarget t;
+    t.lat = next() * 150 - 70;
+    t.lon = next() * 360 - 180;
+    t.name = "T" + std::to_string(i);
+    t.detail = std::to_string(1000 + i) + " km  " + std::to_string(i % 360) + "\xc2\xb0";
+    targets.push_back(t);
+  }
+  return targets;
+}
+
+void BM_MapLabels(benchmark::State& state) {
+  MapRequest request = Fn31Request();
+  request.targets = LabelledTargets(static_cast<int>(state.range(0)));
+  const bool pdf = state.range(1) != 0;
+  double width = 1200, height = 1200;
+  if (pdf) PaperSize(MapPaper::A4, width, height);
+  MapDrawing drawing;
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    std::string out;
+    cairo_surface_t* surface = pdf ? cairo_pdf_surface_create_for_stream(Append, &out, width, height)
+                                   : cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1200, 1200);
+    cairo_t* cr = cairo_create(surface);
+    DrawMap(cr, request, width, height, &drawing);
+    cairo_destroy(cr);
+    if (!pdf) cairo_surface_write_to_png_stream(surface, Append, &out);
+    cairo_surface_finish(surface);
+    cairo_surface_destroy(surface);
+    bytes = out.size();
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+  state.counters["dropped"] = drawing.labelsDropped;
+}
+BENCHMARK(BM_MapLabels)
+    ->Args({50, 0})
+    ->Args({50, 1})
+    ->Args({1000, 0})
+    ->Args({1000, 1})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_MapProjectLand(benchmark::State& state) {
   const GeoPoint centre{41.729166666666667, -72.708333333333333};

@@ -358,6 +358,7 @@ constexpr std::array<std::string_view, 33> Bands = {
 };
 constexpr std::size_t OtherBand = Bands.size();
 constexpr std::size_t NoBand = Bands.size() + 1;
+static_assert(OtherBand == AdifOtherBand && NoBand == AdifNoBand);
 // Fields A to R by A to R, squares 0 to 9 by 0 to 9.
 constexpr std::size_t SquaresOfTheWorld = 18 * 18 * 100;
 
@@ -557,6 +558,13 @@ bool FillDistances(std::string_view log, const AdifSettings& settings, std::stri
     return false;
   }
   return true;
+}
+
+std::size_t AdifBandIndex(std::string_view band) { return BandIndex(std::string(band)); }
+
+std::string_view AdifBandName(std::size_t index) {
+  if (index < Bands.size()) return Bands[index];
+  return index == OtherBand ? "other" : "none";
 }
 
 std::string SummaryText(const AdifSummary& s) {

@@ -119,6 +119,14 @@ bool AdifStats(AdifSource& source, const AdifSettings& settings, bool header, Ad
 bool FillDistances(std::string_view log, const AdifSettings& settings, std::string& out, AdifSummary& summary,
                    AdifFault& fault);
 
+// ADIF's bands in the order of the spectrum: the index of a BAND (any
+// case; 0 for 2190m up to 32 for submm), AdifOtherBand for a name not
+// among them, AdifNoBand for an empty one; and the name of an index
+// ("other", "none" for those two).
+inline constexpr std::size_t AdifOtherBand = 33, AdifNoBand = 34;
+std::size_t AdifBandIndex(std::string_view band);
+std::string_view AdifBandName(std::size_t index);
+
 // "12 records read, 10 distances written, 2 skipped (1 without GRIDSQUARE,
 // 1 with a DISTANCE already); 1 on the long path; best DX JA1XX in PM95 at
 // 10867.302 km".

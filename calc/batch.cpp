@@ -3,7 +3,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
+#include <cstdint>
 #include <cstring>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <vector>
 
 #include "calc/output.h"
@@ -98,6 +103,173 @@ int RunBatch(int input, int output, const BatchSettings& settings, std::string& 
                   error);
 }
 
+namespace {
+
+// The answer to a line once the first line and the header are behind: the
+// row, or an ERROR row for a line of the other shape under the header.
+// False for an ERROR row.
+bool AnswerLine(std::string_view line, const BatchSettings& settings, bool pointColumns, std::string& out) {
+  if (settings.header && settings.home == nullptr) {
+    std::string_view words[3];
+    std::string_view trimmed = line;
+    if (!trimmed.empty() && trimmed.back() == '\r') trimmed.remove_suffix(1);
+    // Under the header every row has its columns: a line of the other
+    // shape is an error, not a row of other columns.
+    if (SplitWords(trimmed, words) == (pointColumns ? 2 : 1)) {
+      return ErrorLine(out, pointColumns ? "two points on a line, under --header's columns of a single point"
+                                         : "one point on a line, under --header's columns of a pair");
+    }
+  }
+  return BatchLine(line, settings, out);
+}
+
+constexpr std::string_view TooLongReason = "a line longer than 4096 characters";
+
+// --jobs: runs of lines (chunks) answered by worker threads while the
+// caller reads on, and written out in input order by a writer thread.  The
+// chunks are a ring of a few per thread, reused, so memory stays bounded
+// however long the input is: the reader waits for the oldest chunk to be
+// written when every one is in use.
+class BatchJobs {
+ public:
+  // A line over the limit is noted by this end.
+  static constexpr std::uint32_t TooLong = 0xffffffffu;
+
+  struct Chunk {
+    std::string input;                // the lines, one after the other
+    std::vector<std::uint32_t> ends;  // where each ends in input, or TooLong
+    std::string output;
+    bool allGood = true;
+    bool done = false;
+  };
+
+  BatchJobs(int jobs, int output, const BatchSettings& settings, bool pointColumns)
+      : output_(output),
+        settings_(settings),
+        pointColumns_(pointColumns),
+        ring_(static_cast<std::size_t>(jobs) * 4) {
+    for (int i = 0; i < jobs; ++i) workers_.emplace_back([this] { Work(); });
+    writer_ = std::thread([this] { Write(); });
+  }
+  ~BatchJobs() { Stop(); }
+  BatchJobs(const BatchJobs&) = delete;
+  BatchJobs& operator=(const BatchJobs&) = delete;
+
+  // The chunk being filled; nullptr once writing has failed.
+  Chunk* Current() {
+    if (filling_ != nullptr) return filling_;
+    std::unique_lock lock(mutex_);
+    written_.wait(lock, [this] { return failed_ || submitted_ - writtenCount_ < ring_.size(); });
+    if (failed_) return nullptr;
+    filling_ = &ring_[submitted_ % ring_.size()];
+    filling_->input.clear();
+    filling_->ends.clear();
+    return filling_;
+  }
+  // Hands the chunk being filled, if any, to the workers.
+  void Submit() {
+    if (filling_ == nullptr) return;
+    if (filling_->ends.empty()) return;
+    filling_->done = false;
+    filling_ = nullptr;
+    {
+      std::lock_guard lock(mutex_);
+      ++submitted_;
+    }
+    work_.notify_one();
+  }
+  // A chunk is full when it has this many lines or bytes.
+  static bool Full(const Chunk& chunk) {
+    return chunk.ends.size() >= 1024 || chunk.input.size() >= (1 << 16);
+  }
+
+  // Submits what is left, waits until everything is written and ends the
+  // threads.  False when a write failed, with its reason in error; allGood
+  // is cleared when any line was an ERROR row.
+  bool Finish(bool& allGood, std::string& error) {
+    Submit();
+    Stop();
+    if (!allGood_) allGood = false;
+    if (failed_) error = std::string("cannot write the output: ") + std::strerror(writeError_);
+    return !failed_;
+  }
+
+ private:
+  void Stop() {
+    {
+      std::lock_guard lock(mutex_);
+      if (stopping_) return;
+      stopping_ = true;
+    }
+    work_.notify_all();
+    done_.notify_all();
+    for (std::thread& worker : workers_) worker.join();
+    writer_.join();
+  }
+
+  void Work() {
+    for (;;) {
+      std::unique_lock lock(mutex_);
+      work_.wait(lock, [this] { return taken_ < submitted_ || stopping_; });
+      if (taken_ == submitted_) return;  // stopping, and nothing left
+      Chunk& chunk = ring_[taken_++ % ring_.size()];
+      lock.unlock();
+      chunk.output.clear();
+      chunk.allGood = true;
+      std::uint32_t start = 0;
+      for (const std::uint32_t end : chunk.ends) {
+        if (end == TooLong) {
+          chunk.allGood = ErrorLine(chunk.output, TooLongReason) && chunk.allGood;
+          continue;
+        }
+        const std::string_view line(chunk.input.data() + start, end - start);
+        if (!AnswerLine(line, settings_, pointColumns_, chunk.output)) chunk.allGood = false;
+        start = end;
+      }
+      lock.lock();
+      chunk.done = true;
+      done_.notify_all();
+    }
+  }
+
+  void Write() {
+    for (;;) {
+      std::unique_lock lock(mutex_);
+      done_.wait(lock, [this] {
+        return (writtenCount_ < submitted_ && ring_[writtenCount_ % ring_.size()].done) ||
+               (stopping_ && writtenCount_ == submitted_);
+      });
+      if (writtenCount_ == submitted_) return;
+      Chunk& chunk = ring_[writtenCount_ % ring_.size()];
+      lock.unlock();
+      const int failed = failed_ ? 0 : WriteAll(output_, chunk.output);
+      lock.lock();
+      if (!chunk.allGood) allGood_ = false;
+      if (failed != 0) {
+        failed_ = true;
+        writeError_ = failed;
+      }
+      ++writtenCount_;
+      written_.notify_all();
+    }
+  }
+
+  const int output_;
+  const BatchSettings settings_;
+  const bool pointColumns_;
+  std::vector<Chunk> ring_;
+  Chunk* filling_ = nullptr;
+  std::mutex mutex_;
+  std::condition_variable work_, done_, written_;
+  std::size_t submitted_ = 0, taken_ = 0, writtenCount_ = 0;
+  bool stopping_ = false, failed_ = false, allGood_ = true;
+  int writeError_ = 0;
+  std::vector<std::thread> workers_;
+  std::thread writer_;
+};
+
+}  // namespace
+
 int RunBatch(const BatchReader& reader, int output, const BatchSettings& settings, std::string& error) {
   std::vector<char> block(InputBlock);
   std::string out;
@@ -132,45 +304,84 @@ int RunBatch(const BatchReader& reader, int output, const BatchSettings& setting
     if (firstLine && line.substr(0, ByteOrderMark.size()) == ByteOrderMark)
       line.remove_prefix(ByteOrderMark.size());
     firstLine = false;
-    if (settings.header) {
+    if (!headerDone) {
       std::string_view words[3];
       std::string_view trimmed = line;
       if (!trimmed.empty() && trimmed.back() == '\r') trimmed.remove_suffix(1);
       const int count = SplitWords(trimmed, words);
-      if (!headerDone) {
-        if (count == 0) {
-          ++pendingEmpty;
-          return;
-        }
-        // The columns of a single point when the first line with words
-        // holds one word and there is no home.
-        pointColumns = count == 1 && settings.home == nullptr;
-        startOutput(pointColumns ? PointHeader : PairHeader);
-      }
-      // Under the header every row has its columns: a line of the other
-      // shape is an error, not a row of other columns.
-      if (settings.home == nullptr && count == (pointColumns ? 2 : 1)) {
-        ErrorLine(out, pointColumns ? "two points on a line, under --header's columns of a single point"
-                                    : "one point on a line, under --header's columns of a pair");
-        allGood = false;
+      if (count == 0) {
+        ++pendingEmpty;
         return;
       }
+      // The columns of a single point when the first line with words
+      // holds one word and there is no home.
+      pointColumns = count == 1 && settings.home == nullptr;
+      startOutput(pointColumns ? PointHeader : PairHeader);
     }
-    if (!BatchLine(line, settings, out)) allGood = false;
+    if (!AnswerLine(line, settings, pointColumns, out)) allGood = false;
   };
   auto tooLong = [&]() {
     firstLine = false;
     if (!headerDone) startOutput(PairHeader);
-    ErrorLine(out, "a line longer than 4096 characters");
+    ErrorLine(out, TooLongReason);
     allGood = false;
   };
+  // With --jobs, once the first line and the header are behind, the lines
+  // go to the threads; what was answered before is written first.
+  std::optional<BatchJobs> jobs;
+  bool writeFailed = false;
+  auto settled = [&]() -> bool {
+    if (settings.jobs <= 1 || firstLine || !headerDone) return false;
+    if (!jobs) {
+      if (!flush()) {
+        writeFailed = true;
+        return false;
+      }
+      jobs.emplace(settings.jobs, output, settings, pointColumns);
+    }
+    return true;
+  };
+  // One line, or a line over the limit (line empty, over true).
+  auto take = [&](std::string_view line, bool over) {
+    if (writeFailed) return;
+    if (!settled()) {
+      if (writeFailed) return;
+      if (over) {
+        tooLong();
+      } else {
+        answer(line);
+      }
+      return;
+    }
+    BatchJobs::Chunk* chunk = jobs->Current();
+    if (chunk == nullptr) {
+      writeFailed = true;
+      return;
+    }
+    if (over) {
+      chunk->ends.push_back(BatchJobs::TooLong);
+    } else {
+      chunk->input.append(line);
+      chunk->ends.push_back(static_cast<std::uint32_t>(chunk->input.size()));
+    }
+    if (BatchJobs::Full(*chunk)) jobs->Submit();
+  };
 
+  // The end of the run: what the threads hold written, then the status
+  // (3 after a failed write, else 0 or 1 as every line was good).
+  auto finish = [&](bool failed) {
+    if (jobs && !jobs->Finish(allGood, error)) return 3;
+    if (failed || writeFailed) return 3;
+    return allGood ? 0 : 1;
+  };
   for (;;) {
     const ssize_t n = reader(block.data(), block.size());
     if (n < 0) {
       if (errno == EINTR) continue;
       error = std::string("cannot read the input: ") + std::strerror(errno);
       flush();
+      std::string writeError;
+      if (jobs) jobs->Finish(allGood, writeError);
       return 3;
     }
     if (n == 0) break;
@@ -189,27 +400,28 @@ int RunBatch(const BatchReader& reader, int output, const BatchSettings& setting
         break;
       }
       if (tooLongLine || carry.size() + end > LineLimit) {
-        tooLong();
+        take({}, true);
       } else if (!carry.empty()) {
         carry.append(data.substr(0, end));
-        answer(carry);
+        take(carry, false);
       } else {
-        answer(data.substr(0, end));
+        take(data.substr(0, end), false);
       }
       carry.clear();
       tooLongLine = false;
       data.remove_prefix(end + 1);
-      if (out.size() >= OutputBlock && !flush()) return 3;
+      if (writeFailed || (out.size() >= OutputBlock && !flush())) return finish(true);
     }
     // The next read may wait for the writer: give it what it asked so far.
-    if (!out.empty() && !flush()) return 3;
+    if (jobs) jobs->Submit();
+    if (!out.empty() && !flush()) return finish(true);
   }
   if (tooLongLine) {
-    tooLong();
+    take({}, true);
   } else if (!carry.empty()) {
-    answer(carry);
+    take(carry, false);
   }
   if (!headerDone) startOutput(PairHeader);
-  if (!flush()) return 3;
-  return allGood ? 0 : 1;
+  if (!flush()) return finish(true);
+  return finish(false);
 }

@@ -17,6 +17,8 @@ struct BatchSettings {
   const CalcPoint* home = nullptr;  // --home: every line is one point TO
   SquareCompletion squares = SquareCompletion::Centre;
   bool longPath = false;  // two points: the long path between them
+  // --jobs: threads that answer the lines, written out in input order.
+  int jobs = 1;
 };
 
 // The answer to one line (without its line end), appended to out with a

@@ -28,6 +28,7 @@ constexpr FlagOption FlagOptions[] = {
     {"--in-place", &CalcOptions::inPlace},
     {"--stats", &CalcOptions::stats},
     {"--verbose", &CalcOptions::verbose},
+    {"--paths", &CalcOptions::paths},
 };
 
 // The limits of --tolerance (degrees) and --timeout (seconds).
@@ -62,6 +63,17 @@ bool OptionValue(std::string_view name, int argc, const char* const* argv, int& 
 }
 
 // A whole number of pixels or points within the map's limits.
+// --jobs N: 1 to MaxJobs threads.
+constexpr int MaxJobs = 256;
+bool ParseJobs(const std::string& text, int& jobs) {
+  if (text.empty() || text.size() > 3 || text.find_first_not_of("0123456789") != std::string::npos)
+    return false;
+  const int n = std::stoi(text);
+  if (n < 1 || n > MaxJobs) return false;
+  jobs = n;
+  return true;
+}
+
 bool ParseMapSize(const std::string& text, double& size) {
   if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != std::string::npos)
     return false;
@@ -82,13 +94,14 @@ bool ParsePositive(const std::string& text, long double limit, double& value) {
 const char* const UsageText =
     "usage: tavo-calc [options] FROM TO\n"
     "       tavo-calc [options] POINT\n"
-    "       tavo-calc [options] -\n"
+    "       tavo-calc [options] [--jobs N] -\n"
     "       tavo-calc --adif [--home] [--replace] [--exact] [--in-place | -o OUT] [FILE|-]\n"
     "       tavo-calc --adif [--home] (--tsv | --stats) [--header] [-o OUT] [FILE|-]\n"
     "       tavo-calc --map FILE [--size N | --paper P] [--miles] [--grid] [--no-borders] [--title TEXT] "
     "FROM [TO ...]\n"
     "       tavo-calc --map FILE --home [--size N | --paper P] [--miles] [--grid] [--no-borders] [--title "
     "TEXT] [TO ...]\n"
+    "       tavo-calc --map FILE --adif LOG [--paths] [--labels all|none|N] [FROM | --home]\n"
     "       tavo-calc --rotate [HOST[:PORT]] [--wait] [--long-path] FROM TO\n";
 
 const char* const HelpText =
@@ -137,6 +150,7 @@ const char* const HelpText =
     "  --stats     with --adif: a table by band: records, distances, squares,\n"
     "              the best DX and its call\n"
     "  --verbose   with --adif: name each record skipped, and why\n"
+    "  --jobs N    with -: answer the lines on N threads (1 to 256), in input order\n"
     "  --long-path the long path, the other way round the earth: its distance\n"
     "              and its bearings (the exact geodesic)\n"
     "  --map FILE  draw an azimuthal equidistant map of the whole earth centred on\n"
@@ -147,6 +161,14 @@ const char* const HelpText =
     "  --paper P   with an SVG or PDF map: the page, a4 (the default), letter, a3\n"
     "              or a2, portrait\n"
     "  --miles     with --map: rings every 1,500 statute miles, labels in miles\n"
+    "  --map FILE --adif LOG\n"
+    "              the log's contacts on the map: one dot for each GRIDSQUARE,\n"
+    "              coloured by its lowest BAND, centred on FROM, the station\n"
+    "              (--home), or the MY_GRIDSQUARE all its records give\n"
+    "  --paths     with --map --adif: the great-circle line to each square (the\n"
+    "              long way for ANT_PATH L)\n"
+    "  --labels W  with --map --adif: labels for all squares, none, or the N\n"
+    "              farthest (default: the 200 farthest, where they find room)\n"
     "  --no-borders  with --map: no country borders\n"
     "  --grid      with --map: the Maidenhead fields (20 by 10 degrees), lettered\n"
     "  --title T   with --map: the title T above the centre's square and place; a\n"
@@ -171,8 +193,9 @@ const char* const HelpText =
 bool ParseCommandLine(int argc, const char* const* argv, CalcOptions& options, std::string& error) {
   options = CalcOptions();
   bool help = false, version = false, optionsEnded = false;
-  bool sizeGiven = false, titleGiven = false, paperGiven = false, bordersGiven = false,
+  bool sizeGiven = false, titleGiven = false, paperGiven = false, bordersGiven = false, labelsGiven = false,
        toleranceGiven = false, timeoutGiven = false;
+  bool jobsGiven = false;
   // The word right after a bare --rotate, which may be its HOST[:PORT].
   int rotateNext = -1;
   std::size_t rotatorWord = std::string::npos;
@@ -229,11 +252,18 @@ bool ParseCommandLine(int argc, const char* const* argv, CalcOptions& options, s
         OptionValue("--size", argc, argv, i, value, missing) ||
         OptionValue("--title", argc, argv, i, value, missing) ||
         OptionValue("--paper", argc, argv, i, value, missing) ||
+        OptionValue("--labels", argc, argv, i, value, missing) ||
         OptionValue("--tolerance", argc, argv, i, value, missing) ||
-        OptionValue("--timeout", argc, argv, i, value, missing)) {
+        OptionValue("--timeout", argc, argv, i, value, missing) ||
+        OptionValue("--jobs", argc, argv, i, value, missing)) {
       const std::string name(arg.substr(0, arg.find('=')));
       if (missing) return Usage(error, name + " needs a value");
-      if (name == "--tolerance") {
+      if (name == "--jobs") {
+        if (!ParseJobs(value, options.jobs)) {
+          return Usage(error, "--jobs takes a whole number of threads from 1 to 256, not '" + value + "'");
+        }
+        jobsGiven = true;
+      } else if (name == "--tolerance") {
         if (!ParsePositive(value, MaxTolerance, options.tolerance)) {
           return Usage(error, "--tolerance takes degrees above 0 and at most 180, not '" + value + "'");
         }
@@ -252,6 +282,22 @@ bool ParseCommandLine(int argc, const char* const* argv, CalcOptions& options, s
         }
         if (!options.map.empty()) return Usage(error, "one --map at a time");
         options.map = value;
+      } else if (name == "--labels") {
+        if (value == "all") {
+          options.labels = -2;
+        } else if (value == "none") {
+          options.labels = 0;
+        } else {
+          char* end = nullptr;
+          errno = 0;
+          const long n =
+              value.empty() || value[0] < '0' || value[0] > '9' ? -1 : std::strtol(value.c_str(), &end, 10);
+          if (n < 0 || errno != 0 || *end != '\0' || n > 1000000) {
+            return Usage(error, "--labels takes all, none or a count, not '" + value + "'");
+          }
+          options.labels = static_cast<int>(n);
+        }
+        labelsGiven = true;
       } else if (name == "--paper") {
         if (value == "a4") {
           options.paper = MapPaper::A4;
@@ -311,6 +357,10 @@ bool ParseCommandLine(int argc, const char* const* argv, CalcOptions& options, s
     options.mode = CalcMode::Version;
     return true;
   }
+  if (jobsGiven && (options.adif || !options.map.empty() || options.rotate || options.words.size() != 1 ||
+                    options.words[0] != "-")) {
+    return Usage(error, "--jobs goes with - (the lines of standard input)");
+  }
   if (options.stats && options.tsv) return Usage(error, "--stats does not go with --tsv");
   if (options.header && !options.stats) options.tsv = true;
   if (!options.rotate && (options.wait || toleranceGiven || timeoutGiven)) {
@@ -347,6 +397,9 @@ bool ParseCommandLine(int argc, const char* const* argv, CalcOptions& options, s
   if (options.longPath && (options.adif || !options.map.empty())) {
     return Usage(error, "--long-path does not go with --adif (ANT_PATH gives each record's path) or --map");
   }
+  if (options.map.empty() && (options.paths || labelsGiven)) {
+    return Usage(error, "--paths and --labels go with --map --adif");
+  }
   if (options.map.empty() &&
       (sizeGiven || titleGiven || paperGiven || bordersGiven || options.fields || options.miles)) {
     return Usage(error, "--size, --paper, --miles, --title, --no-borders and --grid go with --map");
@@ -358,7 +411,23 @@ bool ParseCommandLine(int argc, const char* const* argv, CalcOptions& options, s
     const bool png = map->formatOfPath(options.map) == MapFormat::Png;
     if (sizeGiven && !png) return Usage(error, "--size goes with a PNG map; an SVG or PDF map takes --paper");
     if (paperGiven && png) return Usage(error, "--paper goes with an SVG or PDF map; a PNG map takes --size");
-    if (options.adif || options.tsv || options.replace) {
+    if (options.adif) {
+      // A log on the map: the log, then FROM unless --home.
+      if (options.tsv || options.replace || logOptions) {
+        return Usage(
+            error,
+            "--map --adif does not go with --tsv, --header, --replace, --in-place, -o, --stats or --verbose");
+      }
+      if (n == 0) return Usage(error, "--map --adif needs the log, FILE or -");
+      if (n > (options.home ? 1u : 2u)) {
+        return Usage(error, options.home ? "--map --adif --home takes the log alone"
+                                         : "--map --adif takes the log and at most FROM");
+      }
+      options.mode = CalcMode::MapLog;
+      return true;
+    }
+    if (options.paths || labelsGiven) return Usage(error, "--paths and --labels go with --map --adif");
+    if (options.tsv || options.replace) {
       return Usage(error, "--map does not go with --adif, --tsv, --header or --replace");
     }
     for (const std::string& word : options.words) {

@@ -13,6 +13,7 @@ enum class CalcMode {
   Batch,    // -
   Adif,     // --adif [FILE|-]
   Map,      // --map FILE FROM [TO ...], or --map FILE --home [TO ...]
+  MapLog,   // --map FILE --adif LOG [FROM | --home]
   Help,     // -h, --help
   Version,  // --version
 };
@@ -31,12 +32,15 @@ struct CalcOptions {
   std::string output;              // -o FILE: --adif writes FILE instead of standard output
   bool stats = false;              // --stats: --adif writes a table by band
   bool verbose = false;            // --verbose: --adif names each record skipped
+  int jobs = 1;                    // --jobs N: threads for the lines of -
   std::vector<std::string> words;  // the points, or the ADIF file
   // --map FILE and the options that go with it.
   std::string map;                // the map's file; its extension names the format
   double mapSize = 0;             // --size N; 0: the format's default
   bool miles = false;             // --miles
   std::string title;              // --title TEXT; empty: the default title
+  bool paths = false;             // --paths: a log's great-circle lines
+  int labels = -1;                // --labels all|none|N: -2 all, 0 none, -1 the default
   bool borders = true;            // --no-borders: none
   bool fields = false;            // --grid: the Maidenhead fields
   MapPaper paper = MapPaper::A4;  // --paper a4|letter|a3|a2, for SVG and PDF

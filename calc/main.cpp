@@ -12,6 +12,7 @@
 
 #include "calc/adif.h"
 #include "calc/batch.h"
+#include "calc/log_map.h"
 #include "calc/map_module.h"
 #include "calc/map_request.h"
 #include "calc/command_line.h"
@@ -238,6 +239,88 @@ int RunMap(const CalcOptions& options, const CalcPoint* home) {
   return StatusGood;
 }
 
+// --map FILE --adif LOG: the log read once, its squares gathered, then the
+// map drawn and written whole, or not at all.
+int RunMapLog(const CalcOptions& options, const CalcPoint* home) {
+  const std::string name = options.words[0];
+  const bool standardInput = name == "-";
+  const std::string label = standardInput ? std::string("standard input") : name;
+  const int fd = standardInput ? STDIN_FILENO : open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    Complain(name + ": " + std::strerror(errno));
+    return StatusIoFailure;
+  }
+  LogContacts contacts;
+  AdifFault fault;
+  bool readFailed = false;
+  bool read = false;
+  if (IsRegularFile(fd)) {
+    FileSource file(fd);
+    read = ReadLogContacts(file, options.Squares(), contacts, fault, readFailed);
+  } else {
+    // A pipe is read once, as it comes, through the spool --adif uses.
+    const int spool = OpenSpoolFile();
+    if (spool < 0) {
+      Complain(std::string("cannot make a temporary file for the log: ") + std::strerror(errno));
+      if (!standardInput) close(fd);
+      return StatusIoFailure;
+    }
+    SpoolSource pipe(fd, spool);
+    read = ReadLogContacts(pipe, options.Squares(), contacts, fault, readFailed);
+    close(spool);
+  }
+  if (!standardInput) close(fd);
+  if (!read) {
+    if (readFailed) {
+      Complain(label + ": cannot read the log: " + fault.what + "; no map written");
+      return StatusIoFailure;
+    }
+    Complain(label + ": malformed ADIF log, " + AdifFaultText(fault) + "; no map written");
+    return StatusBadInput;
+  }
+  CalcPoint from, centre;
+  const CalcPoint* given = home;
+  if (home == nullptr && options.words.size() > 1) {
+    std::string why;
+    if (!ParsePoint(options.words[1], from, why, options.Squares())) {
+      Complain(why);
+      return StatusBadInput;
+    }
+    given = &from;
+  }
+  std::string why;
+  if (!LogMapCentre(contacts, given, centre, why, options.Squares())) {
+    Complain(label + ": " + why);
+    return StatusUsage;
+  }
+  LogMapOptions settings;
+  settings.exact = options.exact;
+  settings.miles = options.miles;
+  settings.paths = options.paths;
+  settings.labels = options.labels;
+  MapRequest request;
+  LogMapSummary summary;
+  BuildLogMapRequest(contacts, centre, settings, request, summary);
+  request.size = options.mapSize;
+  request.title = options.title;
+  request.paper = options.paper;
+  request.borders = options.borders;
+  request.fields = options.fields;
+  request.path = options.map;
+  const MapFunctions* map = LoadMapModule(why);
+  if (map == nullptr) {
+    Complain(why);
+    return StatusIoFailure;
+  }
+  const std::string failure = map->writeMap(request);
+  if (!failure.empty()) {
+    Complain(failure);
+    return StatusIoFailure;
+  }
+  Complain(LogMapSummaryText(summary));
+  return StatusGood;
+}
+
 int Run(int argc, char** argv) {
   CalcOptions options;
   std::string error;
@@ -267,6 +350,8 @@ int Run(int argc, char** argv) {
       return RunAdif(options, home);
     case CalcMode::Map:
       return RunMap(options, home);
+    case CalcMode::MapLog:
+      return RunMapLog(options, home);
     case CalcMode::Batch: {
       BatchSettings settings;
       settings.exact = options.exact;
@@ -274,6 +359,7 @@ int Run(int argc, char** argv) {
       settings.home = home;
       settings.squares = options.Squares();
       settings.longPath = options.longPath;
+      settings.jobs = options.jobs;
       const int status = RunBatch(STDIN_FILENO, STDOUT_FILENO, settings, error);
       if (status == StatusIoFailure) Complain(error);
       return status;

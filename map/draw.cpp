@@ -2,6 +2,8 @@
 #include <cairo-pdf.h>
 #include <cairo-svg.h>
 
+#include <GeographicLib/GeodesicLine.hpp>
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -15,6 +17,7 @@
 
 #include "coords/degrees.h"
 #include "geodesy/ellipsoid.h"
+#include "geodesy/exact.h"
 #include "map/labels.h"
 #include "map/land.h"
 #include "map/map.h"
@@ -75,6 +78,14 @@ constexpr Ink Field{0.30, 0.45, 0.62};
 constexpr Ink Grid{0.38, 0.42, 0.48};
 constexpr Ink Dark{0.05, 0.05, 0.08};
 constexpr Ink TargetInk{0.70, 0.05, 0.05};
+// The targets' colours by MapTarget::colour: well apart in hue and in
+// lightness, none near the land's grey or the sea's blue.
+constexpr Ink Palette[MapPaletteSize] = {
+    {0.70, 0.05, 0.05}, {0.05, 0.35, 0.75}, {0.10, 0.55, 0.15}, {0.85, 0.45, 0.00}, {0.50, 0.15, 0.65},
+    {0.00, 0.55, 0.55}, {0.80, 0.10, 0.55}, {0.45, 0.30, 0.10}, {0.55, 0.60, 0.00}, {0.15, 0.15, 0.25},
+};
+Ink TargetColour(int colour) { return colour < 0 ? TargetInk : Palette[colour % MapPaletteSize]; }
+
 // A label's halo: the paper, a little see-through, over its box.
 constexpr double HaloAlpha = 0.85;
 
@@ -340,7 +351,9 @@ void DrawGrid(cairo_t* cr, Writer& writer, const Layout& layout, bool miles, std
 // left column (the scale), the right one (what was left out, the credits).
 struct Footer {
   std::vector<std::string> left, right;
+  std::vector<int> leftColour;  // a dot of this colour before the left line (-2: none)
 };
+constexpr int NoMark = -2;
 
 double FooterBottom(const Layout& layout) {
   return layout.height - (layout.paper ? PaperMargin : FooterMargin) * layout.unit;
@@ -359,8 +372,12 @@ void FooterBoxes(Writer& writer, const Layout& layout, const Footer& footer, std
       writer.Type().Set(text, size, false);
       const double w = writer.Type().Width(), h = writer.Type().Height();
       const double x0 = side == 0 ? FooterSide(layout) : layout.width - FooterSide(layout) - w;
-      // The scale bar sits on the left column's first line.
-      const double bar = side == 0 && &text == &lines.front() ? layout.unit * 0.25 : 0;
+      // The scale bar sits on the left column's first line; a legend's
+      // line has its dot.
+      const std::size_t i = static_cast<std::size_t>(&text - &lines.front());
+      const double bar = side == 0 && i == 0                           ? layout.unit * 0.25
+                         : side == 0 && footer.leftColour[i] != NoMark ? h * 1.5
+                                                                       : 0;
       boxes.push_back(Box{x0, bottom - h, x0 + w + bar, bottom});
       bottom -= h * 1.15;
     }
@@ -391,11 +408,91 @@ void DrawFooter(cairo_t* cr, Writer& writer, const Layout& layout, const Footer&
         cairo_line_to(cr, x0 + scaleLength, y + tick);
         cairo_stroke(cr);
         x0 += scaleLength + h * 0.5;
+      } else if (side == 0 && footer.leftColour[i] != NoMark) {
+        const Ink ink = TargetColour(footer.leftColour[i]);
+        cairo_set_source_rgb(cr, ink.r, ink.g, ink.b);
+        cairo_arc(cr, x0 + h * 0.5, bottom - h / 2, layout.unit * TargetDot, 0, FullCircle);
+        cairo_fill(cr);
+        x0 += h * 1.5;
       }
       writer.Put(MapTextKind::Footer, lines[i], x0, bottom - h, size, Dark);
       bottom -= h * 1.15;
     }
   }
+}
+
+// The long path to a target: the geodesic from the centre on its azimuth,
+// in steps of LongPathStepKm, each point placed by the projection (past the
+// antipode a point's shortest geodesic comes from the other side, so the
+// line runs to the rim and comes back in from the far side); the line is
+// broken where it passes through the cap about the antipode.
+constexpr double LongPathStepKm = 100;
+
+void AddLongPath(cairo_t* cr, const Layout& layout, GeoPoint centre, const MapTarget& target) {
+  const GeographicLib::GeodesicLine line =
+      ClarkeGeodesic().Line(centre.lat, centre.lon, target.longAzimuth,
+                            GeographicLib::Geodesic::LATITUDE | GeographicLib::Geodesic::LONGITUDE |
+                                GeographicLib::Geodesic::DISTANCE_IN);
+  const double antipodeKm = AntipodeDistanceKm();
+  const int steps = std::max(2, static_cast<int>(std::ceil(target.longKm / LongPathStepKm)));
+  bool drawing = false;
+  for (int k = 0; k <= steps; ++k) {
+    const double km = target.longKm * k / steps;
+    double lat = 0, lon = 0;
+    line.Position(km * 1000, lat, lon);
+    double distanceKm = 0, azimuth = 0;
+    GeodesicFromCentre(centre, GeoPoint{lat, lon}, distanceKm, azimuth);
+    if (distanceKm > antipodeKm - CapKm) {
+      drawing = false;
+      continue;
+    }
+    const PlanePoint p = PlaneAtAzimuth(azimuth, distanceKm / antipodeKm);
+    if (drawing) {
+      cairo_line_to(cr, layout.X(p), layout.Y(p));
+    } else {
+      cairo_move_to(cr, layout.X(p), layout.Y(p));
+      drawing = true;
+    }
+  }
+}
+
+// A dot's paper edge, in fractions of the map's width.
+constexpr double DotEdgeWidth = 0.0012;
+// Past this many dots a pixel map draws one dot of each colour into a small
+// image and paints that at each place: a log of 100,000 squares in a
+// fraction of the time arcs take.  Bilinear filtering keeps each dot at its
+// fractional position.
+constexpr std::size_t StampedDots = 1000;
+constexpr double ManyDotsScale = 0.6;
+
+void StampDots(cairo_t* cr, const Layout& layout, const std::vector<PlanePoint>& dots,
+               const std::vector<int>& colours, int colour, double dotRadius) {
+  const double edge = layout.unit * DotEdgeWidth;
+  const int side = static_cast<int>(std::ceil(2 * (dotRadius + edge))) + 2;
+  const double middle = side / 2.0;
+  cairo_surface_t* stamp = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, side, side);
+  cairo_t* s = cairo_create(stamp);
+  cairo_arc(s, middle, middle, dotRadius, 0, FullCircle);
+  SetShade(s, Paper);
+  cairo_set_line_width(s, edge);
+  cairo_stroke_preserve(s);
+  SetShade(s, TargetColour(colour));
+  cairo_fill(s);
+  cairo_destroy(s);
+  cairo_pattern_t* pattern = cairo_pattern_create_for_surface(stamp);
+  cairo_pattern_set_filter(pattern, CAIRO_FILTER_BILINEAR);
+  cairo_set_source(cr, pattern);
+  for (std::size_t i = 0; i < dots.size(); ++i) {
+    if (colours[i] != colour) continue;
+    const double x0 = layout.X(dots[i]) - middle, y0 = layout.Y(dots[i]) - middle;
+    cairo_matrix_t m;
+    cairo_matrix_init_translate(&m, -x0, -y0);
+    cairo_pattern_set_matrix(pattern, &m);
+    cairo_rectangle(cr, std::floor(x0), std::floor(y0), side + 1, side + 1);
+    cairo_fill(cr);
+  }
+  cairo_pattern_destroy(pattern);
+  cairo_surface_destroy(stamp);
 }
 
 // Lines, dots and labels; the labels keep clear of `taken` and of each
@@ -414,15 +511,36 @@ int DrawTargets(cairo_t* cr, Writer& writer, const Layout& layout, const MapRequ
   }
   if (drawing != nullptr) drawing->dots = static_cast<int>(dots.size());
 
-  SetShade(cr, TargetInk);
-  cairo_set_line_width(cr, layout.unit * 0.0012);
-  for (const PlanePoint& dot : dots) {
-    cairo_move_to(cr, layout.cx, layout.cy);
-    cairo_line_to(cr, layout.X(dot), layout.Y(dot));
+  // The colours used, each drawn as one path.
+  std::vector<int> colours;
+  for (const MapTarget* t : targets) colours.push_back(t->colour < 0 ? -1 : t->colour % MapPaletteSize);
+  std::vector<int> used = colours;
+  std::sort(used.begin(), used.end());
+  used.erase(std::unique(used.begin(), used.end()), used.end());
+  if (request.lines) {
+    // Many lines thin and see-through, so that a whole log stays a map.
+    const bool many = dots.size() > 200;
+    cairo_set_line_width(cr, layout.unit * (many ? 0.0005 : 0.0012));
+    for (int colour : used) {
+      const Ink lineInk = TargetColour(colour);
+      cairo_set_source_rgba(cr, lineInk.r, lineInk.g, lineInk.b, many ? 0.35 : 1.0);
+      for (std::size_t i = 0; i < dots.size(); ++i) {
+        if (colours[i] != colour) continue;
+        if (targets[i]->shortPath) {
+          cairo_move_to(cr, layout.cx, layout.cy);
+          cairo_line_to(cr, layout.X(dots[i]), layout.Y(dots[i]));
+        }
+        if (targets[i]->longPath) AddLongPath(cr, layout, centre, *targets[i]);
+        // Thousands of lines through one centre make one path too tangled
+        // to fill quickly: each is stroked by itself.
+        if (many) cairo_stroke(cr);
+      }
+      cairo_stroke(cr);
+    }
   }
-  cairo_stroke(cr);
   // The centre: a small ring.
-  const double dotRadius = layout.unit * TargetDot;
+  // A whole log's dots are smaller, so that neighbours stay apart.
+  const double dotRadius = layout.unit * TargetDot * (dots.size() > StampedDots ? ManyDotsScale : 1.0);
   SetShade(cr, Dark);
   cairo_set_line_width(cr, layout.unit * 0.0015);
   cairo_arc(cr, layout.cx, layout.cy, dotRadius * 1.3, 0, FullCircle);
@@ -435,16 +553,27 @@ int DrawTargets(cairo_t* cr, Writer& writer, const Layout& layout, const MapRequ
   const double dotEdge = dotRadius + layout.unit * 0.0006;
   std::vector<Box> dotBoxes;
   for (const PlanePoint& dot : dots) {
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, layout.X(dot), layout.Y(dot), dotRadius, 0, FullCircle);
     dotBoxes.push_back(Box{layout.X(dot) - dotEdge, layout.Y(dot) - dotEdge, layout.X(dot) + dotEdge,
                            layout.Y(dot) + dotEdge});
   }
-  SetShade(cr, Paper);
-  cairo_set_line_width(cr, layout.unit * 0.0012);
-  cairo_stroke_preserve(cr);
-  SetShade(cr, TargetInk);
-  cairo_fill(cr);
+  const bool stamped =
+      dots.size() > StampedDots && cairo_surface_get_type(cairo_get_target(cr)) == CAIRO_SURFACE_TYPE_IMAGE;
+  for (int colour : used) {
+    if (stamped) {
+      StampDots(cr, layout, dots, colours, colour, dotRadius);
+      continue;
+    }
+    for (std::size_t i = 0; i < dots.size(); ++i) {
+      if (colours[i] != colour) continue;
+      cairo_new_sub_path(cr);
+      cairo_arc(cr, layout.X(dots[i]), layout.Y(dots[i]), dotRadius, 0, FullCircle);
+    }
+    SetShade(cr, Paper);
+    cairo_set_line_width(cr, layout.unit * DotEdgeWidth);
+    cairo_stroke_preserve(cr);
+    SetShade(cr, TargetColour(colour));
+    cairo_fill(cr);
+  }
 
   const double size = layout.unit * TargetLabelFont;
   const double halo = layout.unit * HaloPad;
@@ -731,6 +860,11 @@ void DrawMap(cairo_t* cr, const MapRequest& request, double width, double height
   footer.left.push_back(
       RingText(static_cast<int>(request.miles ? RingStepMiles : RingStepKm), true, request.miles) +
       " between rings");
+  footer.leftColour.push_back(NoMark);
+  for (auto entry = request.legend.rbegin(); entry != request.legend.rend(); ++entry) {
+    footer.left.push_back(DrawableText(entry->text));
+    footer.leftColour.push_back(entry->colour);
+  }
   footer.right.push_back(std::to_string(request.targets.size()) + " labels left out: no room");
   footer.right.push_back(request.borders ? "Land and borders: Natural Earth  \xc2\xb7  tavo-calc"
                                          : "Land: Natural Earth  \xc2\xb7  tavo-calc");

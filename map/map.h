@@ -67,7 +67,26 @@ struct MapTarget {
   // name: a dot without a label.
   std::string name;
   std::string detail;
+  // The dot's colour: an entry of MapPalette (cycled), or the map's red
+  // for -1.
+  int colour = -1;
+  // The lines drawn to it, when the request draws lines: the short path
+  // (straight from the centre), and the long path, the geodesic that leaves
+  // the centre on longAzimuth (degrees) and runs longKm to the target.
+  bool shortPath = true;
+  bool longPath = false;
+  double longAzimuth = 0, longKm = 0;
 };
+
+// A line of the legend under the map: a dot of the colour, then the text.
+struct MapLegendEntry {
+  std::string text;
+  int colour = 0;
+};
+
+// The number of colours of MapPalette; the colours are chosen to stay
+// apart from each other, the land and the sea.
+inline constexpr int MapPaletteSize = 10;
 
 // The paper of a PDF or SVG map, portrait.
 enum class MapPaper { A4, Letter, A3, A2 };
@@ -77,12 +96,14 @@ struct MapRequest {
   double centreLon = 0;    // degrees, EAST positive
   std::string centreGrid;  // the centre's grid square as shown, for the title
   std::vector<MapTarget> targets;
-  double size = 0;                // PNG: pixels square; 0: the default
-  MapPaper paper = MapPaper::A4;  // SVG and PDF
-  bool miles = false;             // rings in statute miles instead of kilometres
-  bool borders = true;            // the countries' borders
-  bool fields = false;            // the Maidenhead fields (20 by 10 degrees), lettered
-  std::string title;              // replaces the default title when not empty
+  double size = 0;                     // PNG: pixels square; 0: the default
+  MapPaper paper = MapPaper::A4;       // SVG and PDF
+  bool miles = false;                  // rings in statute miles instead of kilometres
+  bool borders = true;                 // the countries' borders
+  bool fields = false;                 // the Maidenhead fields (20 by 10 degrees), lettered
+  std::string title;                   // replaces the default title when not empty
+  bool lines = true;                   // a line from the centre to each target
+  std::vector<MapLegendEntry> legend;  // under the map, top to bottom
   std::string path;
 };
 

@@ -1,10 +1,13 @@
 // The batch loop: one answer a line, in order, bad lines in the middle,
 // the header, and input in awkward pieces.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -216,29 +219,115 @@ TEST(CalcBatch, AnOverlongLineOverSeveralReads) {
 
 TEST(CalcBatch, AnswersComeBeforeTheNextLineIsSent) {
   // A program talking to tavo-calc over pipes sends a line and waits for
-  // the answer before it sends the next.
-  int in[2], out[2];
-  ASSERT_EQ(pipe(in), 0);
-  ASSERT_EQ(pipe(out), 0);
-  std::string error;
-  int status = -1;
-  std::thread batch([&] { status = RunBatch(in[0], out[1], {}, error); });
-  for (const char* line : {"FN31pr JO01aa\n", "QF56od\n"}) {
-    ASSERT_EQ(WriteAll(in[1], line), 0);
-    std::string got;
-    char c;
-    while (got.empty() || got.back() != '\n') {
-      ASSERT_EQ(read(out[0], &c, 1), 1);
-      got += c;
+  // the answer before it sends the next; with --jobs too.
+  for (const int jobs : {1, 2}) {
+    int in[2], out[2];
+    ASSERT_EQ(pipe(in), 0);
+    ASSERT_EQ(pipe(out), 0);
+    std::string error;
+    int status = -1;
+    BatchSettings settings;
+    settings.jobs = jobs;
+    std::thread batch([&] { status = RunBatch(in[0], out[1], settings, error); });
+    for (const char* line : {"FN31pr JO01aa\n", "QF56od\n", "JO01aa FN31pr\n"}) {
+      ASSERT_EQ(WriteAll(in[1], line), 0);
+      std::string got;
+      char c;
+      while (got.empty() || got.back() != '\n') {
+        ASSERT_EQ(read(out[0], &c, 1), 1);
+        got += c;
+      }
+      EXPECT_EQ(got, Answer(std::string(line).substr(0, std::string(line).size() - 1))) << jobs << " jobs";
     }
-    EXPECT_EQ(got, Answer(std::string(line).substr(0, std::string(line).size() - 1)));
+    close(in[1]);
+    batch.join();
+    EXPECT_EQ(status, 0);
+    close(in[0]);
+    close(out[0]);
+    close(out[1]);
   }
-  close(in[1]);
-  batch.join();
-  EXPECT_EQ(status, 0);
-  close(in[0]);
-  close(out[0]);
-  close(out[1]);
+}
+
+// --jobs answers every input as one thread does, byte for byte and with
+// the same status, however the input is cut into reads: lines of every
+// kind, the header's shapes, a byte order mark, carriage returns, overlong
+// lines, and runs long enough to fill many of the threads' chunks.
+TEST(CalcBatch, JobsGiveTheOneThreadOutput) {
+  std::mt19937 random(21);
+  const char* kinds[] = {"FN31pr JO01aa",
+                         "42.5,-71.25 -33.87,151.21",
+                         "QF56od",
+                         "",
+                         "xyzzy",
+                         "FN31pr\r",
+                         "FN31pr JO01aa QF56od",
+                         "  JO01aa\t FN31pr  ",
+                         "91,0 FN31pr",
+                         "-0.0,0 0,180"};
+  std::string mixed;
+  for (int i = 0; i < 5000; ++i) {
+    if (i % 997 == 500) {
+      mixed += std::string(5000, 'A') + "\n";
+    } else {
+      mixed += std::string(kinds[random() % std::size(kinds)]) + "\n";
+    }
+  }
+  std::string pairs;
+  for (int i = 0; i < 3000; ++i) pairs += "FN31pr JO01aa\n";
+  const CalcPoint home{41.5L, -73, "FN31"};
+  struct Case {
+    const char* name;
+    std::string input;
+    bool header;
+    const CalcPoint* home;
+  };
+  const Case cases[] = {
+      {"mixed", mixed, false, nullptr},
+      {"mixed under a header", "\n\n" + mixed, true, nullptr},
+      {"points under a header", "\xEF\xBB\xBFQF56od\n" + mixed, true, nullptr},
+      {"with home", mixed, true, &home},
+      {"pairs, no line end at the end", pairs + "FN31pr JO01aa", false, nullptr},
+      {"only empty lines under a header", "\n\n\n", true, nullptr},
+      {"an overlong first line", std::string(5000, 'A') + "\n" + pairs, true, nullptr},
+  };
+  for (const Case& c : cases) {
+    BatchSettings one;
+    one.header = c.header;
+    one.home = c.home;
+    const BatchRun want = Feed(c.input, one);
+    for (const int jobs : {2, 3, 8}) {
+      for (const std::size_t piece : {std::size_t{1} << 20, std::size_t{4097}, std::size_t{13}}) {
+        BatchSettings settings = one;
+        settings.jobs = jobs;
+        const BatchRun got = Feed(c.input, settings, piece);
+        EXPECT_EQ(got.status, want.status) << c.name << ", " << jobs << " jobs, pieces of " << piece;
+        EXPECT_TRUE(got.out == want.out) << c.name << ", " << jobs << " jobs, pieces of " << piece;
+      }
+    }
+  }
+}
+
+// A write that fails is status 3 with its reason, with --jobs as without.
+TEST(CalcBatch, AFailedWriteIsStatusThree) {
+  std::string input;
+  for (int i = 0; i < 20000; ++i) input += "FN31pr JO01aa\n";
+  const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(full, 0);
+  for (const int jobs : {1, 2, 4}) {
+    std::size_t offset = 0;
+    auto reader = [&](char* data, std::size_t size) -> ssize_t {
+      const std::size_t n = std::min(size, input.size() - offset);
+      input.copy(data, n, offset);
+      offset += n;
+      return static_cast<ssize_t>(n);
+    };
+    BatchSettings settings;
+    settings.jobs = jobs;
+    std::string error;
+    EXPECT_EQ(RunBatch(reader, full, settings, error), 3) << jobs << " jobs";
+    EXPECT_EQ(error, "cannot write the output: No space left on device") << jobs << " jobs";
+  }
+  close(full);
 }
 
 }  // namespace

@@ -39,7 +39,9 @@ TEST_F(CalcCommand, UsageErrorsAreStatusTwoOnStandardError) {
       "--adif --in-place -", "--adif --in-place -o x log.adi", "--adif --in-place --tsv log.adi", "--adif -o",
       "--adif -o ''",
       // The long path needs two points, and a log has ANT_PATH.
-      "--long-path FN31pr", "--adif --long-path log.adi", "--long-path --map m.png FN31pr"};
+      "--long-path FN31pr", "--adif --long-path log.adi", "--long-path --map m.png FN31pr",
+      // Threads for the lines of standard input only, 1 to 256 of them.
+      "--jobs 2 FN31pr JO01aa", "--jobs 2 --adif -", "--jobs 0 -", "--jobs 257 -", "--jobs x -", "--jobs -"};
   for (const char* args : cases) {
     const CalcRun r = Calc(args);
     EXPECT_EQ(r.status, 2) << args;

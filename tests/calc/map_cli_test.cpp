@@ -173,7 +173,9 @@ TEST_F(CalcMapCommand, UsageErrorsWriteNothing) {
       {"--map a.png --size 1e3 FN31pr", "--size takes a whole number from 100 to 16384, not '1e3'"},
       {"--map a.png --size 20000 FN31pr", "--size takes a whole number from 100 to 16384, not '20000'"},
       {"--map a.png --tsv FN31pr", "--map does not go with --adif, --tsv, --header or --replace"},
-      {"--map a.png --adif", "--map does not go with --adif, --tsv, --header or --replace"},
+      {"--map a.png --adif", "--map --adif needs the log, FILE or -"},
+      {"--map a.png --adif --tsv x.adi",
+       "--map --adif does not go with --tsv, --header, --replace, --in-place, -o, --stats or --verbose"},
       {"--map a.png -", "--map takes its points on the command line, not from -"},
       {"--map a.png", "missing the point FROM, the map's centre"},
   };

@@ -342,6 +342,48 @@ TEST_F(MapFiles, BordersAndFields) {
   }
 }
 
+// A target on the long path: the line leaves the centre the other way,
+// runs out to the rim, comes back in from the far side and ends at the dot.
+TEST_F(MapFiles, TheLongPathGoesTheLongWay) {
+  MapRequest r = Request("long.svg");
+  r.targets.resize(1);  // JO01aa, 5459 km at 52.8 degrees from FN31pr
+  r.targets[0].colour = 1;
+  r.targets[0].shortPath = false;
+  r.targets[0].longPath = true;
+  r.targets[0].longAzimuth = 52.82 - 180;  // near enough the long path's own
+  r.targets[0].longKm = 40008 - 5459;
+  ASSERT_EQ(WriteMap(r), "");
+  const std::string svg = ReadFile(r.path);
+  const std::vector<std::string> sea = PathsFilled(svg, "rgb(92%,95%,98%)");
+  ASSERT_EQ(sea.size(), 1u);
+  const Extent disk = Bounds(PathNumbers(sea[0]));
+  const double cx = disk.Cx(), cy = disk.Cy(), radius = (disk.x1 - disk.x0) / 2;
+  // The line: the path stroked in the target's colour.
+  const std::string stroke = "stroke:rgb(5%,35%,75%)";
+  const std::size_t at = svg.find(stroke);
+  ASSERT_NE(at, std::string::npos);
+  const std::size_t d = svg.find(" d=\"", at) + 4;
+  const std::vector<double> xy = PathNumbers(svg.substr(d, svg.find('"', d) - d));
+  ASSERT_GT(xy.size(), 40u);
+  double nearest = 1e300, farthest = 0;
+  for (std::size_t i = 0; i + 1 < xy.size(); i += 2) {
+    const double rho = std::hypot(xy[i] - cx, xy[i + 1] - cy);
+    nearest = std::min(nearest, rho);
+    farthest = std::max(farthest, rho);
+    EXPECT_TRUE(std::isfinite(xy[i]) && std::isfinite(xy[i + 1]));
+  }
+  EXPECT_LT(nearest, 1) << "from the centre";
+  EXPECT_GT(farthest, radius * 0.99) << "to the rim";
+  // It leaves towards 232.8 degrees: its first steps lie south-west of the
+  // centre (x smaller, y larger on the page).
+  EXPECT_LT(xy[2], cx);
+  EXPECT_GT(xy[3], cy);
+  // And ends at the dot, 5459 km out on 52.8 degrees.
+  const double rho = 5459 / HalfMeridianKm * radius;
+  EXPECT_NEAR(xy[xy.size() - 2], cx + rho * std::sin(52.82 * DegToRad), 1.5);
+  EXPECT_NEAR(xy[xy.size() - 1], cy - rho * std::cos(52.82 * DegToRad), 1.5);
+}
+
 TEST_F(MapFiles, PngSizeAndMiles) {
   MapRequest r = Request("small.png");
   r.size = 300.4;

@@ -4,11 +4,11 @@
 # instructions per call of InverseGeodesic and LatLonToGrid with callgrind.
 set -eu
 cd "$(dirname "$0")"
-sh scripts/deps.sh test
+sh scripts/deps.sh bench
 dir=build/bench
 mkdir -p build
 if ! { cmake -S . -B $dir -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DTAVO_BUILD_BENCH=ON &&
-       cmake --build $dir -j"$(nproc)" --target tavo_bench tavo_callgrind tavo-calc; } >build/bench.log 2>&1; then
+       cmake --build $dir -j"$(nproc)" --target tavo_bench tavo_callgrind tavo-calc tavo_batch_floor tavo_format_check; } >build/bench.log 2>&1; then
   cat build/bench.log >&2
   exit 1
 fi
@@ -35,8 +35,14 @@ for what in inverse grid; do
   printf '%-44s %10d\n' "$name" $(( (large - small) / 10000 ))
 done
 
-# tavo-calc against GeodSolve, its memory and an ADIF log.
-sh bench/calc_bench.sh $dir/calc/tavo-calc
+# FormatFixed against its printf form on 30,000,000 random values: the
+# texts that differ (none) and the time per call.
+echo
+$dir/bench/tavo_format_check
+
+# tavo-calc against its floor, PROJ's geod and GeodSolve, --jobs, one call,
+# its memory and an ADIF log.
+sh bench/calc_bench.sh $dir/calc/tavo-calc $dir/bench/tavo_batch_floor
 
 # tavo-calc --adif: memory and time against the size of the log.
 sh bench/adif_bench.sh $dir/calc/tavo-calc

@@ -1,27 +1,42 @@
 #!/bin/sh
-# tavo-calc against GeodSolve (GeographicLib's command, geographiclib-tools)
-# on the same 1,000,000 random pairs of decimal latitude/longitude, each in
-# its own input form, run alternately in this one run; the ratio of the
-# best times.  Then tavo-calc's maximum resident memory for 10^5 and 10^6
-# lines (GNU time), and the time for an ADIF log of 100,000 records.
-#   bench/calc_bench.sh [TAVO-CALC]      (default: builds build/bench)
+# tavo-calc's volume paths and one call, each as a ratio measured side by
+# side in this one run (best of alternate rounds):
+#   * tavo-calc - on 1,000,000 random pairs of decimal latitude/longitude
+#     against its floor (tavo_batch_floor, built by the benchmark from the
+#     same libraries: the same InverseGeodesic, grid squares and columns,
+#     with the least parsing and formatting), PROJ's geod and GeodSolve on
+#     the same pairs, each in its own input form; the floor's output is
+#     checked to be tavo-calc's, byte for byte;
+#   * tavo-calc --exact - against tavo-calc - and GeodSolve;
+#   * tavo-calc --jobs 2 - against --jobs 1 on two cores (taskset -c 0,1),
+#     the outputs compared;
+#   * one call, tavo-calc FN31pr JO01aa, against GeodSolve for one pair,
+#     from process start to exit, 200 of each;
+# then tavo-calc's maximum resident memory for 10^5 and 10^6 lines (GNU
+# time), and the time for an ADIF log of 100,000 records.
+#   bench/calc_bench.sh [TAVO-CALC [FLOOR]]   (default: builds build/bench)
 set -eu
 calc=${1:-}
+floor=${2:-}
 # A path given from the caller's folder still names the program after the cd.
 case "$calc" in
   */*) [ "${calc#/}" != "$calc" ] || calc="$(pwd)/$calc" ;;
 esac
+case "$floor" in
+  */*) [ "${floor#/}" != "$floor" ] || floor="$(pwd)/$floor" ;;
+esac
 cd "$(dirname "$0")/.."
+sh scripts/deps.sh bench
 if [ -z "$calc" ]; then
-  sh scripts/deps.sh test
   mkdir -p build
   if ! { cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DTAVO_BUILD_BENCH=ON &&
-         cmake --build build/bench -j"$(nproc)" --target tavo-calc; } >build/calc_bench.log 2>&1; then
+         cmake --build build/bench -j"$(nproc)" --target tavo-calc tavo_batch_floor; } >build/calc_bench.log 2>&1; then
     cat build/calc_bench.log >&2
     exit 1
   fi
   calc=build/bench/calc/tavo-calc
 fi
+[ -n "$floor" ] || floor="$(dirname "$calc")/../bench/tavo_batch_floor"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT INT TERM
 rounds=3
@@ -45,19 +60,46 @@ seconds() {
 }
 best() { printf '%s\n' "$@" | sort -n | head -n 1; }
 
-calc_times="" geod_times=""
-i=0
-while [ $i -lt $rounds ]; do
-  # The paths go to sh -c as arguments, never into its script.
-  calc_times="$calc_times $(seconds sh -c '"$1" - <"$2"' sh "$calc" "$work/calc.txt")"
-  geod_times="$geod_times $(seconds sh -c 'GeodSolve -i -e 6378206.4 0.0033900753039287031577 <"$1"' sh "$work/geod.txt")"
-  i=$((i + 1))
-done
-# shellcheck disable=SC2086
-calc_best=$(best $calc_times)
-# shellcheck disable=SC2086
-geod_best=$(best $geod_times)
-ratio=$(awk -v a="$calc_best" -v b="$geod_best" 'BEGIN { printf "%.2f", a / b }')
+# Best of the rounds for each command, run alternately: each command is a
+# name and a shell line, run with the work folder and the programs as
+# arguments ($1 work, $2 tavo-calc, $3 floor).
+run_rounds() {
+  i=0
+  while [ $i -lt $rounds ]; do
+    for name in $names; do
+      eval "line=\$cmd_$name"
+      t=$(seconds sh -c "$line" sh "$work" "$calc" "$floor")
+      eval "times_$name=\"\${times_$name:-} $t\""
+    done
+    i=$((i + 1))
+  done
+  for name in $names; do
+    eval "set -- \$times_$name"
+    eval "best_$name=$(best "$@")"
+  done
+}
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+
+cmd_calc='"$2" - <"$1/calc.txt"'
+cmd_exact='"$2" --exact - <"$1/calc.txt"'
+cmd_floor='"$3" <"$1/calc.txt"'
+cmd_copy='"$3" --copy <"$1/calc.txt"'
+cmd_geod='geod +ellps=clrk66 -I +units=km -f %.2f <"$1/geod.txt"'
+cmd_geodsolve='GeodSolve -i -e 6378206.4 0.0033900753039287031577 <"$1/geod.txt"'
+cmd_jobs1='taskset -c 0,1 "$2" --jobs 1 - <"$1/calc.txt"'
+cmd_jobs2='taskset -c 0,1 "$2" --jobs 2 - <"$1/calc.txt"'
+# One call each, 200 times.
+cmd_one='i=0; while [ $i -lt 200 ]; do "$2" FN31pr JO01aa; i=$((i + 1)); done'
+cmd_onegeod='i=0; while [ $i -lt 200 ]; do GeodSolve -i -e 6378206.4 0.0033900753039287031577 --input-string "41.7291666667 -72.7083333333 51.0208333333 0.0416666667"; i=$((i + 1)); done'
+names="calc exact floor copy geod geodsolve jobs1 jobs2 one onegeod"
+run_rounds
+
+# The floor writes tavo-calc's bytes; --jobs 2 writes --jobs 1's.
+"$calc" - <"$work/calc.txt" >"$work/calc.out"
+"$floor" <"$work/calc.txt" >"$work/floor.out"
+floor_same=$(cmp -s "$work/calc.out" "$work/floor.out" && echo "the same output" || echo "OUTPUT DIFFERS")
+taskset -c 0,1 "$calc" --jobs 2 - <"$work/calc.txt" >"$work/jobs2.out"
+jobs_same=$(cmp -s "$work/calc.out" "$work/jobs2.out" && echo "the same output" || echo "OUTPUT DIFFERS")
 
 rss() { /usr/bin/time -f %M "$calc" - <"$1" 2>&1 >/dev/null | tail -n 1; }
 rss_1e5=$(rss "$work/calc_1e5.txt")
@@ -82,8 +124,17 @@ done
 adif_best=$(best $adif_times)
 
 echo
-echo "tavo-calc, best of $rounds alternate runs:"
-printf '| `tavo-calc -` / `GeodSolve -i`, 10^6 random pairs | %s s | %s s | %s |\n' "$calc_best" "$geod_best" "$ratio"
+echo "tavo-calc, best of $rounds alternate runs (10^6 random pairs; one call: 200 runs):"
+printf '| `tavo-calc -` / its floor (%s) | %s s | %s s | %s |\n' "$floor_same" "$best_calc" "$best_floor" "$(ratio "$best_calc" "$best_floor")"
+printf '| `tavo-calc -` / PROJ `geod -I` | %s s | %s s | %s |\n' "$best_calc" "$best_geod" "$(ratio "$best_calc" "$best_geod")"
+printf '| `tavo-calc -` / `GeodSolve -i` | %s s | %s s | %s |\n' "$best_calc" "$best_geodsolve" "$(ratio "$best_calc" "$best_geodsolve")"
+printf '| `tavo-calc --exact -` / `tavo-calc -` | %s s | %s s | %s |\n' "$best_exact" "$best_calc" "$(ratio "$best_exact" "$best_calc")"
+printf '| `tavo-calc --exact -` / `GeodSolve -i` | %s s | %s s | %s |\n' "$best_exact" "$best_geodsolve" "$(ratio "$best_exact" "$best_geodsolve")"
+printf '| reading, splitting and writing the lines alone / `tavo-calc -` | %s s | %s s | %s |\n' "$best_copy" "$best_calc" "$(ratio "$best_copy" "$best_calc")"
+printf '| `tavo-calc --jobs 1 -` / `--jobs 2 -` on two cores (%s) | %s s | %s s | %s |\n' "$jobs_same" "$best_jobs1" "$best_jobs2" "$(ratio "$best_jobs1" "$best_jobs2")"
+printf '| one call `tavo-calc FN31pr JO01aa` / `GeodSolve` for one pair | %s ms | %s ms | %s |\n' \
+  "$(awk -v t="$best_one" 'BEGIN { printf "%.2f", t * 5 }')" "$(awk -v t="$best_onegeod" 'BEGIN { printf "%.2f", t * 5 }')" \
+  "$(ratio "$best_one" "$best_onegeod")"
 printf '| `tavo-calc -` maximum resident memory, 10^5 / 10^6 lines | %s KiB | %s KiB | %s |\n' "$rss_1e5" "$rss_1e6" \
   "$(awk -v a="$rss_1e5" -v b="$rss_1e6" 'BEGIN { printf "%.2f", b / a }')"
 printf '| `tavo-calc --adif`, 100,000 records | %s s | | |\n' "$adif_best"

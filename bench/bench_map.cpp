@@ -12,6 +12,7 @@
 #include "calc/log_map.h"
 #include "map/land.h"
 #include "map/map.h"
+#include "map/png.h"
 #include "map/projection.h"
 #include "tests/map/fn31_request.h"
 
@@ -31,7 +32,8 @@ void BM_MapPng1200(benchmark::State& state) {
     cairo_t* cr = cairo_create(surface);
     DrawMap(cr, request, 1200, 1200);
     cairo_destroy(cr);
-    cairo_surface_write_to_png_stream(surface, Append, &out);
+    cairo_surface_flush(surface);
+    WritePng(surface, Append, &out);
     cairo_surface_destroy(surface);
     bytes = out.size();
   }
@@ -110,7 +112,8 @@ void BM_LogMapPng1200(benchmark::State& state) {
     cairo_t* cr = cairo_create(surface);
     DrawMap(cr, request, 1200, 1200);
     cairo_destroy(cr);
-    cairo_surface_write_to_png_stream(surface, Append, &out);
+    cairo_surface_flush(surface);
+    WritePng(surface, Append, &out);
     cairo_surface_destroy(surface);
     bytes = out.size();
     squares = contacts.squares.size();
@@ -161,7 +164,8 @@ void BM_MapLabels(benchmark::State& state) {
     cairo_t* cr = cairo_create(surface);
     DrawMap(cr, request, width, height, &drawing);
     cairo_destroy(cr);
-    if (!pdf) cairo_surface_write_to_png_stream(surface, Append, &out);
+    if (!pdf) cairo_surface_flush(surface);
+    WritePng(surface, Append, &out);
     cairo_surface_finish(surface);
     cairo_surface_destroy(surface);
     bytes = out.size();
@@ -175,6 +179,30 @@ BENCHMARK(BM_MapLabels)
     ->Args({1000, 0})
     ->Args({1000, 1})
     ->Unit(benchmark::kMillisecond);
+
+// The PNG encoders on the 1200-pixel map: Arg 0 cairo's own (libpng,
+// adaptive filters, zlib's default level), Arg n > 0 WritePng at zlib
+// level n, no row filter.
+void BM_PngEncoding(benchmark::State& state) {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1200, 1200);
+  cairo_t* cr = cairo_create(surface);
+  DrawMap(cr, Fn31Request(), 1200, 1200);
+  cairo_destroy(cr);
+  cairo_surface_flush(surface);
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    std::string out;
+    if (state.range(0) == 0) {
+      cairo_surface_write_to_png_stream(surface, Append, &out);
+    } else {
+      WritePng(surface, Append, &out, static_cast<int>(state.range(0)));
+    }
+    bytes = out.size();
+  }
+  cairo_surface_destroy(surface);
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_PngEncoding)->Arg(0)->Arg(1)->Arg(6)->Unit(benchmark::kMillisecond);
 
 void BM_MapProjectLand(benchmark::State& state) {
   const GeoPoint centre{41.729166666666667, -72.708333333333333};

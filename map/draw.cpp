@@ -19,6 +19,7 @@
 #include "geodesy/ellipsoid.h"
 #include "geodesy/exact.h"
 #include "map/labels.h"
+#include "map/png.h"
 #include "map/land.h"
 #include "map/map.h"
 #include "map/projection.h"
@@ -764,7 +765,8 @@ cairo_status_t Render(MapFormat format, const MapRequest& request, double size, 
   cairo_status_t status = cairo_status(cr);
   cairo_destroy(cr);
   if (status == CAIRO_STATUS_SUCCESS && format == MapFormat::Png) {
-    status = cairo_surface_write_to_png_stream(surface, WriteToSink, &sink);
+    cairo_surface_flush(surface);
+    status = WritePng(surface, WriteToSink, &sink);
   }
   cairo_surface_finish(surface);
   if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface);

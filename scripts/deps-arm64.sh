@@ -10,7 +10,7 @@
 # As root the packages are installed; any other user is told the lines to run.
 set -eu
 host_pkgs="g++-aarch64-linux-gnu binutils-aarch64-linux-gnu qemu-user cmake make pkg-config dpkg-dev file libgeographiclib-dev"
-arm64_pkgs="libncurses-dev:arm64 libgtest-dev:arm64 libvterm-dev:arm64 libhamlib-dev:arm64 libcairo2-dev:arm64 libpango1.0-dev:arm64"
+arm64_pkgs="libncurses-dev:arm64 libgtest-dev:arm64 libvterm-dev:arm64 libhamlib-dev:arm64 libcairo2-dev:arm64 libpango1.0-dev:arm64 zlib1g-dev:arm64"
 # Each package counts only in the architecture wanted: this machine's (or
 # "all") for the tools, arm64 for the libraries.
 arch=$(dpkg --print-architecture)

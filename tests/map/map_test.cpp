@@ -8,6 +8,7 @@
 #include <cmath>
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -17,6 +18,7 @@
 
 #include "map/labels.h"
 #include "map/map.h"
+#include "map/png.h"
 #include "tests/map/fn31_request.h"
 #include "tests/support/clarke_reference.h"
 #include "tests/support/temp_dir.h"
@@ -382,6 +384,45 @@ TEST_F(MapFiles, TheLongPathGoesTheLongWay) {
   const double rho = 5459 / HalfMeridianKm * radius;
   EXPECT_NEAR(xy[xy.size() - 2], cx + rho * std::sin(52.82 * DegToRad), 1.5);
   EXPECT_NEAR(xy[xy.size() - 1], cy - rho * std::cos(52.82 * DegToRad), 1.5);
+}
+
+// The PNG encoder is lossless: the file decodes (libpng checks every CRC
+// and the deflate stream) to the very pixels drawn, at sizes whose rows are
+// not a multiple of anything in particular.
+TEST_F(MapFiles, ThePngHoldsThePixelsDrawn) {
+  for (const int pixels : {100, 333, 1200}) {
+    cairo_surface_t* drawn = cairo_image_surface_create(CAIRO_FORMAT_RGB24, pixels, pixels);
+    cairo_t* cr = cairo_create(drawn);
+    DrawMap(cr, Fn31Request(), pixels, pixels);
+    cairo_destroy(cr);
+    cairo_surface_flush(drawn);
+    std::string bytes;
+    ASSERT_EQ(WritePng(
+                  drawn,
+                  [](void* closure, const unsigned char* data, unsigned int n) {
+                    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), n);
+                    return CAIRO_STATUS_SUCCESS;
+                  },
+                  &bytes),
+              CAIRO_STATUS_SUCCESS);
+    const fs::path name = dir_ / "round.png";
+    WriteFile(name, bytes);
+    cairo_surface_t* read = cairo_image_surface_create_from_png(name.c_str());
+    ASSERT_EQ(cairo_surface_status(read), CAIRO_STATUS_SUCCESS) << pixels;
+    ASSERT_EQ(cairo_image_surface_get_width(read), pixels);
+    ASSERT_EQ(cairo_image_surface_get_height(read), pixels);
+    int differ = 0;
+    for (int y = 0; y < pixels; ++y) {
+      const auto* a = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(drawn) +
+                                                             y * cairo_image_surface_get_stride(drawn));
+      const auto* b = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(read) +
+                                                             y * cairo_image_surface_get_stride(read));
+      for (int x = 0; x < pixels; ++x) differ += (a[x] & 0xffffff) != (b[x] & 0xffffff);
+    }
+    EXPECT_EQ(differ, 0) << pixels;
+    cairo_surface_destroy(read);
+    cairo_surface_destroy(drawn);
+  }
 }
 
 TEST_F(MapFiles, PngSizeAndMiles) {

@@ -7,8 +7,11 @@
 set -eu
 cd "$(dirname "$0")/.."
 sh scripts/deps-arm64.sh
+# The test build's optimisation, without its debug information, which takes
+# about a fifth of the build's time and changes no instruction.
 cmake -S . -B build/arm64 -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DTAVO_WERROR=${TAVO_WERROR:-OFF}" >/dev/null
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG" \
+  "-DTAVO_WERROR=${TAVO_WERROR:-OFF}" >/dev/null
 cmake --build build/arm64 -j"$(nproc)"
 # Under the emulator a program runs several times slower: the test timeout
 # is raised to match, so that only a hang fails a test on time.

@@ -9,7 +9,9 @@
 set -eu
 cd "$(dirname "$0")/.."
 sh scripts/deps.sh test
-cmake -S . -B build/portable -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVO_PORTABLE_PRECISION=ON \
-  "-DTAVO_WERROR=${TAVO_WERROR:-OFF}" >/dev/null
+# The test build's optimisation, without its debug information, which takes
+# about a fifth of the build's time and changes no instruction.
+cmake -S . -B build/portable -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG" \
+  -DTAVO_PORTABLE_PRECISION=ON "-DTAVO_WERROR=${TAVO_WERROR:-OFF}" >/dev/null
 cmake --build build/portable -j"$(nproc)"
 ctest --test-dir build/portable --output-on-failure -j"$(nproc)"

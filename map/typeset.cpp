@@ -39,4 +39,7 @@ void Typesetter::Draw(double x, double y, Ink ink) const {
   cairo_set_source_rgb(cr_, ink.r, ink.g, ink.b);
   cairo_move_to(cr_, x, y);
   pango_cairo_show_layout(cr_, layout_);
+  // The move leaves a current point, from which the next arc would draw a
+  // line: the text ends its path.
+  cairo_new_path(cr_);
 }

@@ -28,6 +28,27 @@ constexpr int MaxWords = (TinyBits > HugeBits ? TinyBits : HugeBits) / 32 + 2;
 // 5^13 is the largest power of five in a 32-bit word.
 constexpr std::uint32_t Pow5Word[14] = {1,     5,      25,      125,     625,      3125,      15625,
                                         78125, 390625, 1953125, 9765625, 48828125, 244140625, 1220703125};
+// 10^0 to 10^19, the powers of ten in 64 bits.
+constexpr std::uint64_t Pow10Long[20] = {1ULL,
+                                         10ULL,
+                                         100ULL,
+                                         1000ULL,
+                                         10000ULL,
+                                         100000ULL,
+                                         1000000ULL,
+                                         10000000ULL,
+                                         100000000ULL,
+                                         1000000000ULL,
+                                         10000000000ULL,
+                                         100000000000ULL,
+                                         1000000000000ULL,
+                                         10000000000000ULL,
+                                         100000000000000ULL,
+                                         1000000000000000ULL,
+                                         10000000000000000ULL,
+                                         100000000000000000ULL,
+                                         1000000000000000000ULL,
+                                         10000000000000000000ULL};
 constexpr std::uint64_t Ten18 = 1000000000000000000ULL;
 constexpr std::uint64_t Ten19 = 10000000000000000000ULL;
 
@@ -189,27 +210,6 @@ bool ScaledFloor(const Wide& m, int q, int t, std::uint64_t& result, bool& lost)
 #if defined(__SIZEOF_INT128__)
 __extension__ typedef unsigned __int128 Word128;
 
-constexpr std::uint64_t Pow10Long[20] = {1ULL,
-                                         10ULL,
-                                         100ULL,
-                                         1000ULL,
-                                         10000ULL,
-                                         100000ULL,
-                                         1000000ULL,
-                                         10000000ULL,
-                                         100000000ULL,
-                                         1000000000ULL,
-                                         10000000000ULL,
-                                         100000000000ULL,
-                                         1000000000000ULL,
-                                         10000000000000ULL,
-                                         100000000000000ULL,
-                                         1000000000000000ULL,
-                                         10000000000000000ULL,
-                                         100000000000000000ULL,
-                                         1000000000000000000ULL,
-                                         10000000000000000000ULL};
-
 // ScaledFloor for the values met in practice, in three 64-bit words: m
 // below 2^128, 0 <= t <= 19 and -192 < q < 0 (a value between about
 // 10^-2 and 10^18).  False when it does not apply or the result has more
@@ -241,9 +241,9 @@ bool ScaledFloorShort(const Wide&, int, int, std::uint64_t&, bool&) { return fal
 #endif
 
 // The 18 significant digits of a finite positive value, rounded to nearest
-// with ties to even, and its decimal exponent: value is about
-// digits[0].digits[1..17] * 10^exponent.
-void EighteenDigits(long double value, char digits[18], int& exponent) {
+// with ties to even, as an integer from 10^17 to 10^18 - 1, and its decimal
+// exponent: value is about digits * 10^(exponent - 17).
+std::uint64_t EighteenDigits(long double value, int& exponent) {
   Wide m;
   int q = 0;
   Decompose(value, m, q);
@@ -270,7 +270,13 @@ void EighteenDigits(long double value, char digits[18], int& exponent) {
     kept /= 10;
     ++e;
   }
-  // Two halves of 9 digits, each written two digits at a time.
+  exponent = e;
+  return kept;
+}
+
+// The 18 digits of an integer below 10^18, as characters: two halves of 9
+// digits, each written two digits at a time.
+void DigitCharacters(std::uint64_t kept, char digits[18]) {
   auto nine = [](std::uint32_t part, char* out) {
     out[8] = static_cast<char>('0' + part % 10);
     part /= 10;
@@ -284,7 +290,6 @@ void EighteenDigits(long double value, char digits[18], int& exponent) {
   constexpr std::uint64_t Ten9 = 1000000000;
   nine(static_cast<std::uint32_t>(kept / Ten9), digits);
   nine(static_cast<std::uint32_t>(kept % Ten9), digits + 9);
-  exponent = e;
 }
 
 void AppendPadded(std::string& out, const char* text, std::size_t length, int width) {
@@ -302,9 +307,33 @@ void AppendFixed(std::string& out, long double value, int width, int decimals) {
   if (std::isinf(value))
     return negative ? AppendPadded(out, "-INF", 4, width) : AppendPadded(out, "INF", 3, width);
 
-  char digits[18];
   int exponent = 0;
-  if (value != 0) EighteenDigits(std::fabs(value), digits, exponent);
+  const std::uint64_t eighteen = value == 0 ? 0 : EighteenDigits(std::fabs(value), exponent);
+  const long cut = value == 0 ? -1 : static_cast<long>(exponent) + 1 + decimals;  // digits kept
+  if (cut < 18) {
+    // The cut falls within the 18 digits (or before them): the kept digits
+    // are an integer, rounded up when the first dropped digit is 5 or more.
+    std::uint64_t kept = 0;
+    if (cut >= 0) {
+      kept = eighteen / Pow10Long[18 - cut];
+      if (eighteen / Pow10Long[17 - cut] % 10 >= 5) ++kept;
+    }
+    // Its digits, at least decimals + 1 of them, the point before the last
+    // decimals.
+    char text[48];
+    std::size_t start = sizeof text;
+    int written = 0;
+    do {
+      if (written == decimals && decimals > 0) text[--start] = '.';
+      text[--start] = static_cast<char>('0' + kept % 10);
+      kept /= 10;
+      ++written;
+    } while (kept != 0 || written <= decimals);
+    if (negative) text[--start] = '-';
+    return AppendPadded(out, text + start, sizeof text - start, width);
+  }
+  char digits[18];
+  DigitCharacters(eighteen, digits);
 
   // The digits down to the last decimal asked for: the value is then the
   // integer `kept` times 10^-decimals, before the rounding of the cut.

@@ -222,6 +222,29 @@ TEST_F(MapFiles, SvgPutsTheDotAtTheExactGeodesic) {
   EXPECT_NEAR(dot.Cy(), disk.Cy() - rho * std::cos(azi1 * DegToRad), 1.0);
   // And the azimuth is JO01aa's from FN31pr, not some other point's.
   EXPECT_NEAR(azi1, 52.9, 0.2);
+  // The centre's ring is only a ring, with targets or without, with lines
+  // or without: drawn after the title, it once began with a line from where
+  // the subtitle had been set.
+  for (const int targets : {1, 0}) {
+    MapRequest bare = Request("bare.svg");
+    bare.targets.resize(static_cast<std::size_t>(targets));
+    bare.lines = false;
+    ASSERT_EQ(WriteMap(bare), "");
+    const std::string page = ReadFile(bare.path);
+    bool found = false;
+    for (std::size_t at = page.find("<path style=\"fill:none;"); at != std::string::npos;
+         at = page.find("<path style=\"fill:none;", at + 1)) {
+      const std::size_t d = page.find(" d=\"", at) + 4;
+      const Extent e = Bounds(PathNumbers(page.substr(d, page.find('"', d) - d)));
+      if (std::fabs(e.Cx() - disk.Cx()) < 1 && std::fabs(e.Cy() - disk.Cy()) < 1 && e.x1 - e.x0 < 20)
+        found = true;
+      // No stroked path runs from the title band down into the map.
+      if (e.y0 < disk.y0 - 15) {
+        EXPECT_LT(e.y1, disk.y0) << page.substr(at, 200);
+      }
+    }
+    EXPECT_TRUE(found) << "the centre's ring, " << targets << " targets";
+  }
 }
 
 // Width and height of a PNG from its header.

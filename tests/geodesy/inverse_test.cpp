@@ -591,7 +591,8 @@ TEST(InverseGeodesicAwkward, WithDoubtIsTheTwoCallsBitForBit) {
   FormPairPicker picker([&] { return random(); });
   auto same = [](long double a, long double b) { return a == b && std::signbit(a) == std::signbit(b); };
   int bad = 0, doubts = 0;
-  for (int i = 0; i < 200000; ++i) {
+  const int pairs = NativeOrEmulated(200000, 20000);  // a tenth under the emulator
+  for (int i = 0; i < pairs; ++i) {
     const FormPair p = picker.Next();
     const Result r = Inverse(p.lat1, p.lon1, p.lat2, p.lon2);
     const bool doubt = BearingsInDoubt(p.lat1, p.lon1, p.lat2, p.lon2);

@@ -72,16 +72,19 @@ AdifToken AdifReader::ReadFailure() {
   return AdifToken::Fault;
 }
 
+bool AdifReader::FillField() {
+  if (Fill()) return true;
+  if (readFailed_) {
+    ReadFailure();
+  } else {
+    Fail(tag_.start, "a field cut off by the end of the file");
+  }
+  return false;
+}
+
 bool AdifReader::PassData(bool toEcho) {
   while (dataLeft_ > 0) {
-    if (pos_ == end_ && !Fill()) {
-      if (readFailed_) {
-        ReadFailure();
-      } else {
-        Fail(tag_.start, "a field cut off by the end of the file");
-      }
-      return false;
-    }
+    if (pos_ == end_ && !FillField()) return false;
     const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(dataLeft_, end_ - pos_));
     if (toEcho && echo_ != nullptr) echo_->Put(std::string_view(buffer_.data() + pos_, n));
     pos_ += n;
@@ -98,14 +101,7 @@ bool AdifReader::ReadData(std::string& value, std::size_t cap, bool& truncated) 
   if (faulted_) return false;
   bool leading = true;
   while (dataLeft_ > 0) {
-    if (pos_ == end_ && !Fill()) {
-      if (readFailed_) {
-        ReadFailure();
-      } else {
-        Fail(tag_.start, "a field cut off by the end of the file");
-      }
-      return false;
-    }
+    if (pos_ == end_ && !FillField()) return false;
     const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(dataLeft_, end_ - pos_));
     const std::string_view chunk(buffer_.data() + pos_, n);
     if (echo_ != nullptr) echo_->Put(chunk);

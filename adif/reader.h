@@ -120,7 +120,8 @@ class AdifReader {
   bool Held(std::uint64_t from, std::uint64_t to, std::string_view& bytes) const;
 
  private:
-  bool Fill();  // more bytes into the buffer; false at the end or on failure
+  bool Fill();       // more bytes into the buffer; false at the end or on failure
+  bool FillField();  // Fill inside a field's data: the end or a failure is the fault
   AdifToken Fail(std::uint64_t offset, const char* what);
   AdifToken ReadFailure();
   bool PassData(bool toEcho);

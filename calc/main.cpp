@@ -209,16 +209,10 @@ int RunOne(const CalcOptions& options, const CalcPoint* home) {
   return RunRotate(options, line);
 }
 
-// --map: every point read first (each bad one named), then the map drawn
-// and written whole, or not at all.
-int RunMap(const CalcOptions& options, const CalcPoint* home) {
-  MapRequest request;
-  std::vector<std::string> errors;
-  if (!BuildMapRequest(options.words, home, options.exact, options.miles, request, errors,
-                       options.Squares())) {
-    for (const std::string& why : errors) Complain(why);
-    return StatusBadInput;
-  }
+// The page options of the command line into a built map request, then the
+// map drawn and written by the map's module: a map of points and a map of
+// a log end the same way.
+int WriteRequestedMap(const CalcOptions& options, MapRequest& request) {
   request.size = options.mapSize;
   request.title = options.title;
   request.paper = options.paper;
@@ -237,6 +231,19 @@ int RunMap(const CalcOptions& options, const CalcPoint* home) {
     return StatusIoFailure;
   }
   return StatusGood;
+}
+
+// --map: every point read first (each bad one named), then the map drawn
+// and written whole, or not at all.
+int RunMap(const CalcOptions& options, const CalcPoint* home) {
+  MapRequest request;
+  std::vector<std::string> errors;
+  if (!BuildMapRequest(options.words, home, options.exact, options.miles, request, errors,
+                       options.Squares())) {
+    for (const std::string& why : errors) Complain(why);
+    return StatusBadInput;
+  }
+  return WriteRequestedMap(options, request);
 }
 
 // --map FILE --adif LOG: the log read once, its squares gathered, then the
@@ -301,22 +308,8 @@ int RunMapLog(const CalcOptions& options, const CalcPoint* home) {
   MapRequest request;
   LogMapSummary summary;
   BuildLogMapRequest(contacts, centre, settings, request, summary);
-  request.size = options.mapSize;
-  request.title = options.title;
-  request.paper = options.paper;
-  request.borders = options.borders;
-  request.fields = options.fields;
-  request.path = options.map;
-  const MapFunctions* map = LoadMapModule(why);
-  if (map == nullptr) {
-    Complain(why);
-    return StatusIoFailure;
-  }
-  const std::string failure = map->writeMap(request);
-  if (!failure.empty()) {
-    Complain(failure);
-    return StatusIoFailure;
-  }
+  const int status = WriteRequestedMap(options, request);
+  if (status != StatusGood) return status;
   Complain(LogMapSummaryText(summary));
   return StatusGood;
 }

@@ -66,6 +66,31 @@ bool WriteAdif(const CalcOptions& options, const AdifSettings& settings, AdifSou
   return FillDistances(source, settings, out, summary, fault, readFailed);
 }
 
+// A descriptor closed when it goes out of scope, where it is the
+// program's own.
+struct Closer {
+  int fd;
+  bool own;
+  ~Closer() {
+    if (own && fd >= 0) close(fd);
+  }
+};
+
+// The log named on the command line, "-" for standard input, open for
+// reading and closed at the end of the scope; a log that cannot be opened
+// is named with the reason, and fd is -1.
+struct LogInput {
+  explicit LogInput(const std::string& name)
+      : label(name == "-" ? std::string("standard input") : name),
+        fd(name == "-" ? STDIN_FILENO : open(name.c_str(), O_RDONLY | O_CLOEXEC)),
+        closer{fd, name != "-"} {
+    if (fd < 0) Complain(name + ": " + std::strerror(errno));
+  }
+  const std::string label;
+  const int fd;
+  const Closer closer;
+};
+
 // --adif: the log is checked whole in a first pass and written in a second,
 // so that memory stays small however long it is; a log on a pipe is
 // spooled to a temporary file in the first pass.  A malformed log writes
@@ -73,21 +98,10 @@ bool WriteAdif(const CalcOptions& options, const AdifSettings& settings, AdifSou
 // left as it was.
 int RunAdif(const CalcOptions& options, const CalcPoint* home) {
   const std::string name = options.words.empty() ? "-" : options.words[0];
-  const bool standardInput = name == "-";
-  const std::string label = standardInput ? std::string("standard input") : name;
-  const int fd = standardInput ? STDIN_FILENO : open(name.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    Complain(name + ": " + std::strerror(errno));
-    return StatusIoFailure;
-  }
-  struct Closer {
-    int fd;
-    bool own;
-    ~Closer() {
-      if (own && fd >= 0) close(fd);
-    }
-  };
-  const Closer input{fd, !standardInput};
+  const LogInput input(name);
+  if (input.fd < 0) return StatusIoFailure;
+  const int fd = input.fd;
+  const std::string& label = input.label;
   const bool toStandardOutput = options.output.empty() && !options.inPlace;
   if (toStandardOutput && IsRegularFile(fd) && SameFile(fd, STDOUT_FILENO)) {
     // ">" has emptied the log already; ">>" would add the log to itself
@@ -249,14 +263,10 @@ int RunMap(const CalcOptions& options, const CalcPoint* home) {
 // --map FILE --adif LOG: the log read once, its squares gathered, then the
 // map drawn and written whole, or not at all.
 int RunMapLog(const CalcOptions& options, const CalcPoint* home) {
-  const std::string name = options.words[0];
-  const bool standardInput = name == "-";
-  const std::string label = standardInput ? std::string("standard input") : name;
-  const int fd = standardInput ? STDIN_FILENO : open(name.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    Complain(name + ": " + std::strerror(errno));
-    return StatusIoFailure;
-  }
+  const LogInput input(options.words[0]);
+  if (input.fd < 0) return StatusIoFailure;
+  const int fd = input.fd;
+  const std::string& label = input.label;
   LogContacts contacts;
   AdifFault fault;
   bool readFailed = false;
@@ -269,14 +279,12 @@ int RunMapLog(const CalcOptions& options, const CalcPoint* home) {
     const int spool = OpenSpoolFile();
     if (spool < 0) {
       Complain(std::string("cannot make a temporary file for the log: ") + std::strerror(errno));
-      if (!standardInput) close(fd);
       return StatusIoFailure;
     }
     SpoolSource pipe(fd, spool);
     read = ReadLogContacts(pipe, options.Squares(), contacts, fault, readFailed);
     close(spool);
   }
-  if (!standardInput) close(fd);
   if (!read) {
     if (readFailed) {
       Complain(label + ": cannot read the log: " + fault.what + "; no map written");

@@ -21,6 +21,24 @@ std::size_t FindColon(std::string_view s) {
 }
 bool IsBlankOrLineEnd(char c) { return IsBlank(c) || c == '\r' || c == '\n'; }
 
+// The ">" that closes the tag whose "<" is at data[from], looked for up to
+// limit (not included): its index, or npos when a "<" comes first or limit
+// is reached.  colon is set to the index of the first ":" before it, if
+// any (npos otherwise).
+std::size_t FindTagEnd(const char* data, std::size_t from, std::size_t limit, std::size_t& colon) {
+  colon = std::string_view::npos;
+  for (std::size_t i = from + 1; i < limit; ++i) {
+    const char c = data[i];
+    // ':' '<' '>' are 0x3a, 0x3c, 0x3e: one test lets the letters, the
+    // underscore and most digits by.
+    if ((c & 0xf8) != 0x38) continue;
+    if (c == '>') return i;
+    if (c == '<') return std::string_view::npos;
+    if (c == ':' && colon == std::string_view::npos) colon = i;
+  }
+  return std::string_view::npos;
+}
+
 }  // namespace
 
 long AdifTextSource::ReadAt(std::uint64_t offset, char* buffer, std::size_t size) {
@@ -105,15 +123,14 @@ bool AdifReader::ReadData(std::string& value, std::size_t cap, bool& truncated) 
     const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(dataLeft_, end_ - pos_));
     const std::string_view chunk(buffer_.data() + pos_, n);
     if (echo_ != nullptr) echo_->Put(chunk);
-    for (char c : chunk) {
-      if (leading && IsBlank(c)) continue;
-      leading = false;
-      if (value.size() < cap) {
-        value += c;
-      } else if (!IsBlankOrLineEnd(c)) {
-        truncated = true;
-      }
+    std::size_t i = 0;
+    if (leading) {
+      while (i < n && IsBlank(chunk[i])) ++i;
+      leading = i == n;
     }
+    const std::size_t take = std::min(cap - value.size(), n - i);
+    value.append(chunk.data() + i, take);
+    for (i += take; i < n && !truncated; ++i) truncated = !IsBlankOrLineEnd(chunk[i]);
     pos_ += n;
     dataLeft_ -= n;
   }
@@ -181,6 +198,18 @@ AdifToken AdifReader::Next() {
   // The tag runs to the first ">"; a "<" before it means this one was never
   // closed.
   tag_.start = Offset();
+  // Mostly the buffer holds the whole tag: it is looked for there in one
+  // scan, which also finds the first colon, within the bound on a tag's
+  // length; any other tag is read by the loop below.
+  std::size_t colon = std::string_view::npos;
+  if (const std::size_t close =
+          FindTagEnd(buffer_.data(), pos_, std::min(end_, pos_ + MaxAdifTagBytes), colon);
+      close != std::string_view::npos) {
+    tag_.text.assign(buffer_.data() + pos_, close + 1 - pos_);
+    if (colon != std::string_view::npos) colon -= pos_ + 1;
+    pos_ = close + 1;
+    return Classify(colon);
+  }
   tag_.text.assign(1, '<');
   ++pos_;
   for (bool closed = false; !closed;) {
@@ -197,8 +226,11 @@ AdifToken AdifReader::Next() {
     pos_ = i;
     if (tag_.text.size() > MaxAdifTagBytes) return Fail(tag_.start, "a tag longer than 4096 bytes");
   }
+  return Classify(FindColon(std::string_view(tag_.text).substr(1, tag_.text.size() - 2)));
+}
+
+AdifToken AdifReader::Classify(std::size_t colon) {
   const std::string_view inside = std::string_view(tag_.text).substr(1, tag_.text.size() - 2);
-  const std::size_t colon = FindColon(inside);
   tag_.name = inside.substr(0, colon);
   tag_.type = {};
   tag_.typeColon = false;

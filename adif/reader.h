@@ -124,6 +124,9 @@ class AdifReader {
   bool FillField();  // Fill inside a field's data: the end or a failure is the fault
   AdifToken Fail(std::uint64_t offset, const char* what);
   AdifToken ReadFailure();
+  // The token of the tag now in tag_, its first colon at colon within the
+  // text between "<" and ">" (npos: none).
+  AdifToken Classify(std::size_t colon);
   bool PassData(bool toEcho);
   std::uint64_t Offset() const { return base_ + pos_; }
 

@@ -794,19 +794,6 @@ cairo_status_t Render(MapFormat format, const MapRequest& request, double size, 
 
 }  // namespace
 
-MapFormat MapFormatOfPath(std::string_view path) {
-  const std::size_t slash = path.rfind('/');
-  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-  const std::size_t dot = name.rfind('.');
-  if (dot == std::string_view::npos || dot == 0) return MapFormat::None;
-  std::string extension(name.substr(dot + 1));
-  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (extension == "png") return MapFormat::Png;
-  if (extension == "svg") return MapFormat::Svg;
-  if (extension == "pdf") return MapFormat::Pdf;
-  return MapFormat::None;
-}
-
 double DefaultMapSize(MapFormat format) {
   switch (format) {
     case MapFormat::Png:

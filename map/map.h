@@ -137,7 +137,27 @@ enum class MapFormat { None, Png, Svg, Pdf };
 constexpr double MinimumMapSize = 100;
 constexpr double MaximumMapSize = 16384;
 
-MapFormat MapFormatOfPath(std::string_view path);
+// Inline, so that tavo-calc checks a map's name without loading the map's
+// module.
+inline MapFormat MapFormatOfPath(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot == 0) return MapFormat::None;
+  const std::string_view extension = name.substr(dot + 1);
+  auto is = [extension](std::string_view lower) {
+    if (extension.size() != lower.size()) return false;
+    for (std::size_t i = 0; i < lower.size(); ++i) {
+      const char c = extension[i];
+      if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != lower[i]) return false;
+    }
+    return true;
+  };
+  if (is("png")) return MapFormat::Png;
+  if (is("svg")) return MapFormat::Svg;
+  if (is("pdf")) return MapFormat::Pdf;
+  return MapFormat::None;
+}
 double DefaultMapSize(MapFormat format);
 std::string WriteMap(const MapRequest& request, MapDrawing* drawing = nullptr);
 void PaperSize(MapPaper paper, double& width, double& height);

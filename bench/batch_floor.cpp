@@ -3,6 +3,7 @@
 // least parsing and formatting that gives them for the benchmark's input
 // ("lat,lon lat,lon" lines of plain decimals).
 //   tavo_batch_floor            the rows, as tavo-calc - writes them
+//   tavo_batch_floor --exact    the rows of the exact geodesic, as tavo-calc --exact - writes them
 //   tavo_batch_floor --copy     reading, splitting and writing the lines alone
 // The numbers are rounded once, from the long double (llroundl); tavo-calc
 // rounds the 18-digit text, which differs only where that text ends in a
@@ -16,6 +17,7 @@
 #include <string_view>
 
 #include "geodesy/ellipsoid.h"
+#include "geodesy/exact.h"
 #include "geodesy/inverse.h"
 #include "grid/codec.h"
 #include "text/write_all.h"
@@ -72,6 +74,7 @@ void Grid(std::string& out, long double lat, long double lon) {
 
 int main(int argc, char** argv) {
   const bool copy = argc > 1 && std::strcmp(argv[1], "--copy") == 0;
+  const bool exact = argc > 1 && std::strcmp(argv[1], "--exact") == 0;
   static char block[1 << 16];
   std::string carry, out;
   auto line = [&](std::string_view text) {
@@ -89,7 +92,11 @@ int main(int argc, char** argv) {
     ++i;
     const long double lon2 = Decimal(text, i);
     long double forward, reverse, km;
-    InverseGeodesic(lat1, lon1, lat2, lon2, forward, reverse, km);
+    if (exact) {
+      ExactGeodesic(lat1, lon1, lat2, lon2, forward, reverse, km);
+    } else {
+      InverseGeodesic(lat1, lon1, lat2, lon2, forward, reverse, km);
+    }
     Grid(out, lat1, lon1);
     out += '\t';
     Grid(out, lat2, lon2);

@@ -60,6 +60,13 @@ int main(int argc, char** argv) {
             "BM_GeographicLibInverse");
   TimeRatio(reporter, "LatLonToGrid / Hamlib longlat2locator", "BM_LatLonToGrid", "BM_HamlibLongLat2Locator");
   TimeRatio(reporter, "GridToLatLon / Hamlib locator2longlat", "BM_GridToLatLon", "BM_HamlibLocator2LongLat");
+  TimeRatio(reporter, "ParseDecimal / std::from_chars, 10^4 numbers", "BM_ParseDecimal",
+            "BM_FromCharsLongDouble");
+  TimeRatio(reporter, "ParseDecimal / strtold, 10^4 numbers", "BM_ParseDecimal", "BM_StrtoldLongDouble");
+  if (const Figures* parse = Find(reporter, "BM_ParseDecimal")) {
+    std::printf("%-44s %10.0f\n", "ParseDecimal values unlike from_chars's",
+                parse->counters.at("differ_from_from_chars"));
+  }
   if (const Figures* start = Find(reporter, "BM_StartUpAndBytesVersusMinimal/iterations:40")) {
     const auto& c = start->counters;
     std::printf("%-44s %10.2f ms %10.2f ms %8.3f\n", "start-up to the drawn menu / minimal ncurses",

@@ -7,7 +7,9 @@
 #     with the least parsing and formatting), PROJ's geod and GeodSolve on
 #     the same pairs, each in its own input form; the floor's output is
 #     checked to be tavo-calc's, byte for byte;
-#   * tavo-calc --exact - against tavo-calc - and GeodSolve;
+#   * tavo-calc --exact - against its floor (tavo_batch_floor --exact, the
+#     same exact geodesic with the floor's parsing and formatting; its
+#     output checked the same way), tavo-calc - and GeodSolve;
 #   * tavo-calc --jobs 2 - against --jobs 1 on two cores (taskset -c 0,1),
 #     the outputs compared;
 #   * one call, tavo-calc FN31pr JO01aa, against GeodSolve for one pair,
@@ -103,6 +105,7 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 cmd_calc='"$2" - <"$1/calc.txt"'
 cmd_exact='"$2" --exact - <"$1/calc.txt"'
 cmd_floor='"$3" <"$1/calc.txt"'
+cmd_exactfloor='"$3" --exact <"$1/calc.txt"'
 cmd_copy='"$3" --copy <"$1/calc.txt"'
 cmd_geod='geod +ellps=clrk66 -I +units=km -f %.2f <"$1/geod.txt"'
 cmd_geodsolve='GeodSolve -i -e 6378206.4 0.0033900753039287031577 <"$1/geod.txt"'
@@ -113,13 +116,16 @@ cmd_one='i=0; while [ $i -lt 200 ]; do "$2" FN31pr JO01aa; i=$((i + 1)); done'
 cmd_onegeod='i=0; while [ $i -lt 200 ]; do GeodSolve -i -e 6378206.4 0.0033900753039287031577 --input-string "41.7291666667 -72.7083333333 51.0208333333 0.0416666667"; i=$((i + 1)); done'
 cmd_adif='"$2" --adif "$1/log.adi" 2>/dev/null'
 cmd_adiffloor='"$4" <"$1/log.adi"'
-names="calc exact floor copy geod geodsolve jobs1 jobs2 one onegeod adif adiffloor"
+names="calc exact floor exactfloor copy geod geodsolve jobs1 jobs2 one onegeod adif adiffloor"
 run_rounds
 
 # The floor writes tavo-calc's bytes; --jobs 2 writes --jobs 1's.
 "$calc" - <"$work/calc.txt" >"$work/calc.out"
 "$floor" <"$work/calc.txt" >"$work/floor.out"
 floor_same=$(cmp -s "$work/calc.out" "$work/floor.out" && echo "the same output" || echo "OUTPUT DIFFERS")
+"$calc" --exact - <"$work/calc.txt" >"$work/exact.out"
+"$floor" --exact <"$work/calc.txt" >"$work/exactfloor.out"
+exact_same=$(cmp -s "$work/exact.out" "$work/exactfloor.out" && echo "the same output" || echo "OUTPUT DIFFERS")
 taskset -c 0,1 "$calc" --jobs 2 - <"$work/calc.txt" >"$work/jobs2.out"
 jobs_same=$(cmp -s "$work/calc.out" "$work/jobs2.out" && echo "the same output" || echo "OUTPUT DIFFERS")
 "$calc" --adif "$work/log.adi" >"$work/adif.out" 2>/dev/null
@@ -137,6 +143,7 @@ echo "tavo-calc, best of $rounds alternate runs (10^6 random pairs; one call: 20
 printf '| `tavo-calc -` / its floor (%s) | %s s | %s s | %s |\n' "$floor_same" "$best_calc" "$best_floor" "$(ratio "$best_calc" "$best_floor")"
 printf '| `tavo-calc -` / PROJ `geod -I` | %s s | %s s | %s |\n' "$best_calc" "$best_geod" "$(ratio "$best_calc" "$best_geod")"
 printf '| `tavo-calc -` / `GeodSolve -i` | %s s | %s s | %s |\n' "$best_calc" "$best_geodsolve" "$(ratio "$best_calc" "$best_geodsolve")"
+printf '| `tavo-calc --exact -` / its floor (%s) | %s s | %s s | %s |\n' "$exact_same" "$best_exact" "$best_exactfloor" "$(ratio "$best_exact" "$best_exactfloor")"
 printf '| `tavo-calc --exact -` / `tavo-calc -` | %s s | %s s | %s |\n' "$best_exact" "$best_calc" "$(ratio "$best_exact" "$best_calc")"
 printf '| `tavo-calc --exact -` / `GeodSolve -i` | %s s | %s s | %s |\n' "$best_exact" "$best_geodsolve" "$(ratio "$best_exact" "$best_geodsolve")"
 printf '| reading, splitting and writing the lines alone / `tavo-calc -` | %s s | %s s | %s |\n' "$best_copy" "$best_calc" "$(ratio "$best_copy" "$best_calc")"

@@ -4,7 +4,8 @@
 //   tavo_format_check [COUNT]       (default 30,000,000)
 // The values: random significands with exponents over the range of
 // distances and angles, exact ties at the 18th digit, dyadic values that
-// tie at the cut; and, one batch in ten, random significands over the whole
+// tie at the cut, decimal ties at the cut moved by a few units of the
+// 18th digit; and, one batch in ten, random significands over the whole
 // exponent range of long double, timed apart (their texts run to thousands
 // of digits).  Each with 0 to 18 decimals and either sign.
 #include <chrono>
@@ -29,7 +30,7 @@ struct Sample {
 Sample Draw(std::mt19937_64& random, long i, bool wholeRange) {
   Sample s{};
   s.decimals = static_cast<int>(random() % 19);
-  switch (wholeRange ? 0 : i % 3) {
+  switch (wholeRange ? 0 : i % 4) {
     case 0: {
       const long double significand =
           static_cast<long double>(random()) + std::ldexp(static_cast<long double>(random()), -64);
@@ -43,9 +44,21 @@ Sample Draw(std::mt19937_64& random, long i, bool wholeRange) {
       s.value = std::ldexp(static_cast<long double>(tie), -static_cast<int>(random() % 70));
       break;
     }
-    default:
+    case 2:
       s.value =
           static_cast<long double>(random() % 100000000) / std::ldexp(1.0L, static_cast<int>(random() % 24));
+      break;
+    default: {
+      // A decimal tie at the cut (up to 16 digits, the last a 5 just past
+      // the decimals asked for), moved by up to 4,000 times 2^-64 of
+      // itself either way: across the band where the 18 digits decide and
+      // the margin of the short way.
+      s.decimals = static_cast<int>(random() % 7);
+      const std::uint64_t digits = random() % 1000000000000000ULL * 10 + 5;
+      const long double tie = static_cast<long double>(digits) / std::pow(10.0L, s.decimals + 1);
+      const long double nudge = static_cast<long double>(static_cast<std::int64_t>(random() % 8001) - 4000);
+      s.value = tie + tie * std::ldexp(nudge, -64);
+    }
   }
   if (random() % 2 == 1) s.value = -s.value;
   return s;

@@ -3,7 +3,6 @@
 #include <string_view>
 
 #include "coords/text.h"
-#include "calc/map_module.h"
 #include "map/map.h"
 #include "rotator/rotctld.h"
 
@@ -274,10 +273,7 @@ bool ParseCommandLine(int argc, const char* const* argv, CalcOptions& options, s
         }
         timeoutGiven = true;
       } else if (name == "--map") {
-        std::string why;
-        const MapFunctions* map = LoadMapModule(why);
-        if (map == nullptr) return Usage(error, why);
-        if (map->formatOfPath(value) == MapFormat::None) {
+        if (MapFormatOfPath(value) == MapFormat::None) {
           return Usage(error, "the map '" + value + "' must end in .png, .svg or .pdf");
         }
         if (!options.map.empty()) return Usage(error, "one --map at a time");
@@ -405,10 +401,7 @@ bool ParseCommandLine(int argc, const char* const* argv, CalcOptions& options, s
     return Usage(error, "--size, --paper, --miles, --title, --no-borders and --grid go with --map");
   }
   if (!options.map.empty()) {
-    std::string why;
-    const MapFunctions* map = LoadMapModule(why);  // loaded when --map was read
-    if (map == nullptr) return Usage(error, why);
-    const bool png = map->formatOfPath(options.map) == MapFormat::Png;
+    const bool png = MapFormatOfPath(options.map) == MapFormat::Png;
     if (sizeGiven && !png) return Usage(error, "--size goes with a PNG map; an SVG or PDF map takes --paper");
     if (paperGiven && png) return Usage(error, "--paper goes with an SVG or PDF map; a PNG map takes --size");
     if (options.adif) {

@@ -7,8 +7,6 @@
 
 namespace {
 
-MapFormat FormatOfPath(std::string_view path) { return MapFormatOfPath(path); }
-
 std::string WriteMapHere(const MapRequest& request) {
   UnlinkPendingTemporaryOnSignals();
   return WriteMap(request);
@@ -17,6 +15,6 @@ std::string WriteMapHere(const MapRequest& request) {
 }  // namespace
 
 extern "C" [[gnu::visibility("default")]] const MapFunctions* TavoMapFunctions() {
-  static const MapFunctions functions{&FormatOfPath, &WriteMapHere};
+  static const MapFunctions functions{&WriteMapHere};
   return &functions;
 }

@@ -13,7 +13,6 @@
 
 // The map functions of map/map.h, as the module gives them.
 struct MapFunctions {
-  MapFormat (*formatOfPath)(std::string_view path);
   std::string (*writeMap)(const MapRequest& request);
 };
 

@@ -150,6 +150,19 @@ bool ParseCoordinate(std::string_view word, std::string_view text, bool isLat, D
     negative = text[0] == '-';
     ++i;
   }
+  {
+    // Plain decimal degrees, the usual form, read in one scan: the same
+    // value and the same checks as the general way below.
+    std::size_t end = i;
+    long double v = 0;
+    if (end < text.size() && IsDigit(text[end]) && ScanDecimal(text, end, v) && end == text.size()) {
+      if (v > (isLat ? MaxLatitude : MaxLongitude)) {
+        return Fail(word, std::string(axis) + (isLat ? " beyond 90 degrees" : " beyond 180 degrees"), why);
+      }
+      result = negative ? -v : v;
+      return true;
+    }
+  }
   long double parts[3] = {0, 0, 0};
   bool given[3] = {false, false, false};
   bool fraction = false;  // the last number read had a decimal point

@@ -58,6 +58,10 @@ constexpr Real AntipodalComplementTest = 2e-6L;
 // one in doubt).  Both bounds are taken with a margin.
 constexpr Real BearingDoubtLimit = 0.025L;
 constexpr Real BearingDoubtFloor = 1e-12L;
+// 1 - L = sin^2(gap/2), so a gap below BearingDoubtLimit (H <= 1) has
+// 1 - L below sin^2(0.0125) = 1.5625e-4: a cheap first test, wider than
+// the limit, that spares the arctangent for almost every pair.
+constexpr Real BearingDoubtComplementTest = 2e-4L;
 
 // Half-width, radians, of the window about a longitude difference of +-90 or
 // +-270 degrees in which the longitude correction is interpolated.
@@ -397,7 +401,9 @@ namespace {
 // BearingsInDoubt's test on the pair's reduced latitudes and arc.
 bool InDoubt(const Pair& p) {
   if (p.L == 0) return false;
-  const Real gap = AntipodalGap(p, ArcComplement(p));
+  const Real complement = ArcComplement(p);
+  if (complement > BearingDoubtComplementTest) return false;
+  const Real gap = AntipodalGap(p, complement);
   return gap < BearingDoubtLimit * p.H || gap < BearingDoubtFloor;
 }
 

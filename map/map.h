@@ -50,6 +50,13 @@
 // behind every format, on a cairo context of width x height units (a square
 // for PNG, the paper for SVG and PDF); what it drew goes to drawing when
 // that is not null.  Exposed for tests and benchmarks.
+//
+// DrawMapLabels(cr, labels, width, height, drawing): target labels alone,
+// each drawn as DrawMap draws a label on a map of width x height (its halo,
+// then its text), with the top left of its text at (x, y) wherever that
+// is: no placing, no dots, and labels may overlap.  What it drew is added to
+// drawing when that is not null.  Exposed for the benchmark of drawing
+// many labels, more than one map ever finds room for.
 #pragma once
 
 #include <string>
@@ -130,9 +137,37 @@ enum class MapFormat { None, Png, Svg, Pdf };
 constexpr double MinimumMapSize = 100;
 constexpr double MaximumMapSize = 16384;
 
-MapFormat MapFormatOfPath(std::string_view path);
+// Inline, so that tavo-calc checks a map's name without loading the map's
+// module.
+inline MapFormat MapFormatOfPath(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot == 0) return MapFormat::None;
+  const std::string_view extension = name.substr(dot + 1);
+  auto is = [extension](std::string_view lower) {
+    if (extension.size() != lower.size()) return false;
+    for (std::size_t i = 0; i < lower.size(); ++i) {
+      const char c = extension[i];
+      if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != lower[i]) return false;
+    }
+    return true;
+  };
+  if (is("png")) return MapFormat::Png;
+  if (is("svg")) return MapFormat::Svg;
+  if (is("pdf")) return MapFormat::Pdf;
+  return MapFormat::None;
+}
 double DefaultMapSize(MapFormat format);
 std::string WriteMap(const MapRequest& request, MapDrawing* drawing = nullptr);
 void PaperSize(MapPaper paper, double& width, double& height);
 void DrawMap(cairo_t* cr, const MapRequest& request, double width, double height,
              MapDrawing* drawing = nullptr);
+// A label for DrawMapLabels: the target's, its text's top left at (x, y)
+// (as MapText's x0, y0).
+struct MapLabelAt {
+  const MapTarget* target = nullptr;
+  double x = 0, y = 0;
+};
+void DrawMapLabels(cairo_t* cr, const std::vector<MapLabelAt>& labels, double width, double height,
+                   MapDrawing* drawing = nullptr);

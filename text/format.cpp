@@ -297,6 +297,48 @@ void AppendPadded(std::string& out, const char* text, std::size_t length, int wi
   out.append(text, length);
 }
 
+// 10^0 to 10^18 as long doubles, all exact (5^18 < 2^64).
+constexpr long double Pow10Real[19] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L, 1e9L,
+                                       1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L};
+// The short way applies while value * 10^decimals is below this: the cut
+// then falls within the 18 significant digits.
+constexpr long double ShortLimit = 1e17L;
+// Rounding to 18 digits moves a value by at most half a unit of its 18th
+// digit, 5e-18 of the value, and the scaling by 10^decimals adds one
+// rounding of at most 2^-64 of it; a scaled value farther than this
+// fraction of itself from a tie at the cut therefore rounds there to the
+// same integer by either way.
+constexpr long double TieMargin = 1e-16L;
+
+// The digits kept at the cut, for the values met in practice, by one
+// scaling and one rounding to nearest: false when the value is too large
+// or so close to a tie at the cut that its 18 digits must decide.
+bool ShortRounding(long double magnitude, int decimals, std::uint64_t& kept) {
+  const long double scaled = magnitude * Pow10Real[decimals];
+  if (!(scaled < ShortLimit)) return false;
+  const std::uint64_t whole = static_cast<std::uint64_t>(scaled);         // below 2^57: exact
+  const long double fraction = scaled - static_cast<long double>(whole);  // exact
+  if (fabsl(fraction - 0.5L) <= scaled * TieMargin) return false;
+  kept = fraction > 0.5L ? whole + 1 : whole;
+  return true;
+}
+
+// kept times 10^-decimals: at least decimals + 1 digits, the point before
+// the last decimals, with the minus sign when negative.
+void AppendKept(std::string& out, std::uint64_t kept, bool negative, int width, int decimals) {
+  char text[48];
+  std::size_t start = sizeof text;
+  int written = 0;
+  do {
+    if (written == decimals && decimals > 0) text[--start] = '.';
+    text[--start] = static_cast<char>('0' + kept % 10);
+    kept /= 10;
+    ++written;
+  } while (kept != 0 || written <= decimals);
+  if (negative) text[--start] = '-';
+  AppendPadded(out, text + start, sizeof text - start, width);
+}
+
 }  // namespace
 
 void AppendFixed(std::string& out, long double value, int width, int decimals) {
@@ -306,6 +348,10 @@ void AppendFixed(std::string& out, long double value, int width, int decimals) {
   if (std::isnan(value)) return AppendPadded(out, "NAN", 3, width);
   if (std::isinf(value))
     return negative ? AppendPadded(out, "-INF", 4, width) : AppendPadded(out, "INF", 3, width);
+
+  std::uint64_t shortKept = 0;
+  if (ShortRounding(std::fabs(value), decimals, shortKept))
+    return AppendKept(out, shortKept, negative, width, decimals);
 
   int exponent = 0;
   const std::uint64_t eighteen = value == 0 ? 0 : EighteenDigits(std::fabs(value), exponent);
@@ -318,19 +364,7 @@ void AppendFixed(std::string& out, long double value, int width, int decimals) {
       kept = eighteen / Pow10Long[18 - cut];
       if (eighteen / Pow10Long[17 - cut] % 10 >= 5) ++kept;
     }
-    // Its digits, at least decimals + 1 of them, the point before the last
-    // decimals.
-    char text[48];
-    std::size_t start = sizeof text;
-    int written = 0;
-    do {
-      if (written == decimals && decimals > 0) text[--start] = '.';
-      text[--start] = static_cast<char>('0' + kept % 10);
-      kept /= 10;
-      ++written;
-    } while (kept != 0 || written <= decimals);
-    if (negative) text[--start] = '-';
-    return AppendPadded(out, text + start, sizeof text - start, width);
+    return AppendKept(out, kept, negative, width, decimals);
   }
   char digits[18];
   DigitCharacters(eighteen, digits);

@@ -209,6 +209,24 @@ TEST_F(CalcMapCommand, BadPointsAreStatusOneUnwritableFilesThree) {
   EXPECT_EQ(r.err, "tavo-calc: cannot write map taken.svg: Is a directory\n");
   EXPECT_EQ(Names(), std::set<std::string>{"taken.svg"});
 
+  // A map module that cannot be loaded (here an empty file beside a copy
+  // of the program, where the loader looks first) is a failure to write the
+  // map, not a usage error, and the other calls do not need it.
+  const fs::path bin = dir_.Path() / "bin";
+  fs::create_directory(bin);
+  fs::copy_file(TAVO_CALC_EXECUTABLE, bin / "tavo-calc");
+  WriteFile(bin / "tavo-calc-map.so", "");
+  r = CalcProcess::Program(dir_.Path(), (bin / "tavo-calc").string(),
+                           {"--map", "wall.png", "FN31pr", "JO01aa"})
+          .Wait();
+  EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(r.err.rfind("tavo-calc: cannot load the map's module: ", 0), 0u) << r.err;
+  EXPECT_EQ(r.err.find("usage"), std::string::npos) << r.err;
+  r = CalcProcess::Program(dir_.Path(), (bin / "tavo-calc").string(), {"FN31pr", "JO01aa"}).Wait();
+  EXPECT_EQ(r.status, 0) << r.err;
+  fs::remove_all(bin);
+  EXPECT_EQ(Names(), std::set<std::string>{"taken.svg"});
+
   // --home without a station: tavo-calc's message and status, no map.
   r = Calc("--map wall.png --home JO01aa");
   EXPECT_EQ(r.status, 2);

@@ -47,6 +47,12 @@ class CalcProcess {
             ReadFile(io_.Path() / "err")};
   }
 
+  // Another build of tavo-calc (a copy of it, say) run the same way.
+  static CalcProcess Program(const std::filesystem::path& dir, const std::string& program,
+                             const std::vector<std::string>& arguments) {
+    return CalcProcess(dir, program, arguments, "");
+  }
+
   // The shell runs tavo-calc with the arguments as shell words.
   static CalcProcess Shell(const std::filesystem::path& dir, const std::string& words,
                            const std::string& input) {

@@ -73,9 +73,13 @@ TEST(FormatFixed, RoundsTiesTwiceAsTheEighteenDigitsSay) {
       {-9.5L, 0, 0, "-10"},
       {-0.5L, 0, 0, "-1"},
       {-0.4L, 0, 0, "-0"},
-      {2.675L, 0, 2, "2.68"},                   // just below 2.675, whose 18 digits are 2.67500000000000000
-      {359.995L, 0, 2, "360.00"},               // the same, carried into the integer digits
-      {5e-19L, 0, 18, "0.000000000000000001"},  // the first digit decides at the last decimal
+      {2.675L, 0, 2, "2.68"},                // just below 2.675, whose 18 digits are 2.67500000000000000
+      {359.995L, 0, 2, "360.00"},            // the same, carried into the integer digits
+      {2.6749999999999999L, 0, 2, "2.67"},   // 1e-16 below the tie: its 18 digits end ...99990
+      {2.674999999999999L, 0, 2, "2.67"},    // 1e-15 below it
+      {2.67500000000000001L, 0, 2, "2.68"},  // 1e-17 above it
+      {-12345.6785000000000001L, 0, 3, "-12345.679"},  // a tie in the 18 digits of a larger value
+      {5e-19L, 0, 18, "0.000000000000000001"},         // the first digit decides at the last decimal
       {1e-5L, 0, 4, "0.0000"},
       {9.999999999999999999L, 0, 17, "10.00000000000000000"},
       {0.1L, 0, 18, "0.100000000000000000"},

@@ -245,7 +245,9 @@ bool DecodeGridText(std::string_view text, SquareCompletion completion, Degrees&
     what = "a grid square has 2, 4, 6 or 8 characters";
     return false;
   }
-  std::string upper(text);
+  // The text in upper case, on the stack: tavo-calc decodes a square for
+  // every ADIF record.
+  char upper[8];
   for (std::size_t i = 0; i < n; ++i) {
     const char c = Upper(text[i]);
     upper[i] = c;
@@ -263,25 +265,23 @@ bool DecodeGridText(std::string_view text, SquareCompletion completion, Degrees&
     }
   }
   if (n == 2 || (n == 4 && completion == SquareCompletion::Centre)) {
-    FieldOrSquareCentre(upper, lon, lat);
-    display = upper;
+    FieldOrSquareCentre(std::string_view(upper, n), lon, lat);
+    display.assign(upper, n);
     return true;
   }
-  // Six characters as tavo takes them: ValidateGrid completes 4 with LL.
-  GridSquare square(std::string_view(upper).substr(0, n < 6 ? n : 6));
-  bool bad = false;
-  ValidateGrid(square, bad);
-  if (bad) {
-    what = "not a grid square";
-    return false;
-  }
+  // Six characters as tavo takes them, 4 completed with LL as ValidateGrid
+  // completes them; every position has been checked above, as
+  // ValidateGrid would check it.  The arithmetic is GridToLatLon's (and
+  // ExtendedGridToLatLon's) on the upper-case text, here without copies of
+  // a GridSquare, and the display form DisplayGrid's.
+  if (n == 4) upper[4] = upper[5] = kCompletion;
   if (n == 8) {
-    upper.replace(0, 6, square.View());
-    ExtendedGridToLatLon(upper, lon, lat);
+    ExtendedGridToLatLon(std::string_view(upper, n), lon, lat);
   } else {
-    GridToLatLon(square, lon, lat);
+    PointOfSubsquare(upper, kSubsquareCentreLonMinutes, kSubsquareCentreLatMinutes, lon, lat);
   }
-  display = DisplayGrid(square).Str();
-  if (n == 8) display.append(upper, 6, 2);
+  display.assign(upper, n < 6 ? 6 : n);
+  display[4] = static_cast<char>(display[4] + kCaseOffset);
+  display[5] = static_cast<char>(display[5] + kCaseOffset);
   return true;
 }

@@ -1,28 +1,25 @@
 #include "adif/adif.h"
 
-bool AdifSameName(std::string_view name, std::string_view upper) {
-  if (name.size() != upper.size()) return false;
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    char c = name[i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c != upper[i]) return false;
-  }
-  return true;
+namespace {
+
+// A letter of either case from A up to last (upper case).
+bool IsLetterUpTo(char c, char last) {
+  if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return c >= 'A' && c <= last;
 }
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
 
 bool IsAdifLocator(std::string_view text) {
   const std::size_t n = text.size();
   if (n != 2 && n != 4 && n != 6 && n != 8) return false;
-  for (std::size_t i = 0; i < n; ++i) {
-    char c = text[i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    const std::size_t pair = i / 2;
-    const bool ok = pair == 0   ? c >= 'A' && c <= 'R'
-                    : pair == 2 ? c >= 'A' && c <= 'X'
-                                : c >= '0' && c <= '9';
-    if (!ok) return false;
-  }
-  return true;
+  // Pairs: field letters, square digits, subsquare letters, digits.
+  if (!IsLetterUpTo(text[0], 'R') || !IsLetterUpTo(text[1], 'R')) return false;
+  if (n >= 4 && (!IsDigit(text[2]) || !IsDigit(text[3]))) return false;
+  if (n >= 6 && (!IsLetterUpTo(text[4], 'X') || !IsLetterUpTo(text[5], 'X'))) return false;
+  return n < 8 || (IsDigit(text[6]) && IsDigit(text[7]));
 }
 
 bool AdifIsLowerName(std::string_view name) {
@@ -34,19 +31,20 @@ bool AdifIsLowerName(std::string_view name) {
 
 void AppendAdifTag(std::string& out, std::string_view name, std::size_t dataLength, std::string_view type,
                    bool typeColon) {
-  out += '<';
-  out += name;
-  out += ':';
-  char digits[20];
-  int n = 0;
+  // ":LENGTH" from the right, then the pieces in three appends.
+  char length[24];
+  char* digit = length + sizeof length;
   do {
-    digits[n++] = static_cast<char>('0' + dataLength % 10);
+    *--digit = static_cast<char>('0' + dataLength % 10);
     dataLength /= 10;
   } while (dataLength > 0);
-  while (n > 0) out += digits[--n];
+  *--digit = ':';
+  out += '<';
+  out.append(name);
+  out.append(digit, static_cast<std::size_t>(length + sizeof length - digit));
   if (typeColon || !type.empty()) {
     out += ':';
-    out += type;
+    out.append(type);
   }
   out += '>';
 }

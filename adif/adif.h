@@ -23,8 +23,16 @@ struct AdifFault {
 };
 
 // Field names compare without regard to case: true when name, as written,
-// is upper (upper case, as ADIF names are given).
-bool AdifSameName(std::string_view name, std::string_view upper);
+// is upper (upper case, as ADIF names are given).  Inline: the reader and
+// tavo-calc compare every field's name with a few.
+inline bool AdifSameName(std::string_view name, std::string_view upper) {
+  if (name.size() != upper.size()) return false;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const char c = name[i], u = upper[i];
+    if (c != u && !(u >= 'A' && u <= 'Z' && c == u - 'A' + 'a')) return false;
+  }
+  return true;
+}
 
 // True for a locator as ADIF defines one: 2, 4, 6 or 8 characters, pairs
 // of field letters A to R, square digits, subsquare letters A to X and

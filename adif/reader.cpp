@@ -23,27 +23,26 @@ std::size_t FindColon(std::string_view s) {
 }
 bool IsBlankOrLineEnd(char c) { return IsBlank(c) || c == '\r' || c == '\n'; }
 
-// The index of the first ':', '<' or '>' in data from from up to limit
-// (not included), or limit.  Eight bytes at a time where the machine
-// loads them least significant first: a byte equal to c leaves the high
-// bit of its place set in Zeros(word ^ c's pattern), and the lowest bit
-// set there is exactly the first such byte (a borrow only reaches higher
-// bytes).
-std::size_t FirstTagByte(const char* data, std::size_t from, std::size_t limit) {
-  std::size_t i = from;
+// The first ':', '<' or '>' from p up to limit (not included), or limit.
+// Eight bytes at a time where the machine loads them least significant
+// first: a byte equal to c leaves the high bit of its place set in
+// Zeros(word ^ c's pattern), and the lowest bit set there marks exactly
+// the first such byte (a borrow only reaches higher bytes).  '<' and '>'
+// differ only in the bit 0x02, which ':' has set: with that bit set in
+// every byte, one test finds both.
+const char* FirstTagByte(const char* p, const char* limit) {
   if constexpr (std::endian::native == std::endian::little) {
     constexpr std::uint64_t Ones = 0x0101010101010101u, Highs = 0x8080808080808080u;
     auto zeros = [](std::uint64_t w) { return (w - Ones) & ~w & Highs; };
-    for (; i + 8 <= limit; i += 8) {
+    for (; limit - p >= 8; p += 8) {
       std::uint64_t w;
-      std::memcpy(&w, data + i, 8);
-      const std::uint64_t found = zeros(w ^ (Ones * ':')) | zeros(w ^ (Ones * '<')) | zeros(w ^ (Ones * '>'));
-      if (found != 0) return i + static_cast<std::size_t>(std::countr_zero(found) / 8);
+      std::memcpy(&w, p, 8);
+      const std::uint64_t found = zeros((w | (Ones * 0x02)) ^ (Ones * '>')) | zeros(w ^ (Ones * ':'));
+      if (found != 0) return p + std::countr_zero(found) / 8;
     }
   }
-  for (; i < limit; ++i) {
-    const char c = data[i];
-    if (c == ':' || c == '<' || c == '>') return i;
+  for (; p < limit; ++p) {
+    if (*p == ':' || *p == '<' || *p == '>') return p;
   }
   return limit;
 }
@@ -203,6 +202,43 @@ bool AdifReader::Held(std::uint64_t from, std::uint64_t to, std::string_view& by
   return true;
 }
 
+inline AdifToken AdifReader::FieldInBuffer() {
+  const char* const start = buffer_.data() + pos_;  // the "<"
+  const char* const limit = buffer_.data() + std::min(end_, pos_ + MaxAdifTagBytes);
+  // The name: at least one byte, up to the colon; any "<" or ">" on the way
+  // leaves the tag to Classify.
+  const char* p = FirstTagByte(start + 1, limit);
+  if (p == limit || *p != ':' || p == start + 1) return AdifToken::End;
+  const char* const colon = p;
+  // The length: 1 to 17 digits (below MaxLength), then ">" or ":".
+  const char* const digitsEnd = limit - colon > 19 ? colon + 19 : limit;
+  std::uint64_t length = 0;
+  for (++p; p < digitsEnd; ++p) {
+    const unsigned digit = static_cast<unsigned>(static_cast<unsigned char>(*p)) - '0';
+    if (digit > 9) break;
+    length = length * 10 + digit;
+  }
+  if (p == digitsEnd || p == colon + 1) return AdifToken::End;
+  const char* typeStart = p;
+  if (*p == ':') {
+    for (typeStart = ++p; p < limit && *p != '>' && *p != '<'; ++p) {
+    }
+    if (p == limit) return AdifToken::End;
+  }
+  if (*p != '>') return AdifToken::End;
+  tag_.text = std::string_view(start, static_cast<std::size_t>(p + 1 - start));
+  tag_.name = std::string_view(start + 1, static_cast<std::size_t>(colon - start - 1));
+  tag_.typeColon = typeStart != p;
+  tag_.type = tag_.typeColon ? std::string_view(typeStart, static_cast<std::size_t>(p - typeStart))
+                             : std::string_view();
+  tag_.length = length;
+  pos_ += static_cast<std::size_t>(p + 1 - start);
+  dataLeft_ = length;
+  if (!fieldsOpen_) firstFieldStart_ = tag_.start;
+  fieldsOpen_ = true;
+  return AdifToken::Field;
+}
+
 AdifToken AdifReader::Next() {
   if (faulted_) return AdifToken::Fault;
   if (dataLeft_ > 0) {
@@ -231,13 +267,13 @@ AdifToken AdifReader::Next() {
     // Between fields there is mostly a blank or a line end: a few bytes
     // looked at one by one before memchr is asked.
     const void* open = nullptr;
-    std::size_t near = pos_;
-    const std::size_t nearEnd = std::min(end_, pos_ + 8);
-    while (near < nearEnd && buffer_[near] != '<') ++near;
+    const char* near = from;
+    const char* const nearEnd = buffer_.data() + std::min(end_, pos_ + 8);
+    while (near < nearEnd && *near != '<') ++near;
     if (near < nearEnd) {
-      open = buffer_.data() + near;
-    } else if (near < end_) {
-      open = std::memchr(buffer_.data() + near, '<', end_ - near);
+      open = near;
+    } else if (near < buffer_.data() + end_) {
+      open = std::memchr(near, '<', static_cast<std::size_t>(buffer_.data() + end_ - near));
     }
     const std::size_t stop =
         open == nullptr ? end_ : static_cast<std::size_t>(static_cast<const char*>(open) - buffer_.data());
@@ -248,6 +284,19 @@ AdifToken AdifReader::Next() {
   // The tag runs to the first ">"; a "<" before it means this one was never
   // closed.
   tag_.start = Offset();
+  // The <EOR> of each record, as most programs write it.
+  if (end_ - pos_ >= 5) {
+    const char* const eor = buffer_.data() + pos_;
+    if ((std::memcmp(eor, "<EOR>", 5) == 0 || std::memcmp(eor, "<eor>", 5) == 0)) {
+      tag_.text = std::string_view(eor, 5);
+      tag_.name = tag_.text.substr(1, 3);
+      tag_.type = {};
+      tag_.typeColon = false;
+      tag_.length = 0;
+      pos_ += 5;
+      return EndOfRecord();
+    }
+  }
   // Mostly the buffer holds the whole tag, a field's <NAME:LENGTH> or
   // <NAME:LENGTH:TYPE>: it is read there in one scan.
   if (const AdifToken token = FieldInBuffer(); token != AdifToken::End) return token;
@@ -285,38 +334,11 @@ AdifToken AdifReader::Next() {
   return Classify(FindColon(tag_.text.substr(1, tag_.text.size() - 2)));
 }
 
-AdifToken AdifReader::FieldInBuffer() {
-  const char* const data = buffer_.data();
-  const std::size_t limit = std::min(end_, pos_ + MaxAdifTagBytes);
-  // The name: at least one byte, up to the colon; any "<" or ">" on the way
-  // leaves the tag to Classify.
-  std::size_t i = FirstTagByte(data, pos_ + 1, limit);
-  if (i < limit && data[i] != ':') return AdifToken::End;
-  const std::size_t colon = i;
-  if (colon >= limit || colon == pos_ + 1) return AdifToken::End;
-  // The length: 1 to 18 digits (below MaxLength), then ">" or ":".
-  std::uint64_t length = 0;
-  for (++i; i < limit && i - colon <= 18 && data[i] >= '0' && data[i] <= '9'; ++i)
-    length = length * 10 + static_cast<std::uint64_t>(data[i] - '0');
-  if (i >= limit || i == colon + 1 || i - colon > 18) return AdifToken::End;
-  std::size_t typeStart = i;
-  if (data[i] == ':') {
-    for (typeStart = ++i; i < limit && data[i] != '>' && data[i] != '<'; ++i) {
-    }
-    if (i >= limit) return AdifToken::End;
-  }
-  if (data[i] != '>') return AdifToken::End;
-  tag_.text = std::string_view(data + pos_, i + 1 - pos_);
-  const std::string_view text = tag_.text;
-  tag_.name = text.substr(1, colon - pos_ - 1);
-  tag_.typeColon = typeStart != i;
-  tag_.type = tag_.typeColon ? text.substr(typeStart - pos_, i - typeStart) : std::string_view();
-  tag_.length = length;
-  pos_ = i + 1;
-  dataLeft_ = length;
-  if (!fieldsOpen_) firstFieldStart_ = tag_.start;
-  fieldsOpen_ = true;
-  return AdifToken::Field;
+AdifToken AdifReader::EndOfRecord() {
+  ++record_;
+  headerPossible_ = false;
+  fieldsOpen_ = false;
+  return AdifToken::Eor;
 }
 
 AdifToken AdifReader::Classify(std::size_t colon) {
@@ -329,12 +351,7 @@ AdifToken AdifReader::Classify(std::size_t colon) {
     // <EOR > and <EOH > as some programs write them.
     std::string_view name = tag_.name;
     while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
-    if (AdifSameName(name, "EOR")) {
-      ++record_;
-      headerPossible_ = false;
-      fieldsOpen_ = false;
-      return AdifToken::Eor;
-    }
+    if (AdifSameName(name, "EOR")) return EndOfRecord();
     if (AdifSameName(name, "EOH")) {
       if (!headerPossible_) return Fail(tag_.start, "an <EOH> after the first record");
       headerPossible_ = false;

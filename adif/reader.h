@@ -133,6 +133,7 @@ class AdifReader {
   // and it has a name and a plain length: Field, the tag read.  End for
   // any other tag, nothing read.
   AdifToken FieldInBuffer();
+  AdifToken EndOfRecord();  // the <EOR> just read
   bool PassData(bool toEcho);
   std::uint64_t Offset() const { return base_ + pos_; }
 

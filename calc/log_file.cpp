@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "text/write_all.h"
 
@@ -52,15 +53,26 @@ int OpenSpoolFile() {
   return fd;
 }
 
+FdSink::FdSink(int fd) : fd_(fd), held_(new char[OutputBlock]) {}
+
+// Most pieces are a few bytes, copied into the block; a piece as long as
+// a block goes out on its own once the block is written.
 void FdSink::Put(std::string_view bytes) {
-  if (error_ != 0) return;
-  held_ += bytes;
-  if (held_.size() >= OutputBlock) Flush();
+  if (error_ != 0 || bytes.empty()) return;
+  if (bytes.size() > OutputBlock - size_) {
+    if (Flush() != 0) return;
+    if (bytes.size() >= OutputBlock) {
+      error_ = WriteAll(fd_, bytes);
+      return;
+    }
+  }
+  std::memcpy(held_.get() + size_, bytes.data(), bytes.size());
+  size_ += bytes.size();
 }
 
 int FdSink::Flush() {
-  if (error_ == 0 && !held_.empty()) error_ = WriteAll(fd_, held_);
-  held_.clear();
+  if (error_ == 0 && size_ > 0) error_ = WriteAll(fd_, held_.get(), size_);
+  size_ = 0;
   return error_;
 }
 

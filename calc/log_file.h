@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "adif/reader.h"
@@ -41,7 +42,7 @@ int OpenSpoolFile();
 // first failure is kept (error, an errno) and later bytes are dropped.
 class FdSink : public AdifSink {
  public:
-  explicit FdSink(int fd) : fd_(fd) {}
+  explicit FdSink(int fd);
   void Put(std::string_view bytes) override;
   // Writes what is held; the first failure's errno, or 0.
   int Flush();
@@ -49,7 +50,8 @@ class FdSink : public AdifSink {
 
  private:
   int fd_;
-  std::string held_;
+  std::unique_ptr<char[]> held_;  // one block, filled up to size_
+  std::size_t size_ = 0;
   int error_ = 0;
 };
 

@@ -1,5 +1,9 @@
 #include "adif/reader.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <bit>
 #include <cerrno>
 #include <cstring>
@@ -24,13 +28,24 @@ std::size_t FindColon(std::string_view s) {
 bool IsBlankOrLineEnd(char c) { return IsBlank(c) || c == '\r' || c == '\n'; }
 
 // The first ':', '<' or '>' from p up to limit (not included), or limit.
-// Eight bytes at a time where the machine loads them least significant
+// Sixteen bytes at a time with SSE2; else eight bytes at a time where the machine loads them least significant
 // first: a byte equal to c leaves the high bit of its place set in
 // Zeros(word ^ c's pattern), and the lowest bit set there marks exactly
 // the first such byte (a borrow only reaches higher bytes).  '<' and '>'
 // differ only in the bit 0x02, which ':' has set: with that bit set in
 // every byte, one test finds both.
 const char* FirstTagByte(const char* p, const char* limit) {
+#if defined(__SSE2__)
+  // Sixteen bytes at a time, which holds most names whole.
+  const __m128i twos = _mm_set1_epi8(0x02), closes = _mm_set1_epi8('>'), colons = _mm_set1_epi8(':');
+  for (; limit - p >= 16; p += 16) {
+    const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i found =
+        _mm_or_si128(_mm_cmpeq_epi8(_mm_or_si128(w, twos), closes), _mm_cmpeq_epi8(w, colons));
+    if (const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(found)); mask != 0)
+      return p + std::countr_zero(mask);
+  }
+#endif
   if constexpr (std::endian::native == std::endian::little) {
     constexpr std::uint64_t Ones = 0x0101010101010101u, Highs = 0x8080808080808080u;
     auto zeros = [](std::uint64_t w) { return (w - Ones) & ~w & Highs; };

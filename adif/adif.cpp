@@ -37,7 +37,13 @@ void AppendAdifTag(std::string& out, std::string_view name, std::size_t dataLeng
   out += '<';
   out += name;
   out += ':';
-  out += std::to_string(dataLength);
+  char digits[20];
+  int n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + dataLength % 10);
+    dataLength /= 10;
+  } while (dataLength > 0);
+  while (n > 0) out += digits[--n];
   if (typeColon || !type.empty()) {
     out += ':';
     out += type;

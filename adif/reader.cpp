@@ -1,7 +1,9 @@
 #include "adif/reader.h"
 
+#include <bit>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -21,6 +23,49 @@ std::size_t FindColon(std::string_view s) {
 }
 bool IsBlankOrLineEnd(char c) { return IsBlank(c) || c == '\r' || c == '\n'; }
 
+// The index of the first ':', '<' or '>' in data from from up to limit
+// (not included), or limit.  Eight bytes at a time where the machine
+// loads them least significant first: a byte equal to c leaves the high
+// bit of its place set in Zeros(word ^ c's pattern), and the lowest bit
+// set there is exactly the first such byte (a borrow only reaches higher
+// bytes).
+std::size_t FirstTagByte(const char* data, std::size_t from, std::size_t limit) {
+  std::size_t i = from;
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t Ones = 0x0101010101010101u, Highs = 0x8080808080808080u;
+    auto zeros = [](std::uint64_t w) { return (w - Ones) & ~w & Highs; };
+    for (; i + 8 <= limit; i += 8) {
+      std::uint64_t w;
+      std::memcpy(&w, data + i, 8);
+      const std::uint64_t found = zeros(w ^ (Ones * ':')) | zeros(w ^ (Ones * '<')) | zeros(w ^ (Ones * '>'));
+      if (found != 0) return i + static_cast<std::size_t>(std::countr_zero(found) / 8);
+    }
+  }
+  for (; i < limit; ++i) {
+    const char c = data[i];
+    if (c == ':' || c == '<' || c == '>') return i;
+  }
+  return limit;
+}
+
+// The ">" that closes the tag whose "<" is at data[from], looked for up to
+// limit (not included): its index, or npos when a "<" comes first or limit
+// is reached.  colon is set to the index of the first ":" before it, if
+// any (npos otherwise).
+std::size_t FindTagEnd(const char* data, std::size_t from, std::size_t limit, std::size_t& colon) {
+  colon = std::string_view::npos;
+  for (std::size_t i = from + 1; i < limit; ++i) {
+    const char c = data[i];
+    // ':' '<' '>' are 0x3a, 0x3c, 0x3e: one test lets the letters, the
+    // underscore and most digits by.
+    if ((c & 0xf8) != 0x38) continue;
+    if (c == '>') return i;
+    if (c == '<') return std::string_view::npos;
+    if (c == ':' && colon == std::string_view::npos) colon = i;
+  }
+  return std::string_view::npos;
+}
+
 }  // namespace
 
 long AdifTextSource::ReadAt(std::uint64_t offset, char* buffer, std::size_t size) {
@@ -32,8 +77,22 @@ long AdifTextSource::ReadAt(std::uint64_t offset, char* buffer, std::size_t size
 
 AdifReader::AdifReader(AdifSource& source, std::size_t bufferBytes) : source_(source), buffer_(bufferBytes) {}
 
+void AdifReader::KeepTag() {
+  const char* text = tag_.text.data();
+  const std::less<const char*> before;
+  if (tag_.text.empty() || before(text, buffer_.data()) || !before(text, buffer_.data() + buffer_.size()))
+    return;
+  const std::size_t name = static_cast<std::size_t>(tag_.name.data() - text);
+  const std::size_t type = tag_.type.empty() ? 0 : static_cast<std::size_t>(tag_.type.data() - text);
+  tagText_.assign(tag_.text);
+  tag_.text = tagText_;
+  tag_.name = tag_.text.substr(name, tag_.name.size());
+  if (!tag_.type.empty()) tag_.type = tag_.text.substr(type, tag_.type.size());
+}
+
 bool AdifReader::Fill() {
   if (atEnd_ || readFailed_) return false;
+  KeepTag();
   base_ += end_;
   pos_ = end_ = 0;
   long n = -1;
@@ -105,15 +164,14 @@ bool AdifReader::ReadData(std::string& value, std::size_t cap, bool& truncated) 
     const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(dataLeft_, end_ - pos_));
     const std::string_view chunk(buffer_.data() + pos_, n);
     if (echo_ != nullptr) echo_->Put(chunk);
-    for (char c : chunk) {
-      if (leading && IsBlank(c)) continue;
-      leading = false;
-      if (value.size() < cap) {
-        value += c;
-      } else if (!IsBlankOrLineEnd(c)) {
-        truncated = true;
-      }
+    std::size_t i = 0;
+    if (leading) {
+      while (i < n && IsBlank(chunk[i])) ++i;
+      leading = i == n;
     }
+    const std::size_t take = std::min(cap - value.size(), n - i);
+    value.append(chunk.data() + i, take);
+    for (i += take; i < n && !truncated; ++i) truncated = !IsBlankOrLineEnd(chunk[i]);
     pos_ += n;
     dataLeft_ -= n;
   }
@@ -147,7 +205,16 @@ bool AdifReader::Held(std::uint64_t from, std::uint64_t to, std::string_view& by
 
 AdifToken AdifReader::Next() {
   if (faulted_) return AdifToken::Fault;
-  if (dataLeft_ > 0 && !PassData(true)) return AdifToken::Fault;
+  if (dataLeft_ > 0) {
+    if (dataLeft_ <= end_ - pos_) {  // the rest of the data is in the buffer
+      const std::size_t n = static_cast<std::size_t>(dataLeft_);
+      if (echo_ != nullptr) echo_->Put(std::string_view(buffer_.data() + pos_, n));
+      pos_ += n;
+      dataLeft_ = 0;
+    } else if (!PassData(true)) {
+      return AdifToken::Fault;
+    }
+  }
   // The text up to the next "<".
   for (;;) {
     if (pos_ == end_ && !Fill()) {
@@ -181,7 +248,24 @@ AdifToken AdifReader::Next() {
   // The tag runs to the first ">"; a "<" before it means this one was never
   // closed.
   tag_.start = Offset();
-  tag_.text.assign(1, '<');
+  // Mostly the buffer holds the whole tag, a field's <NAME:LENGTH> or
+  // <NAME:LENGTH:TYPE>: it is read there in one scan.
+  if (const AdifToken token = FieldInBuffer(); token != AdifToken::End) return token;
+  // Any other tag the buffer holds is found in one scan, which also finds
+  // its first colon, within the bound on a tag's length; the rest are read
+  // by the loop below.
+  std::size_t colon = std::string_view::npos;
+  if (const std::size_t close =
+          FindTagEnd(buffer_.data(), pos_, std::min(end_, pos_ + MaxAdifTagBytes), colon);
+      close != std::string_view::npos) {
+    tag_.text = std::string_view(buffer_.data() + pos_, close + 1 - pos_);
+    if (colon != std::string_view::npos) colon -= pos_ + 1;
+    pos_ = close + 1;
+    return Classify(colon);
+  }
+  // Built in tagText_, since Fill replaces the buffer.
+  tag_.text = {};
+  tagText_.assign(1, '<');
   ++pos_;
   for (bool closed = false; !closed;) {
     if (pos_ == end_ && !Fill()) {
@@ -193,12 +277,50 @@ AdifToken AdifReader::Next() {
     if (i < end_ && buffer_[i] == '<') return Fail(tag_.start, "a tag never closed");
     closed = i < end_;
     if (closed) ++i;  // the ">"
-    tag_.text.append(buffer_.data() + pos_, i - pos_);
+    tagText_.append(buffer_.data() + pos_, i - pos_);
     pos_ = i;
-    if (tag_.text.size() > MaxAdifTagBytes) return Fail(tag_.start, "a tag longer than 4096 bytes");
+    if (tagText_.size() > MaxAdifTagBytes) return Fail(tag_.start, "a tag longer than 4096 bytes");
   }
-  const std::string_view inside = std::string_view(tag_.text).substr(1, tag_.text.size() - 2);
-  const std::size_t colon = FindColon(inside);
+  tag_.text = tagText_;
+  return Classify(FindColon(tag_.text.substr(1, tag_.text.size() - 2)));
+}
+
+AdifToken AdifReader::FieldInBuffer() {
+  const char* const data = buffer_.data();
+  const std::size_t limit = std::min(end_, pos_ + MaxAdifTagBytes);
+  // The name: at least one byte, up to the colon; any "<" or ">" on the way
+  // leaves the tag to Classify.
+  std::size_t i = FirstTagByte(data, pos_ + 1, limit);
+  if (i < limit && data[i] != ':') return AdifToken::End;
+  const std::size_t colon = i;
+  if (colon >= limit || colon == pos_ + 1) return AdifToken::End;
+  // The length: 1 to 18 digits (below MaxLength), then ">" or ":".
+  std::uint64_t length = 0;
+  for (++i; i < limit && i - colon <= 18 && data[i] >= '0' && data[i] <= '9'; ++i)
+    length = length * 10 + static_cast<std::uint64_t>(data[i] - '0');
+  if (i >= limit || i == colon + 1 || i - colon > 18) return AdifToken::End;
+  std::size_t typeStart = i;
+  if (data[i] == ':') {
+    for (typeStart = ++i; i < limit && data[i] != '>' && data[i] != '<'; ++i) {
+    }
+    if (i >= limit) return AdifToken::End;
+  }
+  if (data[i] != '>') return AdifToken::End;
+  tag_.text = std::string_view(data + pos_, i + 1 - pos_);
+  const std::string_view text = tag_.text;
+  tag_.name = text.substr(1, colon - pos_ - 1);
+  tag_.typeColon = typeStart != i;
+  tag_.type = tag_.typeColon ? text.substr(typeStart - pos_, i - typeStart) : std::string_view();
+  tag_.length = length;
+  pos_ = i + 1;
+  dataLeft_ = length;
+  if (!fieldsOpen_) firstFieldStart_ = tag_.start;
+  fieldsOpen_ = true;
+  return AdifToken::Field;
+}
+
+AdifToken AdifReader::Classify(std::size_t colon) {
+  const std::string_view inside = tag_.text.substr(1, tag_.text.size() - 2);
   tag_.name = inside.substr(0, colon);
   tag_.type = {};
   tag_.typeColon = false;

@@ -66,9 +66,10 @@ class AdifSink {
 enum class AdifToken { Field, Eor, Eoh, Other, End, Fault };
 
 // The tag just read.
+// Its texts hold until the next call of Next (or Rewind).
 struct AdifTag {
   std::uint64_t start = 0;   // offset of its "<"
-  std::string text;          // the whole tag as written, "<" to ">"
+  std::string_view text;     // the whole tag as written, "<" to ">"
   std::string_view name;     // as written, within text
   std::string_view type;     // the type indicator, empty when none
   bool typeColon = false;    // a second ":" was written, with or without a type
@@ -121,9 +122,17 @@ class AdifReader {
 
  private:
   bool Fill();       // more bytes into the buffer; false at the end or on failure
+  void KeepTag();    // the tag's texts moved out of the buffer, before Fill replaces it
   bool FillField();  // Fill inside a field's data: the end or a failure is the fault
   AdifToken Fail(std::uint64_t offset, const char* what);
   AdifToken ReadFailure();
+  // The token of the tag now in tag_, its first colon at colon within the
+  // text between "<" and ">" (npos: none).
+  AdifToken Classify(std::size_t colon);
+  // The field whose tag starts at pos_, when the buffer holds the whole tag
+  // and it has a name and a plain length: Field, the tag read.  End for
+  // any other tag, nothing read.
+  AdifToken FieldInBuffer();
   bool PassData(bool toEcho);
   std::uint64_t Offset() const { return base_ + pos_; }
 
@@ -135,6 +144,7 @@ class AdifReader {
   AdifSink* echo_ = nullptr;
 
   AdifTag tag_;
+  std::string tagText_;         // the tag's text when it is not the buffer's
   std::uint64_t dataLeft_ = 0;  // of the field just read
   bool faulted_ = false;
   AdifFault fault_;

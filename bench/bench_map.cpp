@@ -1,11 +1,13 @@
 // The great-circle map: a 1200-pixel PNG and an A4 PDF of FN31pr with three
-// targets, drawn and encoded into memory; and the projection of the land
-// alone, the part of the time that is not drawing.
+// targets, drawn and encoded into memory; a log on the map; many labelled
+// targets, and the drawing of their labels alone; the PNG encoders; and the
+// projection of the land alone, the part of the time that is not drawing.
 #include <benchmark/benchmark.h>
 
 #include <cairo-pdf.h>
 #include <cairo.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -149,10 +151,43 @@ std::vector<MapTarget> LabelledTargets(int n) {
   return targets;
 }
 
+int TargetLabelsIn(const MapDrawing& drawing) {
+  int n = 0;
+  for (const MapText& t : drawing.texts) n += t.kind == MapTextKind::TargetLabel;
+  return n;
+}
+
+// The labels DrawMap left out, each at its place in rows across the page
+// under the title: where they fall does not change the work of drawing
+// them.
+std::vector<MapLabelAt> LeftOut(const std::vector<MapTarget>& targets, const MapDrawing& drawing,
+                                double width, double height) {
+  std::set<std::string> drawn;
+  for (const MapText& t : drawing.texts) {
+    if (t.kind == MapTextKind::TargetLabel) drawn.insert(t.text);
+  }
+  std::vector<MapLabelAt> out;
+  for (const MapTarget& t : targets) {
+    if (drawn.count(t.name + "  " + t.detail) == 0) out.push_back(MapLabelAt{&t, 0, 0});
+  }
+  constexpr int Columns = 5, Rows = 40;
+  for (std::size_t k = 0; k < out.size(); ++k) {
+    out[k].x = width * static_cast<double>(k % Columns) / Columns;
+    out[k].y = height * (0.1 + 0.85 * static_cast<double>(k / Columns % Rows) / Rows);
+  }
+  return out;
+}
+
+// A map of state.range(0) labelled targets, as a 1200-pixel PNG (encoded;
+// range(1) 0) or an A4 PDF (written; range(1) 1).  The map finds room for
+// few of a thousand labels (their text would cover the page three times
+// over): "drawn" and "dropped" count them.  With range(2) 1 the labels left
+// out are drawn as well (DrawMapLabels, in rows across the page), so that
+// every label is drawn once: the cost of a map of that many labels drawn.
 void BM_MapLabels(benchmark::State& state) {
   MapRequest request = Fn31Request();
   request.targets = LabelledTargets(static_cast<int>(state.range(0)));
-  const bool pdf = state.range(1) != 0;
+  const bool pdf = state.range(1) != 0, all = state.range(2) != 0;
   double width = 1200, height = 1200;
   if (pdf) PaperSize(MapPaper::A4, width, height);
   MapDrawing drawing;
@@ -163,22 +198,62 @@ void BM_MapLabels(benchmark::State& state) {
                                    : cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1200, 1200);
     cairo_t* cr = cairo_create(surface);
     DrawMap(cr, request, width, height, &drawing);
+    if (all) DrawMapLabels(cr, LeftOut(request.targets, drawing, width, height), width, height, &drawing);
     cairo_destroy(cr);
-    if (!pdf) cairo_surface_flush(surface);
-    WritePng(surface, Append, &out);
+    if (!pdf) {
+      cairo_surface_flush(surface);
+      WritePng(surface, Append, &out);
+    }
+    cairo_surface_finish(surface);
+    cairo_surface_destroy(surface);
+    bytes = out.size();
+  }
+  const int drawn = TargetLabelsIn(drawing);
+  state.counters["bytes"] = static_cast<double>(bytes);
+  state.counters["drawn"] = drawn;
+  state.counters["dropped"] = all ? 0 : drawing.labelsDropped;
+  // The time per label drawn, in seconds.
+  state.counters["per_drawn"] =
+      benchmark::Counter(drawn, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_MapLabels)
+    ->Args({50, 0, 0})
+    ->Args({50, 1, 0})
+    ->Args({200, 0, 0})
+    ->Args({200, 1, 0})
+    ->Args({1000, 0, 0})
+    ->Args({1000, 1, 0})
+    ->Args({1000, 0, 1})
+    ->Args({1000, 1, 1})
+    ->Unit(benchmark::kMillisecond);
+
+// The drawing of state.range(0) target labels alone, in rows over a blank
+// 1200-pixel image (range(1) 0) or A4 page (range(1) 1), the PDF written:
+// the part of a map's time that grows with the labels drawn.
+void BM_MapLabelDrawing(benchmark::State& state) {
+  const std::vector<MapTarget> targets = LabelledTargets(static_cast<int>(state.range(0)));
+  const bool pdf = state.range(1) != 0;
+  double width = 1200, height = 1200;
+  if (pdf) PaperSize(MapPaper::A4, width, height);
+  const std::vector<MapLabelAt> labels = LeftOut(targets, MapDrawing{}, width, height);
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    std::string out;
+    cairo_surface_t* surface = pdf ? cairo_pdf_surface_create_for_stream(Append, &out, width, height)
+                                   : cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1200, 1200);
+    cairo_t* cr = cairo_create(surface);
+    DrawMapLabels(cr, labels, width, height);
+    cairo_destroy(cr);
     cairo_surface_finish(surface);
     cairo_surface_destroy(surface);
     bytes = out.size();
   }
   state.counters["bytes"] = static_cast<double>(bytes);
-  state.counters["dropped"] = drawing.labelsDropped;
+  state.counters["per_label"] =
+      benchmark::Counter(static_cast<double>(labels.size()),
+                         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_MapLabels)
-    ->Args({50, 0})
-    ->Args({50, 1})
-    ->Args({1000, 0})
-    ->Args({1000, 1})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapLabelDrawing)->Args({1000, 0})->Args({1000, 1})->Unit(benchmark::kMillisecond);
 
 // The PNG encoders on the 1200-pixel map: Arg 0 cairo's own (libpng,
 // adaptive filters, zlib's default level), Arg n > 0 WritePng at zlib

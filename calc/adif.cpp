@@ -3,6 +3,10 @@
 #include <array>
 #include <vector>
 
+#include "geodesy/ellipsoid.h"
+#include "geodesy/inverse.h"
+#include "grid/codec.h"
+
 namespace {
 
 // What a record is judged and listed by, each value bounded.
@@ -21,6 +25,17 @@ struct Qso {
   static constexpr int MaxSpans = 8;
   std::array<Span, MaxSpans> distances{};
   std::uint64_t eorStart = 0, end = 0;
+  std::string scratch;  // a DISTANCE's first byte
+
+  // Empty again for the next record, the strings keeping their room.
+  void Reset(long record) {
+    number = record;
+    for (std::string* value : {&call, &date, &time, &band, &mode, &grid, &myGrid, &antPath}) value->clear();
+    gridTooLong = myGridTooLong = antPathTooLong = false;
+    distanceFields = 0;
+    distanceGiven = false;
+    eorStart = end = 0;
+  }
 };
 
 std::string_view TrimEnd(std::string_view s) {
@@ -45,8 +60,7 @@ void Keep(AdifReader& reader, std::string& value, bool* tooLong, bool& seen) {
 // Without all, only the values a distance needs and the CALL of the best
 // DX are kept.
 AdifToken Gather(AdifReader& reader, bool all, Qso& qso) {
-  qso = Qso();
-  qso.number = reader.Record();
+  qso.Reset(reader.Record());
   bool call = false, date = false, time = false, band = false, mode = false;
   bool grid = false, myGrid = false, antPath = false;
   for (;;) {
@@ -57,33 +71,44 @@ AdifToken Gather(AdifReader& reader, bool all, Qso& qso) {
       qso.end = reader.Here().offset;
       return token;
     }
+    // The names by their length first: most fields are none of them.
     const std::string_view name = reader.Tag().name;
-    if (name.size() < 4) continue;  // none of the names below
-    if (AdifSameName(name, "GRIDSQUARE")) {
-      Keep(reader, qso.grid, &qso.gridTooLong, grid);
-    } else if (AdifSameName(name, "MY_GRIDSQUARE")) {
-      Keep(reader, qso.myGrid, &qso.myGridTooLong, myGrid);
-    } else if (AdifSameName(name, "DISTANCE")) {
-      const std::uint64_t start = reader.Tag().start;
-      std::string value;
-      bool truncated = false;
-      reader.ReadData(value, 1, truncated);
-      if (!TrimEnd(value).empty() || truncated) qso.distanceGiven = true;
-      if (qso.distanceFields < Qso::MaxSpans)
-        qso.distances[static_cast<std::size_t>(qso.distanceFields)] = {start, reader.Here().offset};
-      ++qso.distanceFields;
-    } else if (AdifSameName(name, "ANT_PATH")) {
-      Keep(reader, qso.antPath, &qso.antPathTooLong, antPath);
-    } else if (AdifSameName(name, "CALL")) {
-      Keep(reader, qso.call, nullptr, call);
-    } else if (all && AdifSameName(name, "QSO_DATE")) {
-      Keep(reader, qso.date, nullptr, date);
-    } else if (all && AdifSameName(name, "TIME_ON")) {
-      Keep(reader, qso.time, nullptr, time);
-    } else if (all && AdifSameName(name, "BAND")) {
-      Keep(reader, qso.band, nullptr, band);
-    } else if (all && AdifSameName(name, "MODE")) {
-      Keep(reader, qso.mode, nullptr, mode);
+    switch (name.size()) {
+      case 4:
+        if (AdifSameName(name, "CALL")) {
+          Keep(reader, qso.call, nullptr, call);
+        } else if (all && AdifSameName(name, "BAND")) {
+          Keep(reader, qso.band, nullptr, band);
+        } else if (all && AdifSameName(name, "MODE")) {
+          Keep(reader, qso.mode, nullptr, mode);
+        }
+        break;
+      case 7:
+        if (all && AdifSameName(name, "TIME_ON")) Keep(reader, qso.time, nullptr, time);
+        break;
+      case 8:
+        if (AdifSameName(name, "DISTANCE")) {
+          const std::uint64_t start = reader.Tag().start;
+          bool truncated = false;
+          reader.ReadData(qso.scratch, 1, truncated);
+          if (!TrimEnd(qso.scratch).empty() || truncated) qso.distanceGiven = true;
+          if (qso.distanceFields < Qso::MaxSpans)
+            qso.distances[static_cast<std::size_t>(qso.distanceFields)] = {start, reader.Here().offset};
+          ++qso.distanceFields;
+        } else if (AdifSameName(name, "ANT_PATH")) {
+          Keep(reader, qso.antPath, &qso.antPathTooLong, antPath);
+        } else if (all && AdifSameName(name, "QSO_DATE")) {
+          Keep(reader, qso.date, nullptr, date);
+        }
+        break;
+      case 10:
+        if (AdifSameName(name, "GRIDSQUARE")) Keep(reader, qso.grid, &qso.gridTooLong, grid);
+        break;
+      case 13:
+        if (AdifSameName(name, "MY_GRIDSQUARE")) Keep(reader, qso.myGrid, &qso.myGridTooLong, myGrid);
+        break;
+      default:
+        break;
     }
   }
 }
@@ -95,6 +120,7 @@ struct Outcome {
   CalcPoint from, to;
   CalcLine line;
   long double stationKm = 0;  // the short path's length, however the signal went
+  std::string display, what;  // of the squares' decoding, unused
 };
 
 bool ReadPath(const Qso& qso, AdifPath& path) {
@@ -123,15 +149,39 @@ bool ReadPath(const Qso& qso, AdifPath& path) {
   }
 }
 
-bool ReadLocator(const std::string& text, bool tooLong, const AdifSettings& settings, CalcPoint& point) {
-  std::string why;
-  return !tooLong && IsAdifLocator(text) && ParseGridSquare(text, point, why, settings.squares);
+// The centre of a locator, as ParseGridSquare gives it, without the
+// display form of the square (no output of --adif shows it): display and
+// what are the caller's, kept from record to record.
+bool ReadLocator(const std::string& text, bool tooLong, const AdifSettings& settings, CalcPoint& point,
+                 std::string& display, std::string& what) {
+  if (tooLong || !IsAdifLocator(text)) return false;
+  Degrees westLon = 0, lat = 0;
+  if (!DecodeGridText(text, settings.squares, westLon, lat, display, what)) return false;
+  point.lat = lat;
+  point.lon = -westLon;
+  return true;
+}
+
+// ComputeLine, but for the short path Thomas's formulas without the doubt
+// about the bearings, which no output of --adif shows (the distance and
+// the bearings are the same, bit for bit).
+void Line(const CalcPoint& from, const CalcPoint& to, bool exact, bool longPath, CalcLine& line) {
+  if (exact || longPath) {
+    ComputeLine(from, to, exact, line, longPath);
+    return;
+  }
+  InverseGeodesic(from.lat, from.lon, to.lat, to.lon, line.forward, line.reverse, line.km);
+  line.miles = line.km / KilometresPerMile;
+  line.longPath = false;
+  line.bearingsInDoubt = false;
 }
 
 // The distance of one record, or why there is none.  A listing computes
 // every record, DISTANCE or not (keptDistance false).
 void Judge(const Qso& qso, const AdifSettings& settings, bool keepDistance, Outcome& outcome) {
-  outcome = Outcome();
+  outcome.skip = AdifSkip::None;
+  outcome.path = AdifPath::Short;
+  outcome.stationKm = 0;
   if (keepDistance && qso.distanceGiven && !settings.replace) {
     outcome.skip = AdifSkip::KeptDistance;
     return;
@@ -140,7 +190,7 @@ void Judge(const Qso& qso, const AdifSettings& settings, bool keepDistance, Outc
     outcome.skip = AdifSkip::NoGrid;
     return;
   }
-  if (!ReadLocator(qso.grid, qso.gridTooLong, settings, outcome.to)) {
+  if (!ReadLocator(qso.grid, qso.gridTooLong, settings, outcome.to, outcome.display, outcome.what)) {
     outcome.skip = AdifSkip::BadGrid;
     return;
   }
@@ -150,7 +200,8 @@ void Judge(const Qso& qso, const AdifSettings& settings, bool keepDistance, Outc
       return;
     }
     outcome.from = *settings.home;
-  } else if (!ReadLocator(qso.myGrid, qso.myGridTooLong, settings, outcome.from)) {
+  } else if (!ReadLocator(qso.myGrid, qso.myGridTooLong, settings, outcome.from, outcome.display,
+                          outcome.what)) {
     outcome.skip = AdifSkip::BadMyGrid;
     return;
   }
@@ -158,11 +209,11 @@ void Judge(const Qso& qso, const AdifSettings& settings, bool keepDistance, Outc
     outcome.skip = AdifSkip::BadPath;
     return;
   }
-  ComputeLine(outcome.from, outcome.to, settings.exact, outcome.line, outcome.path == AdifPath::Long);
+  Line(outcome.from, outcome.to, settings.exact, outcome.path == AdifPath::Long, outcome.line);
   outcome.stationKm = outcome.line.km;
   if (outcome.path == AdifPath::Long) {
     CalcLine shortLine;
-    ComputeLine(outcome.from, outcome.to, settings.exact, shortLine);
+    Line(outcome.from, outcome.to, settings.exact, false, shortLine);
     outcome.stationKm = shortLine.km;
   }
 }
@@ -262,12 +313,12 @@ AdifToken CopyUnit(AdifReader& reader, AdifSink& out, const std::string& km, boo
 // The same as CopyUnit for a record the reader's buffer still holds whole
 // (bytes, from its start), without reading it again.  False when it cannot
 // be done so: more DISTANCE fields than were kept.
+// field is the caller's, for the new tags.
 bool CopyHeld(std::string_view bytes, std::uint64_t start, const Qso& qso, AdifSink& out,
-              const std::string& km, bool rewrite, bool insert) {
+              const std::string& km, bool rewrite, bool insert, std::string& field) {
   if (rewrite && qso.distanceFields > Qso::MaxSpans) return false;
   auto at = [&](std::uint64_t offset) { return static_cast<std::size_t>(offset - start); };
   std::size_t copied = 0;
-  std::string field;
   if (rewrite) {
     for (int i = 0; i < qso.distanceFields; ++i) {
       const Qso::Span& span = qso.distances[static_cast<std::size_t>(i)];
@@ -324,11 +375,14 @@ bool EachRecord(AdifSource& source, std::size_t bufferBytes, bool all, AdifFault
   }
 }
 
+// value appended to out, its tabs and line ends as blanks.
+void AppendCleaned(std::string& out, std::string_view value) {
+  for (const char c : value) out += c == '\t' || c == '\r' || c == '\n' ? ' ' : c;
+}
+
 std::string Cleaned(std::string_view value) {
-  std::string s(value);
-  for (char& c : s) {
-    if (c == '\t' || c == '\r' || c == '\n') c = ' ';
-  }
+  std::string s;
+  AppendCleaned(s, value);
   return s;
 }
 
@@ -362,14 +416,15 @@ static_assert(OtherBand == AdifOtherBand && NoBand == AdifNoBand);
 // Fields A to R by A to R, squares 0 to 9 by 0 to 9.
 constexpr std::size_t SquaresOfTheWorld = 18 * 18 * 100;
 
-std::size_t BandIndex(const std::string& band) {
+std::size_t BandIndex(std::string_view band) {
   if (band.empty()) return NoBand;
-  std::string lower = band;
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
   for (std::size_t i = 0; i < Bands.size(); ++i) {
-    if (Bands[i] == lower) return i;
+    const std::string_view name = Bands[i];
+    if (name.size() != band.size()) continue;
+    std::size_t k = 0;
+    while (k < name.size() && lower(band[k]) == name[k]) ++k;
+    if (k == name.size()) return i;
   }
   return OtherBand;
 }
@@ -426,12 +481,14 @@ bool CheckAdif(AdifSource& source, AdifFault& fault, bool& readFailed) {
 bool FillDistances(AdifSource& source, const AdifSettings& settings, AdifSink& out, AdifSummary& summary,
                    AdifFault& fault, bool& readFailed) {
   summary = AdifSummary();
+  // Kept from record to record, with their room.
+  std::string km, field;
+  Outcome outcome;
   return EachRecord(source, settings.bufferBytes, static_cast<bool>(settings.skipped), fault, readFailed,
                     [&](AdifReader& reader, const AdifReader::Mark& mark, AdifToken end, const Qso& qso) {
-                      std::string km;
+                      km.clear();
                       bool rewrite = false, insert = false;
                       if (end == AdifToken::Eor) {
-                        Outcome outcome;
                         Judge(qso, settings, true, outcome);
                         Count(qso, outcome, settings, summary);
                         if (outcome.skip == AdifSkip::None) {
@@ -443,7 +500,7 @@ bool FillDistances(AdifSource& source, const AdifSettings& settings, AdifSink& o
                       }
                       std::string_view held;
                       if (end == AdifToken::Eor && reader.Held(mark.offset, qso.end, held) &&
-                          CopyHeld(held, mark.offset, qso, out, km, rewrite, insert)) {
+                          CopyHeld(held, mark.offset, qso, out, km, rewrite, insert, field)) {
                         return true;
                       }
                       reader.Rewind(mark);
@@ -458,29 +515,42 @@ bool ListAdif(AdifSource& source, const AdifSettings& settings, bool header, Adi
     out.Put(AdifListHeader);
     out.Put("\n");
   }
+  // Kept from record to record, with their room.
+  std::string row;
+  Outcome outcome;
   return EachRecord(
       source, settings.bufferBytes, true, fault, readFailed,
       [&](AdifReader&, const AdifReader::Mark&, AdifToken end, const Qso& qso) {
         if (end != AdifToken::Eor) return true;
-        Outcome outcome;
         Judge(qso, settings, false, outcome);
         Count(qso, outcome, settings, summary);
-        std::string row;
+        row.clear();
         for (const std::string* value : {&qso.call, &qso.date, &qso.time, &qso.band, &qso.mode}) {
-          row += Cleaned(*value);
+          AppendCleaned(row, *value);
           row += '\t';
         }
         const bool home = qso.myGrid.empty() && !qso.myGridTooLong && settings.home != nullptr;
-        row += home ? settings.home->grid : Cleaned(qso.myGrid);
+        if (home) {
+          row += settings.home->grid;
+        } else {
+          AppendCleaned(row, qso.myGrid);
+        }
         row += '\t';
-        row += Cleaned(qso.grid);
+        AppendCleaned(row, qso.grid);
         row += '\t';
         if (outcome.skip == AdifSkip::None) {
           row += PathName(outcome.path);
-          row += '\t' + FormatDistance(outcome.line.km) + '\t' + FormatDistance(outcome.line.miles) + '\t' +
-                 FormatBearing(outcome.line.forward) + '\t' + FormatBearing(outcome.line.reverse) + "\t\n";
+          for (const long double distance : {outcome.line.km, outcome.line.miles}) {
+            row += '\t';
+            row += FormatDistance(distance);
+          }
+          for (const long double bearing : {outcome.line.forward, outcome.line.reverse}) {
+            row += '\t';
+            row += FormatBearing(bearing);
+          }
+          row += "\t\n";
         } else {
-          row += Cleaned(qso.antPath);
+          AppendCleaned(row, qso.antPath);
           row += "\t\t\t\t\t";
           row += AdifSkipReason(outcome.skip);
           row += '\n';
@@ -499,10 +569,10 @@ bool AdifStats(AdifSource& source, const AdifSettings& settings, bool header, Ad
     AdifBestDx best;
   };
   std::vector<Band> bands(Bands.size() + 2);
+  Outcome outcome;  // kept from record to record, with its room
   const bool ok = EachRecord(source, settings.bufferBytes, true, fault, readFailed,
                              [&](AdifReader&, const AdifReader::Mark&, AdifToken end, const Qso& qso) {
                                if (end != AdifToken::Eor) return true;
-                               Outcome outcome;
                                Judge(qso, settings, false, outcome);
                                Count(qso, outcome, settings, summary);
                                Band& band = bands[BandIndex(qso.band)];
@@ -560,7 +630,7 @@ bool FillDistances(std::string_view log, const AdifSettings& settings, std::stri
   return true;
 }
 
-std::size_t AdifBandIndex(std::string_view band) { return BandIndex(std::string(band)); }
+std::size_t AdifBandIndex(std::string_view band) { return BandIndex(band); }
 
 std::string_view AdifBandName(std::size_t index) {
   if (index < Bands.size()) return Bands[index];

@@ -65,8 +65,10 @@ constexpr double FooterFont = 0.0125;
 constexpr double FooterMargin = 0.012;  // on the square
 constexpr double TargetDot = 0.0045;
 constexpr double LabelGap = 0.008;
-constexpr double LeaderStep = 0.012;
-constexpr int LeaderSteps = 6;
+// Leaders reach at most LabelGap + LeaderSteps * LeaderStep (8 % of the
+// width), tried in steps of LeaderStep.
+constexpr double LeaderStep = 0.006;
+constexpr int LeaderSteps = 12;
 constexpr double HaloPad = 0.0015;
 
 // Shades: readable in black and white.
@@ -496,6 +498,15 @@ void StampDots(cairo_t* cr, const Layout& layout, const std::vector<PlanePoint>&
   cairo_surface_destroy(stamp);
 }
 
+// A target's label with the top left of its text at (x, y): the halo, then
+// the text.  The typesetter must be set to left-to-right lines.
+void DrawLabel(Writer& writer, const MapTarget& target, double x, double y, double size, double halo) {
+  std::string text = DrawableText(target.name);
+  if (!target.detail.empty()) text += "  " + DrawableText(target.detail);
+  writer.Type().Set(Isolated(target), size, true);
+  writer.Put(MapTextKind::TargetLabel, text, x, y, size, Dark, halo);
+}
+
 // Lines, dots and labels; the labels keep clear of `taken` and of each
 // other.  A point given more than once is drawn once, with its first label.
 // Returns the number of labels there was no room for.
@@ -579,14 +590,11 @@ int DrawTargets(cairo_t* cr, Writer& writer, const Layout& layout, const MapRequ
   const double size = layout.unit * TargetLabelFont;
   const double halo = layout.unit * HaloPad;
   std::vector<LabelSpec> specs;
-  std::vector<std::string> labels;
   std::vector<std::size_t> of;  // the dot of each label
   Typesetter& type = writer.Type();
   type.AutoDirection(false);
   for (std::size_t i = 0; i < dots.size(); ++i) {
     if (targets[i]->name.empty()) continue;
-    labels.push_back(DrawableText(targets[i]->name));
-    if (!targets[i]->detail.empty()) labels.back() += "  " + DrawableText(targets[i]->detail);
     type.Set(Isolated(*targets[i]), size, true);
     // The box holds the halo's margin on the left and right.
     specs.push_back(LabelSpec{layout.X(dots[i]), layout.Y(dots[i]), type.Width() + 2 * halo, type.Height()});
@@ -615,9 +623,8 @@ int DrawTargets(cairo_t* cr, Writer& writer, const Layout& layout, const MapRequ
       ++dropped;
       continue;
     }
-    type.Set(Isolated(*targets[of[k]]), size, true);
-    writer.Put(MapTextKind::TargetLabel, labels[k], placed[k].box.x0 + halo, placed[k].box.y0, size, Dark,
-               halo);
+    // The box placed holds the halo's margin left and right of the text.
+    DrawLabel(writer, *targets[of[k]], placed[k].box.x0 + halo, placed[k].box.y0, size, halo);
   }
   type.AutoDirection(true);
   return dropped;
@@ -864,6 +871,18 @@ void DrawMap(cairo_t* cr, const MapRequest& request, double width, double height
                     : dropped == 1 ? "1 label left out: no room"
                                    : std::to_string(dropped) + " labels left out: no room";
   DrawFooter(cr, writer, layout, footer, stepKm / AntipodeDistanceKm() * layout.radius);
+}
+
+void DrawMapLabels(cairo_t* cr, const std::vector<MapLabelAt>& labels, double width, double height,
+                   MapDrawing* drawing) {
+  MapDrawing local;
+  if (drawing == nullptr) drawing = &local;
+  const Layout layout = MakeLayout(width, height);
+  Writer writer(cr, drawing);
+  writer.Type().AutoDirection(false);
+  for (const MapLabelAt& label : labels) {
+    DrawLabel(writer, *label.target, label.x, label.y, layout.unit * TargetLabelFont, layout.unit * HaloPad);
+  }
 }
 
 std::string WriteMap(const MapRequest& request, MapDrawing* drawing) {

@@ -50,6 +50,13 @@
 // behind every format, on a cairo context of width x height units (a square
 // for PNG, the paper for SVG and PDF); what it drew goes to drawing when
 // that is not null.  Exposed for tests and benchmarks.
+//
+// DrawMapLabels(cr, labels, width, height, drawing): target labels alone,
+// each drawn as DrawMap draws a label on a map of width x height (its halo,
+// then its text), with the top left of its text at (x, y) wherever that
+// is: no placing, no dots, and labels may overlap.  What it drew is added to
+// drawing when that is not null.  Exposed for the benchmark of drawing
+// many labels, more than one map ever finds room for.
 #pragma once
 
 #include <string>
@@ -156,3 +163,11 @@ std::string WriteMap(const MapRequest& request, MapDrawing* drawing = nullptr);
 void PaperSize(MapPaper paper, double& width, double& height);
 void DrawMap(cairo_t* cr, const MapRequest& request, double width, double height,
              MapDrawing* drawing = nullptr);
+// A label for DrawMapLabels: the target's, its text's top left at (x, y)
+// (as MapText's x0, y0).
+struct MapLabelAt {
+  const MapTarget* target = nullptr;
+  double x = 0, y = 0;
+};
+void DrawMapLabels(cairo_t* cr, const std::vector<MapLabelAt>& labels, double width, double height,
+                   MapDrawing* drawing = nullptr);

@@ -25,17 +25,17 @@ std::vector<std::string> Tokens(const std::string& log, std::size_t bufferBytes)
         std::string value;
         bool truncated = false;
         reader.ReadData(value, 1 << 20, truncated);
-        tokens.push_back("F" + reader.Tag().text + "=" + value);
+        tokens.push_back("F" + std::string(reader.Tag().text) + "=" + value);
         break;
       }
       case AdifToken::Eor:
-        tokens.push_back("R" + reader.Tag().text);
+        tokens.push_back("R" + std::string(reader.Tag().text));
         break;
       case AdifToken::Eoh:
-        tokens.push_back("H" + reader.Tag().text);
+        tokens.push_back("H" + std::string(reader.Tag().text));
         break;
       case AdifToken::Other:
-        tokens.push_back("O" + reader.Tag().text);
+        tokens.push_back("O" + std::string(reader.Tag().text));
         break;
       case AdifToken::End:
         tokens.push_back("END");

@@ -68,7 +68,7 @@ bool Read(const std::string& log, std::vector<Record>& records, std::string& str
       }
       continue;
     }
-    const std::string tag = reader.Tag().text;
+    const std::string tag(reader.Tag().text);
     // The value for the test, the raw data through the echo.
     std::string value;
     bool truncated = false;

@@ -129,6 +129,17 @@ TEST(MapLabels, KeptApartWhereTheyCanMove) {
       LabelPlace::Leader);
   // No room at all: the label is dropped, never laid over something.
   EXPECT_EQ(PlaceLabels({{500, 500, 40, 10}}, area, {{0, 0, 1000, 1000}}, {})[0].place, LabelPlace::Dropped);
+  // Every place with the dot at the middle of a side taken, and no leaders:
+  // the label slides along its right side until the dot is 3/8 of the way
+  // down it (y from 295.5, clear of the box that ends at 295).
+  LabelArea noLeaders = area;
+  noLeaders.leaderSteps = 0;
+  const PlacedLabel slid =
+      PlaceLabels({{300, 300, 50, 12}}, noLeaders,
+                  {{200, 280, 296, 320}, {304, 290, 360, 295}, {304, 308, 360, 330}}, {})[0];
+  EXPECT_EQ(slid.place, LabelPlace::Beside);
+  EXPECT_EQ(std::vector<double>({slid.box.x0, slid.box.y0, slid.box.x1, slid.box.y1}),
+            std::vector<double>({304, 295.5, 354, 307.5}));
 }
 
 TEST(MapLabels, SegmentsAndTheRim) {
@@ -445,6 +456,74 @@ TEST_F(MapFiles, ThePngHoldsThePixelsDrawn) {
     EXPECT_EQ(differ, 0) << pixels;
     cairo_surface_destroy(read);
     cairo_surface_destroy(drawn);
+  }
+}
+
+// DrawMapLabels, which the benchmark uses for the labels a map has no room
+// for, draws a label as the map does: the labels of a map, drawn by it on a
+// map of the same dots without names, give the very pixels and texts.
+TEST_F(MapFiles, LabelsDrawnAloneAreTheMapsOwn) {
+  constexpr int Pixels = 600;
+  auto draw = [](const MapRequest& request, MapDrawing& drawing) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, Pixels, Pixels);
+    cairo_t* cr = cairo_create(surface);
+    DrawMap(cr, request, Pixels, Pixels, &drawing);
+    return std::make_pair(surface, cr);
+  };
+  const MapRequest labelled = Fn31Request();
+  MapDrawing withLabels;
+  auto [a, acr] = draw(labelled, withLabels);
+  MapRequest unnamed = labelled;
+  for (MapTarget& t : unnamed.targets) t.name.clear();
+  MapDrawing alone;
+  auto [b, bcr] = draw(unnamed, alone);
+  alone.texts.clear();
+  std::vector<MapText> labels;
+  std::vector<MapLabelAt> at;
+  for (const MapText& t : withLabels.texts) {
+    if (t.kind != MapTextKind::TargetLabel) continue;
+    labels.push_back(t);
+    for (const MapTarget& target : labelled.targets) {
+      if (t.text == target.name + "  " + target.detail) at.push_back(MapLabelAt{&target, t.x0, t.y0});
+    }
+  }
+  ASSERT_EQ(labels.size(), labelled.targets.size());
+  ASSERT_EQ(at.size(), labels.size());
+  DrawMapLabels(bcr, at, Pixels, Pixels, &alone);
+  ASSERT_EQ(alone.texts.size(), labels.size());
+  for (std::size_t k = 0; k < labels.size(); ++k) {
+    const MapText &x = labels[k], &y = alone.texts[k];
+    EXPECT_EQ(y.kind, MapTextKind::TargetLabel);
+    EXPECT_EQ(y.text, x.text);
+    EXPECT_EQ(std::vector<double>({y.x0, y.y0, y.x1, y.y1, y.baseline, y.fontSize}),
+              std::vector<double>({x.x0, x.y0, x.x1, x.y1, x.baseline, x.fontSize}));
+  }
+  int differ = 0, labelled_pixels = 0;
+  cairo_surface_flush(a);
+  cairo_surface_flush(b);
+  for (int y = 0; y < Pixels; ++y) {
+    const auto* p = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(a) +
+                                                           y * cairo_image_surface_get_stride(a));
+    const auto* q = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(b) +
+                                                           y * cairo_image_surface_get_stride(b));
+    for (int x = 0; x < Pixels; ++x) differ += (p[x] & 0xffffff) != (q[x] & 0xffffff);
+  }
+  // The labels are there at all: the unnamed map without them differs.
+  MapDrawing none;
+  auto [c, ccr] = draw(unnamed, none);
+  cairo_surface_flush(c);
+  for (int y = 0; y < Pixels; ++y) {
+    const auto* p = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(a) +
+                                                           y * cairo_image_surface_get_stride(a));
+    const auto* q = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(c) +
+                                                           y * cairo_image_surface_get_stride(c));
+    for (int x = 0; x < Pixels; ++x) labelled_pixels += (p[x] & 0xffffff) != (q[x] & 0xffffff);
+  }
+  EXPECT_EQ(differ, 0);
+  EXPECT_GT(labelled_pixels, 1000);
+  for (auto [surface, cr] : {std::make_pair(a, acr), std::make_pair(b, bcr), std::make_pair(c, ccr)}) {
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
   }
 }
 

@@ -219,6 +219,8 @@ void BM_MapLabels(benchmark::State& state) {
 BENCHMARK(BM_MapLabels)
     ->Args({50, 0, 0})
     ->Args({50, 1, 0})
+    ->Args({200, 0, 0})
+    ->Args({200, 1, 0})
     ->Args({1000, 0, 0})
     ->Args({1000, 1, 0})
     ->Args({1000, 0, 1})

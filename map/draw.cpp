@@ -65,8 +65,10 @@ constexpr double FooterFont = 0.0125;
 constexpr double FooterMargin = 0.012;  // on the square
 constexpr double TargetDot = 0.0045;
 constexpr double LabelGap = 0.008;
-constexpr double LeaderStep = 0.012;
-constexpr int LeaderSteps = 6;
+// Leaders reach at most LabelGap + LeaderSteps * LeaderStep (8 % of the
+// width), tried in steps of LeaderStep.
+constexpr double LeaderStep = 0.006;
+constexpr int LeaderSteps = 12;
 constexpr double HaloPad = 0.0015;
 
 // Shades: readable in black and white.

@@ -153,8 +153,15 @@ bool BoxTouchesRim(const Box& box, const Rim& rim) {
   const double ny = std::clamp(rim.cy, box.y0, box.y1) - rim.cy;
   const double fx = std::max(std::fabs(box.x0 - rim.cx), std::fabs(box.x1 - rim.cx));
   const double fy = std::max(std::fabs(box.y0 - rim.cy), std::fabs(box.y1 - rim.cy));
+  const double outer = rim.radius + rim.halfWidth, inner = rim.radius - rim.halfWidth;
+  // Most boxes lie well inside or well outside the rim: the squares decide
+  // those, with a margin far wider than their rounding, and hypot the few
+  // near either edge, so that the answer is hypot's everywhere.
+  constexpr double Margin = 1e-9;
+  if (nx * nx + ny * ny > outer * outer * (1 + Margin)) return false;
+  if (inner > 0 && fx * fx + fy * fy < inner * inner * (1 - Margin)) return false;
   const double nearest = std::hypot(nx, ny), farthest = std::hypot(fx, fy);
-  return nearest < rim.radius + rim.halfWidth && farthest > rim.radius - rim.halfWidth;
+  return nearest < outer && farthest > inner;
 }
 
 std::vector<PlacedLabel> PlaceLabels(const std::vector<LabelSpec>& labels, const LabelArea& area,
@@ -165,10 +172,23 @@ std::vector<PlacedLabel> PlaceLabels(const std::vector<LabelSpec>& labels, const
   for (const Box& b : obstacles) taken.AddBox(b);
   for (const Box& b : dots) taken.AddDot(b);
 
-  // The 16 leader directions: the axes and diagonals first, then between.
-  std::vector<double> directions;
-  for (int k = 0; k < 8; ++k) directions.push_back(k * 45.0);
-  for (int k = 0; k < 8; ++k) directions.push_back(22.5 + k * 45.0);
+  // The 32 leader directions: the axes and diagonals first, then halfway
+  // between them, then halfway again.
+  // Each is kept as its unit vector, worked out once.
+  struct Direction {
+    double dx, dy;
+  };
+  std::vector<Direction> directions;
+  auto direction = [&](double degrees) {
+    directions.push_back(
+        Direction{std::cos(degrees * 0.017453292519943295), std::sin(degrees * 0.017453292519943295)});
+  };
+  for (int k = 0; k < 8; ++k) direction(k * 45.0);
+  for (int k = 0; k < 8; ++k) direction(22.5 + k * 45.0);
+  for (int k = 0; k < 16; ++k) direction(11.25 + k * 22.5);
+  // Beside the dot off the middle of a side: where the dot lies along the
+  // label's side, in eighths, the nearest the middle first.
+  constexpr double Slides[] = {3.0 / 8, 5.0 / 8, 2.0 / 8, 6.0 / 8, 1.0 / 8, 7.0 / 8};
 
   std::vector<PlacedLabel> placed;
   placed.reserve(labels.size());
@@ -201,11 +221,25 @@ std::vector<PlacedLabel> PlaceLabels(const std::vector<LabelSpec>& labels, const
         break;
       }
     }
+    for (double f : Slides) {
+      if (result.place != LabelPlace::Dropped) break;
+      const Box slid[] = {
+          {x + gap, y - f * h, x + gap + w, y - f * h + h},  // right
+          {x - gap - w, y - f * h, x - gap, y - f * h + h},  // left
+          {x - f * w, y - gap - h, x - f * w + w, y - gap},  // above
+          {x - f * w, y + gap, x - f * w + w, y + gap + h},  // below
+      };
+      for (const Box& b : slid) {
+        if (free(b)) {
+          result.box = b;
+          result.place = LabelPlace::Beside;
+          break;
+        }
+      }
+    }
     for (int k = 1; k <= area.leaderSteps && result.place == LabelPlace::Dropped; ++k) {
       const double reach = gap + k * area.leaderStep;
-      for (double degrees : directions) {
-        const double dx = std::cos(degrees * 0.017453292519943295),
-                     dy = std::sin(degrees * 0.017453292519943295);
+      for (const auto [dx, dy] : directions) {
         const double ax = x + reach * dx, ay = y + reach * dy;
         const Box b = BoxFromAnchor(ax, ay, dx, dy, w, h);
         const double sx = x + 1.5 * area.dotRadius * dx, sy = y + 1.5 * area.dotRadius * dy;

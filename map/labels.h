@@ -8,11 +8,14 @@
 //   place that is free:
 //   * beside its dot: right, left, above, below, then the four corners,
 //     area.gap from the dot;
+//   * else beside it off the middle of a side: right, left, above, below,
+//     with the dot 3/8 of the way along that side of the label, then 5/8,
+//     2/8, 6/8, 1/8, 7/8;
 //   * else at the end of a leader line: the label's nearest edge at
 //     area.gap + k * area.leaderStep from the dot (k = 1 .. leaderSteps),
-//     in 16 directions, the line from the dot's edge (1.5 dotRadius out)
-//     to the label crossing
-//     no label, obstacle or other leader;
+//     in 32 directions (every 45 degrees, then between, then between
+//     again), the line from the dot's edge (1.5 dotRadius out) to the
+//     label crossing no label, obstacle or other leader;
 //   * else nowhere: LabelPlace::Dropped.
 //   A place is free when the box lies within area.page, shares no area with
 //   an obstacle (the grid's labels, the title), with a label

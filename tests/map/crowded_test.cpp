@@ -127,7 +127,9 @@ struct Crowd {
 std::vector<Crowd> Crowds() {
   std::vector<Crowd> crowds;
   crowds.push_back({"50 across the world", Scatter(50, 1, 0, 0, 90, "T"), 50, 36});
-  crowds.push_back({"200 across the world", Scatter(200, 2, 0, 0, 90, "K"), 200, 40});
+  // (Labels only beside the middle of a side and leaders in 16 directions
+  // found room for 52 on A4 and 44 on Letter.)
+  crowds.push_back({"200 across the world", Scatter(200, 2, 0, 0, 90, "K"), 200, 55});
   // Within 100 km of London: the dots all but touch.
   crowds.push_back({"a cluster within 100 km", Scatter(40, 3, 51.5, -0.1, 0.6, "G"), 40, 4});
   // At the antipode of FN31pr (41.73 S, 107.29 E) and along the rim.

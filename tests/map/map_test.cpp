@@ -129,6 +129,17 @@ TEST(MapLabels, KeptApartWhereTheyCanMove) {
       LabelPlace::Leader);
   // No room at all: the label is dropped, never laid over something.
   EXPECT_EQ(PlaceLabels({{500, 500, 40, 10}}, area, {{0, 0, 1000, 1000}}, {})[0].place, LabelPlace::Dropped);
+  // Every place with the dot at the middle of a side taken, and no leaders:
+  // the label slides along its right side until the dot is 3/8 of the way
+  // down it (y from 295.5, clear of the box that ends at 295).
+  LabelArea noLeaders = area;
+  noLeaders.leaderSteps = 0;
+  const PlacedLabel slid =
+      PlaceLabels({{300, 300, 50, 12}}, noLeaders,
+                  {{200, 280, 296, 320}, {304, 290, 360, 295}, {304, 308, 360, 330}}, {})[0];
+  EXPECT_EQ(slid.place, LabelPlace::Beside);
+  EXPECT_EQ(std::vector<double>({slid.box.x0, slid.box.y0, slid.box.x1, slid.box.y1}),
+            std::vector<double>({304, 295.5, 354, 307.5}));
 }
 
 TEST(MapLabels, SegmentsAndTheRim) {

@@ -9,6 +9,7 @@
 
 #include "calc/map_request.h"
 #include "tests/support/calc_run.h"
+#include "tests/support/emulation.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -116,6 +117,22 @@ class CalcMapCommand : public ::testing::Test {
   void SetUp() override { ASSERT_TRUE(dir_.Made()); }
   CalcRun Calc(const std::string& arguments) { return RunCalc(dir_.Path(), arguments); }
   std::set<std::string> Names() const { return Listing(dir_.Path()); }
+  // A copy of tavo-calc with an empty file for its map module.
+  void ExpectUnloadableModuleIsStatusThree() {
+    const fs::path bin = dir_.Path() / "bin";
+    fs::create_directory(bin);
+    fs::copy_file(TAVO_CALC_EXECUTABLE, bin / "tavo-calc");
+    WriteFile(bin / "tavo-calc-map.so", "");
+    CalcRun r = CalcProcess::Program(dir_.Path(), (bin / "tavo-calc").string(),
+                                     {"--map", "wall.png", "FN31pr", "JO01aa"})
+                    .Wait();
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.err.rfind("tavo-calc: cannot load the map's module: ", 0), 0u) << r.err;
+    EXPECT_EQ(r.err.find("usage"), std::string::npos) << r.err;
+    r = CalcProcess::Program(dir_.Path(), (bin / "tavo-calc").string(), {"FN31pr", "JO01aa"}).Wait();
+    EXPECT_EQ(r.status, 0) << r.err;
+    fs::remove_all(bin);
+  }
   TempDir dir_{"tavo-calc-map"};
 };
 
@@ -211,20 +228,10 @@ TEST_F(CalcMapCommand, BadPointsAreStatusOneUnwritableFilesThree) {
 
   // A map module that cannot be loaded (here an empty file beside a copy
   // of the program, where the loader looks first) is a failure to write the
-  // map, not a usage error, and the other calls do not need it.
-  const fs::path bin = dir_.Path() / "bin";
-  fs::create_directory(bin);
-  fs::copy_file(TAVO_CALC_EXECUTABLE, bin / "tavo-calc");
-  WriteFile(bin / "tavo-calc-map.so", "");
-  r = CalcProcess::Program(dir_.Path(), (bin / "tavo-calc").string(),
-                           {"--map", "wall.png", "FN31pr", "JO01aa"})
-          .Wait();
-  EXPECT_EQ(r.status, 3);
-  EXPECT_EQ(r.err.rfind("tavo-calc: cannot load the map's module: ", 0), 0u) << r.err;
-  EXPECT_EQ(r.err.find("usage"), std::string::npos) << r.err;
-  r = CalcProcess::Program(dir_.Path(), (bin / "tavo-calc").string(), {"FN31pr", "JO01aa"}).Wait();
-  EXPECT_EQ(r.status, 0) << r.err;
-  fs::remove_all(bin);
+  // map, not a usage error, and the other calls do not need it.  Not under
+  // the emulator, where the program's own path (/proc/self/exe) is the
+  // emulator's and the copy finds the built module.
+  if (!UnderEmulator) ExpectUnloadableModuleIsStatusThree();
   EXPECT_EQ(Names(), std::set<std::string>{"taken.svg"});
 
   // --home without a station: tavo-calc's message and status, no map.

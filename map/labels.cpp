@@ -172,9 +172,8 @@ std::vector<PlacedLabel> PlaceLabels(const std::vector<LabelSpec>& labels, const
   for (const Box& b : obstacles) taken.AddBox(b);
   for (const Box& b : dots) taken.AddDot(b);
 
-  // The 32 leader directions: the axes and diagonals first, then halfway
-  // between them, then halfway again.
-  // Each is kept as its unit vector, worked out once.
+  // The 32 leader directions, as unit vectors worked out once: the axes and
+  // diagonals first, then halfway between them, then halfway again.
   struct Direction {
     double dx, dy;
   };

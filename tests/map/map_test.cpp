@@ -166,6 +166,122 @@ TEST(MapLabels, SegmentsAndTheRim) {
   EXPECT_FALSE(BoxTouchesRim(Box{-200, -200, 200, 200}, Rim{0, 0, 0, 1}));  // no rim
 }
 
+// A repeatable stream of numbers in [0, 1).
+struct Draws {
+  unsigned s;
+  double operator()() {
+    s = s * 1103515245u + 12345u;
+    return static_cast<double>((s >> 8) & 0xffffff) / 16777216.0;
+  }
+};
+
+// Whatever the boxes, the rim test answers as the distances from the
+// centre to the box's nearest and farthest points say, near the rim's two
+// edges too, where its quick answers from the squares must not decide.
+TEST(MapLabels, TheRimTestIsTheDistancesTest) {
+  Draws next{7};
+  int touching = 0;
+  for (int i = 0; i < 200000; ++i) {
+    const Rim rim{next() * 1000, next() * 1000, next() < 0.05 ? 0 : next() * 500, next() * 3};
+    // The box's nearest corner put at a distance from the centre about
+    // either edge of the rim, often within a few units in the last place.
+    const double angle = next() * 6.283185307179586;
+    const double edge = next() < 0.5 ? rim.radius + rim.halfWidth : rim.radius - rim.halfWidth;
+    const double r = next() < 0.5 ? edge * (1 + (next() - 0.5) * 1e-15) : edge + (next() - 0.5) * 20;
+    const double x = rim.cx + r * std::cos(angle), y = rim.cy + r * std::sin(angle);
+    const double w = next() < 0.3 ? 0 : next() * 80, h = next() < 0.3 ? 0 : next() * 30;
+    const Box box = next() < 0.5 ? Box{x, y, x + w, y + h} : Box{x - w, y - h, x, y};
+    const double nearest =
+        std::hypot(std::clamp(rim.cx, box.x0, box.x1) - rim.cx, std::clamp(rim.cy, box.y0, box.y1) - rim.cy);
+    const double farthest = std::hypot(std::max(std::fabs(box.x0 - rim.cx), std::fabs(box.x1 - rim.cx)),
+                                       std::max(std::fabs(box.y0 - rim.cy), std::fabs(box.y1 - rim.cy)));
+    const bool expected =
+        rim.radius > 0 && nearest < rim.radius + rim.halfWidth && farthest > rim.radius - rim.halfWidth;
+    touching += expected;
+    ASSERT_EQ(BoxTouchesRim(box, rim), expected) << i;
+  }
+  // Both answers were asked for, many times.
+  EXPECT_GT(touching, 20000);
+  EXPECT_LT(touching, 180000);
+}
+
+// Random crowds of dots, labels and obstacles on a page with a rim: every
+// label placed keeps every rule, whichever of its places it took.
+TEST(MapLabels, RandomCrowdsKeepEveryRule) {
+  LabelArea area;
+  area.page = Box{0, 0, 1000, 1000};
+  area.rim = Rim{500, 520, 420, 1.5};
+  area.dotRadius = 4;
+  area.gap = 6;
+  area.leaderStep = 6;
+  area.leaderSteps = 12;
+  const double reachBeside = area.gap * std::sqrt(2.0) + 1e-9;
+  const double reachLeader = area.gap + area.leaderSteps * area.leaderStep + 1e-9;
+  Draws next{11};
+  int beside = 0, leader = 0, dropped = 0;
+  for (int round = 0; round < 60; ++round) {
+    const int n = 5 + static_cast<int>(next() * 300);
+    std::vector<LabelSpec> labels;
+    std::vector<Box> dots, obstacles;
+    for (int i = 0; i < n; ++i) {
+      // Some dots in a tight cluster, the rest anywhere in the circle.
+      const double a = next() * 6.283185307179586;
+      const double r = next() < 0.3 ? next() * 60 : std::sqrt(next()) * 415;
+      const double x = 500 + r * std::cos(a), y = 520 + r * std::sin(a);
+      labels.push_back(LabelSpec{x, y, 20 + next() * 150, 10 + next() * 12});
+      dots.push_back(Box{x - 4, y - 4, x + 4, y + 4});
+    }
+    for (int i = 0; i < 6; ++i) {
+      const double x = next() * 950, y = next() * 980;
+      obstacles.push_back(Box{x, y, x + 10 + next() * 40, y + 10 + next() * 10});
+    }
+    const std::vector<PlacedLabel> placed = PlaceLabels(labels, area, obstacles, dots);
+    ASSERT_EQ(placed.size(), labels.size());
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+      const PlacedLabel& p = placed[i];
+      const Box& b = p.box;
+      SCOPED_TRACE("round " + std::to_string(round) + ", label " + std::to_string(i));
+      if (p.place == LabelPlace::Dropped) {
+        ++dropped;
+        continue;
+      }
+      (p.place == LabelPlace::Beside ? beside : leader) += 1;
+      EXPECT_NEAR(b.x1 - b.x0, labels[i].width, 1e-9);
+      EXPECT_NEAR(b.y1 - b.y0, labels[i].height, 1e-9);
+      EXPECT_TRUE(b.x0 >= 0 && b.y0 >= 0 && b.x1 <= 1000 && b.y1 <= 1000);
+      EXPECT_FALSE(BoxTouchesRim(b, area.rim));
+      for (const Box& o : obstacles) EXPECT_EQ(b.Overlap(o), 0);
+      for (const Box& d : dots) EXPECT_EQ(b.Overlap(d), 0);
+      for (std::size_t k = 0; k < i; ++k) {
+        if (placed[k].place != LabelPlace::Dropped) {
+          EXPECT_EQ(b.Overlap(placed[k].box), 0) << "label " << k;
+        }
+      }
+      const double dx = std::max({b.x0 - labels[i].x, labels[i].x - b.x1, 0.0});
+      const double dy = std::max({b.y0 - labels[i].y, labels[i].y - b.y1, 0.0});
+      EXPECT_LE(std::hypot(dx, dy), p.place == LabelPlace::Beside ? reachBeside : reachLeader);
+      if (p.place == LabelPlace::Beside) {
+        // Beside: the gap away, the dot level with the box or off its corner.
+        EXPECT_GE(std::hypot(dx, dy), area.gap - 1e-9);
+        continue;
+      }
+      // A leader crosses no text, and ends on the label's edge.
+      for (const Box& o : obstacles)
+        EXPECT_FALSE(SegmentCrossesBox(p.lineX0, p.lineY0, p.lineX1, p.lineY1, o));
+      for (std::size_t k = 0; k < placed.size(); ++k) {
+        if (k != i && placed[k].place != LabelPlace::Dropped) {
+          EXPECT_FALSE(SegmentCrossesBox(p.lineX0, p.lineY0, p.lineX1, p.lineY1, placed[k].box));
+        }
+      }
+      EXPECT_LE(std::max({b.x0 - p.lineX1, p.lineX1 - b.x1, b.y0 - p.lineY1, p.lineY1 - b.y1}), 1e-9);
+    }
+  }
+  // Every kind of place was taken, and some labels found none.
+  EXPECT_GT(beside, 500);
+  EXPECT_GT(leader, 100);
+  EXPECT_GT(dropped, 100);
+}
+
 // The numbers of an SVG path's "d" attribute, pairs of x and y.
 std::vector<double> PathNumbers(std::string d) {
   for (char& c : d) {

@@ -220,6 +220,43 @@ bool AdifReader::Held(std::uint64_t from, std::uint64_t to, std::string_view& by
 inline AdifToken AdifReader::FieldInBuffer() {
   const char* const start = buffer_.data() + pos_;  // the "<"
   const char* const limit = buffer_.data() + std::min(end_, pos_ + MaxAdifTagBytes);
+#if defined(__SSE2__)
+  // Most tags, <NAME:LENGTH> with a name of up to 13 bytes, lie within the
+  // 16 bytes after the "<": their colon and their ">" are the first ones
+  // marked there, with only digits between them.
+  if (limit - start > 16) {
+    const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start + 1));
+    const unsigned colons = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(w, _mm_set1_epi8(':'))));
+    const unsigned angles = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(w, _mm_set1_epi8(0x02)), _mm_set1_epi8('>'))));
+    if (colons != 0 && angles != 0) {
+      const int colon = std::countr_zero(colons), close = std::countr_zero(angles);
+      // A name, one colon before the close, which is a ">", and 1 to 14 digits.
+      if (colon > 0 && close > colon + 1 && start[1 + close] == '>' &&
+          (colons >> (colon + 1) << (colon + 1) & ((1u << close) - 1)) == 0) {
+        std::uint64_t length = 0;
+        int i = colon + 2;
+        for (; i <= close; ++i) {
+          const unsigned digit = static_cast<unsigned>(static_cast<unsigned char>(start[i])) - '0';
+          if (digit > 9) break;
+          length = length * 10 + digit;
+        }
+        if (i > close) {
+          tag_.text = std::string_view(start, static_cast<std::size_t>(close) + 2);
+          tag_.name = std::string_view(start + 1, static_cast<std::size_t>(colon));
+          tag_.typeColon = false;
+          tag_.type = {};
+          tag_.length = length;
+          pos_ += static_cast<std::size_t>(close) + 2;
+          dataLeft_ = length;
+          if (!fieldsOpen_) firstFieldStart_ = tag_.start;
+          fieldsOpen_ = true;
+          return AdifToken::Field;
+        }
+      }
+    }
+  }
+#endif
   // The name: at least one byte, up to the colon; any "<" or ">" on the way
   // leaves the tag to Classify.
   const char* p = FirstTagByte(start + 1, limit);

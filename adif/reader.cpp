@@ -62,6 +62,39 @@ const char* FirstTagByte(const char* p, const char* limit) {
   return limit;
 }
 
+// Whether the 16 bytes after the "<" at start (17 bytes readable) hold
+// the whole of a field's tag <NAME:LENGTH> (a name, one colon, 1 to 14
+// digits, ">"), as most tags lie: then size (from "<" to ">"), the name's
+// size and the length.  With SSE2 the colon and the ">" are the first
+// ones marked in one load; without it, no tag is taken here.
+bool ShortField(const char* start, std::size_t& size, std::size_t& name, std::uint64_t& length) {
+#if defined(__SSE2__)
+  const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start + 1));
+  const unsigned colons = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(w, _mm_set1_epi8(':'))));
+  const unsigned angles = static_cast<unsigned>(
+      _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(w, _mm_set1_epi8(0x02)), _mm_set1_epi8('>'))));
+  if (colons == 0 || angles == 0) return false;
+  const int colon = std::countr_zero(colons), close = std::countr_zero(angles);
+  // A name, one colon before the close, which is a ">" and not a "<".
+  if (colon == 0 || close <= colon + 1 || start[1 + close] != '>' ||
+      (colons >> (colon + 1) << (colon + 1) & ((1u << close) - 1)) != 0)
+    return false;
+  std::uint64_t value = 0;
+  for (int i = colon + 2; i <= close; ++i) {
+    const unsigned digit = static_cast<unsigned>(static_cast<unsigned char>(start[i])) - '0';
+    if (digit > 9) return false;
+    value = value * 10 + digit;
+  }
+  size = static_cast<std::size_t>(close) + 2;
+  name = static_cast<std::size_t>(colon);
+  length = value;
+  return true;
+#else
+  (void)start, (void)size, (void)name, (void)length;
+  return false;
+#endif
+}
+
 // The ">" that closes the tag whose "<" is at data[from], looked for up to
 // limit (not included): its index, or npos when a "<" comes first or limit
 // is reached.  colon is set to the index of the first ":" before it, if
@@ -220,43 +253,22 @@ bool AdifReader::Held(std::uint64_t from, std::uint64_t to, std::string_view& by
 inline AdifToken AdifReader::FieldInBuffer() {
   const char* const start = buffer_.data() + pos_;  // the "<"
   const char* const limit = buffer_.data() + std::min(end_, pos_ + MaxAdifTagBytes);
-#if defined(__SSE2__)
-  // Most tags, <NAME:LENGTH> with a name of up to 13 bytes, lie within the
-  // 16 bytes after the "<": their colon and their ">" are the first ones
-  // marked there, with only digits between them.
   if (limit - start > 16) {
-    const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start + 1));
-    const unsigned colons = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(w, _mm_set1_epi8(':'))));
-    const unsigned angles = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(w, _mm_set1_epi8(0x02)), _mm_set1_epi8('>'))));
-    if (colons != 0 && angles != 0) {
-      const int colon = std::countr_zero(colons), close = std::countr_zero(angles);
-      // A name, one colon before the close, which is a ">", and 1 to 14 digits.
-      if (colon > 0 && close > colon + 1 && start[1 + close] == '>' &&
-          (colons >> (colon + 1) << (colon + 1) & ((1u << close) - 1)) == 0) {
-        std::uint64_t length = 0;
-        int i = colon + 2;
-        for (; i <= close; ++i) {
-          const unsigned digit = static_cast<unsigned>(static_cast<unsigned char>(start[i])) - '0';
-          if (digit > 9) break;
-          length = length * 10 + digit;
-        }
-        if (i > close) {
-          tag_.text = std::string_view(start, static_cast<std::size_t>(close) + 2);
-          tag_.name = std::string_view(start + 1, static_cast<std::size_t>(colon));
-          tag_.typeColon = false;
-          tag_.type = {};
-          tag_.length = length;
-          pos_ += static_cast<std::size_t>(close) + 2;
-          dataLeft_ = length;
-          if (!fieldsOpen_) firstFieldStart_ = tag_.start;
-          fieldsOpen_ = true;
-          return AdifToken::Field;
-        }
-      }
+    std::size_t size = 0, name = 0;
+    std::uint64_t length = 0;
+    if (ShortField(start, size, name, length)) {
+      tag_.text = std::string_view(start, size);
+      tag_.name = std::string_view(start + 1, name);
+      tag_.typeColon = false;
+      tag_.type = {};
+      tag_.length = length;
+      pos_ += size;
+      dataLeft_ = length;
+      if (!fieldsOpen_) firstFieldStart_ = tag_.start;
+      fieldsOpen_ = true;
+      return AdifToken::Field;
     }
   }
-#endif
   // The name: at least one byte, up to the colon; any "<" or ">" on the way
   // leaves the tag to Classify.
   const char* p = FirstTagByte(start + 1, limit);
@@ -289,6 +301,44 @@ inline AdifToken AdifReader::FieldInBuffer() {
   if (!fieldsOpen_) firstFieldStart_ = tag_.start;
   fieldsOpen_ = true;
   return AdifToken::Field;
+}
+
+AdifToken AdifReader::Skim() {
+  for (;;) {
+    // The run of records as most logs hold them, the reader's place in
+    // registers: data the buffer holds, a few bytes of text, then an
+    // <EOR> or a short field's tag (ShortField), all in the buffer.  The
+    // rest of the log, and whatever stops the run, is Next's.
+    if (!faulted_ && echo_ == nullptr) {
+      const char* const data = buffer_.data();
+      std::size_t pos = pos_;
+      std::uint64_t left = dataLeft_;
+      while (left <= end_ - pos) {
+        pos += static_cast<std::size_t>(left);
+        left = 0;
+        const std::size_t nearEnd = std::min(end_, pos + 8);
+        std::size_t open = pos;
+        while (open < nearEnd && data[open] != '<') ++open;
+        if (open == nearEnd || end_ - open <= 16) break;
+        pos = open;
+        if (std::memcmp(data + open, "<EOR>", 5) == 0 || std::memcmp(data + open, "<eor>", 5) == 0) {
+          pos += 5;
+          EndOfRecord();
+          continue;
+        }
+        std::size_t size = 0, name = 0;
+        if (!ShortField(data + open, size, name, left)) break;
+        tag_.start = base_ + open;  // where a field cut off by the end is reported
+        if (!fieldsOpen_) firstFieldStart_ = tag_.start;
+        fieldsOpen_ = true;
+        pos += size;
+      }
+      pos_ = pos;
+      dataLeft_ = left;
+    }
+    const AdifToken token = Next();
+    if (token == AdifToken::End || token == AdifToken::Fault) return token;
+  }
 }
 
 AdifToken AdifReader::Next() {

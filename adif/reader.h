@@ -86,6 +86,9 @@ class AdifReader {
   void SetEcho(AdifSink* sink) { echo_ = sink; }
 
   AdifToken Next();
+  // Next until End or Fault, which it returns: the whole log read, as the
+  // check before writing it reads it.  Tag() is left as it stands.
+  AdifToken Skim();
   const AdifTag& Tag() const { return tag_; }
   // The record being read: 1 for the first, counted by <EOR>.
   long Record() const { return record_; }

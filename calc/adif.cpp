@@ -471,11 +471,7 @@ const char* AdifSkipReason(AdifSkip skip) {
 bool CheckAdif(AdifSource& source, AdifFault& fault, bool& readFailed) {
   readFailed = false;
   AdifReader reader(source);
-  for (;;) {
-    const AdifToken token = reader.Next();
-    if (token == AdifToken::End) return true;
-    if (token == AdifToken::Fault) return Failed(reader, fault, readFailed);
-  }
+  return reader.Skim() == AdifToken::End || Failed(reader, fault, readFailed);
 }
 
 bool FillDistances(AdifSource& source, const AdifSettings& settings, AdifSink& out, AdifSummary& summary,

@@ -1,10 +1,11 @@
 // The streaming reader: the tokens of a log, the same whatever the size of
 // its buffer (a tag, a field or a text cut anywhere by a block boundary),
-// the malformed logs it refuses and where, the length-less tags it lets
+// the malformed logs it refuses and where (token by token and by Skim), the length-less tags it lets
 // pass between records, and a rewind to a record's start.
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -95,10 +96,29 @@ TEST(AdifReader, MalformedLogsAndWhere) {
       {"<CALL:4>Q1QQ<EOR><" + std::string(MaxAdifTagBytes, 'A') + ":1>x<EOR>",
        "2,17:a tag longer than 4096 bytes"},
   };
-  for (const Case& c : cases) {
+  // Skim, the check's reading, must stop at the same fault, also where its
+  // run of plain records (a field cut off, a tag never closed after them)
+  // takes it up to the fault.
+  const std::string records =
+      "<CALL:4>Q1QQ <GRIDSQUARE:4>FN31 <EOR>\n<call:4>Q2QQ <gridsquare:6>FN31pr <eor>\n";
+  const std::string cut = records + "<CALL:4>Q3QQ <COMMENT:99>abc";
+  const std::string cutFault =
+      "3," + std::to_string(cut.find("<COMMENT")) + ":a field cut off by the end of the file";
+  const std::string open = records + records + "<CALL:4>Q3QQ <COMMENT:3 <EOR>";
+  const std::string openFault = "5," + std::to_string(open.find("<COMMENT")) + ":a tag never closed";
+  std::vector<Case> all(std::begin(cases), std::end(cases));
+  all.push_back({cut, cutFault.c_str()});
+  all.push_back({open, openFault.c_str()});
+  for (const Case& c : all) {
     for (std::size_t buffer : std::initializer_list<std::size_t>{1, 3, 1 << 16}) {
       const std::vector<std::string> tokens = Tokens(c.log, buffer);
       EXPECT_EQ(tokens.back(), std::string("FAULT ") + c.fault) << c.log << " buffer " << buffer;
+      AdifTextSource source(c.log);
+      AdifReader reader(source, buffer);
+      EXPECT_EQ(reader.Skim(), AdifToken::Fault) << c.log << " buffer " << buffer;
+      const AdifFault& f = reader.Fault();
+      EXPECT_EQ(std::to_string(f.record) + "," + std::to_string(f.offset) + ":" + f.what, c.fault)
+          << c.log << " buffer " << buffer;
     }
   }
   // The longest tag that is taken.

@@ -4,7 +4,8 @@
 // and whether the writer reads with that buffer too (bit 4: then records
 // are read again rather than copied from the buffer).
 // Properties: no crash; the reader's tokens do not depend on its buffer
-// size; a malformed log gives no output; a log that reads gives a log that
+// size; Skim, the check's fast reading, ends as reading token by token
+// ends, with the same fault; a malformed log gives no output; a log that reads gives a log that
 // reads again with the same records, the same bytes apart from DISTANCE:
 // each DISTANCE field as it was or holding a distance, and at most one new
 // "<DISTANCE:n>km " just before a record's <EOR>.
@@ -25,7 +26,7 @@ struct Piece {
   bool distance = false;
 };
 
-bool Read(std::string_view log, std::size_t buffer, std::vector<Piece>& pieces) {
+bool Read(std::string_view log, std::size_t buffer, std::vector<Piece>& pieces, AdifFault* fault = nullptr) {
   pieces.clear();
   AdifTextSource source(log);
   AdifReader reader(source, buffer);
@@ -38,7 +39,10 @@ bool Read(std::string_view log, std::size_t buffer, std::vector<Piece>& pieces) 
     const AdifToken token = reader.Next();
     Piece piece{token, text.text, "", "", false};
     text.text.clear();
-    if (token == AdifToken::Fault) return false;
+    if (token == AdifToken::Fault) {
+      if (fault != nullptr) *fault = reader.Fault();
+      return false;
+    }
     if (token == AdifToken::End) {
       pieces.push_back(piece);
       return true;
@@ -66,6 +70,23 @@ bool IsDistance(std::string_view s) {
 
 std::string Show(const Piece& p) { return p.before + "|" + p.tag + "|" + p.data; }
 
+std::string Show(const AdifFault& f) {
+  return std::to_string(f.record) + " " + std::to_string(f.offset) + " " + f.what;
+}
+
+// Skim with the given buffer against the token loop: the same end and fault.
+void CheckSkim(std::string_view log, std::size_t buffer) {
+  std::vector<Piece> pieces;
+  AdifFault fault;
+  const bool ok = Read(log, buffer, pieces, &fault);
+  AdifTextSource source(log);
+  AdifReader reader(source, buffer);
+  const AdifToken end = reader.Skim();
+  if ((end == AdifToken::End) != ok) FuzzFailure("Skim and the token loop disagree about the log");
+  if (!ok && Show(reader.Fault()) != Show(fault))
+    FuzzFailure("Skim found another fault", Show(reader.Fault()) + " / " + Show(fault));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -82,6 +103,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t i = 0; inputOk && i < in.size(); ++i) {
     if (Show(in[i]) != Show(inSmall[i])) FuzzFailure("a token depends on the buffer size", Show(in[i]));
   }
+  CheckSkim(log, 1 << 16);
+  CheckSkim(log, buffer);
 
   std::string out;
   AdifSummary summary;

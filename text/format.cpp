@@ -312,14 +312,17 @@ constexpr long double TieMargin = 1e-16L;
 
 // The digits kept at the cut, for the values met in practice, by one
 // scaling and one rounding to nearest: false when the value is too large
-// or so close to a tie at the cut that its 18 digits must decide.
+// or so close to a tie at the cut that its 18 digits must decide.  The
+// nearest integer comes from llrint in the default rounding mode (one
+// fistp on x87, where this file is built without errno for the maths; a
+// cast would switch the rounding mode twice, which stalls the unit).
 bool ShortRounding(long double magnitude, int decimals, std::uint64_t& kept) {
   const long double scaled = magnitude * Pow10Real[decimals];
   if (!(scaled < ShortLimit)) return false;
-  const std::uint64_t whole = static_cast<std::uint64_t>(scaled);         // below 2^57: exact
-  const long double fraction = scaled - static_cast<long double>(whole);  // exact
-  if (fabsl(fraction - 0.5L) <= scaled * TieMargin) return false;
-  kept = fraction > 0.5L ? whole + 1 : whole;
+  const long long nearest = std::llrint(scaled);                          // below 2^57: exact
+  const long double offset = scaled - static_cast<long double>(nearest);  // exact, |offset| <= 1/2
+  if (0.5L - fabsl(offset) <= scaled * TieMargin) return false;
+  kept = static_cast<std::uint64_t>(nearest);
   return true;
 }
 

@@ -67,16 +67,18 @@ const char* FirstTagByte(const char* p, const char* limit) {
 // digits, ">"), as most tags lie: then size (from "<" to ">"), the name's
 // size and the length.  With SSE2 the colon and the ">" are the first
 // ones marked in one load; without it, no tag is taken here.
-bool ShortField(const char* start, std::size_t& size, std::size_t& name, std::uint64_t& length) {
+[[gnu::always_inline]] inline bool ShortField(const char* start, std::size_t& size, std::size_t& name,
+                                              std::uint64_t& length) {
 #if defined(__SSE2__)
   const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start + 1));
   const unsigned colons = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(w, _mm_set1_epi8(':'))));
-  const unsigned angles = static_cast<unsigned>(
-      _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(w, _mm_set1_epi8(0x02)), _mm_set1_epi8('>'))));
+  const unsigned closes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(w, _mm_set1_epi8('>'))));
+  const unsigned angles =
+      closes | static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(w, _mm_set1_epi8('<'))));
   if (colons == 0 || angles == 0) return false;
   const int colon = std::countr_zero(colons), close = std::countr_zero(angles);
   // A name, one colon before the close, which is a ">" and not a "<".
-  if (colon == 0 || close <= colon + 1 || start[1 + close] != '>' ||
+  if (colon == 0 || close <= colon + 1 || ((closes >> close) & 1u) == 0 ||
       (colons >> (colon + 1) << (colon + 1) & ((1u << close) - 1)) != 0)
     return false;
   std::uint64_t value = 0;

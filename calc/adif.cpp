@@ -265,8 +265,9 @@ void Count(const Qso& qso, const Outcome& outcome, const AdifSettings& settings,
 // Copies the unit that starts at the reader's place to out, up to and
 // including the token that ends it.  With km not empty the record's
 // DISTANCE fields are rewritten to it (rewrite), or one is put before its
-// <EOR> (insert).
-AdifToken CopyUnit(AdifReader& reader, AdifSink& out, const std::string& km, bool rewrite, bool insert) {
+// <EOR> (insert); field is the caller's, for the new tags.
+AdifToken CopyUnit(AdifReader& reader, AdifSink& out, const std::string& km, bool rewrite, bool insert,
+                   std::string& field) {
   reader.SetEcho(&out);
   for (;;) {
     const AdifToken token = reader.Next();
@@ -274,7 +275,7 @@ AdifToken CopyUnit(AdifReader& reader, AdifSink& out, const std::string& km, boo
     switch (token) {
       case AdifToken::Field:
         if (rewrite && AdifSameName(tag.name, "DISTANCE")) {
-          std::string field;
+          field.clear();
           AppendAdifTag(field, tag.name, km.size(), tag.type, tag.typeColon);
           field += km;
           out.Put(field);
@@ -293,7 +294,7 @@ AdifToken CopyUnit(AdifReader& reader, AdifSink& out, const std::string& km, boo
         break;
       case AdifToken::Eor:
         if (insert) {
-          std::string field;
+          field.clear();
           AppendAdifTag(field, AdifIsLowerName(tag.name) ? "distance" : "DISTANCE", km.size());
           field += km;
           field += ' ';
@@ -500,7 +501,7 @@ bool FillDistances(AdifSource& source, const AdifSettings& settings, AdifSink& o
                         return true;
                       }
                       reader.Rewind(mark);
-                      return CopyUnit(reader, out, km, rewrite, insert) == end;
+                      return CopyUnit(reader, out, km, rewrite, insert, field) == end;
                     });
 }
 

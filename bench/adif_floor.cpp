@@ -12,43 +12,22 @@
 // rounded once, from the long double (llroundl); tavo-calc rounds its
 // 18-digit text, which differs only where that text ends in a tie at the
 // cut (the benchmark compares the two outputs).
-#include <unistd.h>
-
 #include <cmath>
 #include <cstring>
 #include <string>
 #include <string_view>
 
+#include "bench/floor.h"
 #include "geodesy/inverse.h"
 #include "grid/codec.h"
-#include "text/write_all.h"
 
 namespace {
-
-constexpr std::size_t Block = 1 << 16;
 
 // The centre of a 6-character square, east-positive.
 void Centre(std::string_view square, long double& lat, long double& lon) {
   long double west = 0;
   GridToLatLon(GridSquare(square), west, lat);
   lon = -west;
-}
-
-// km with 3 decimals, its digits into text (at least 4); their count.
-int Kilometres(long double km, char* text) {
-  long long v = std::llround(km * 1000.0L);
-  char digits[24];
-  int n = 0;
-  do {
-    digits[n++] = static_cast<char>('0' + v % 10);
-    v /= 10;
-  } while (v > 0 || n <= 3);
-  int k = 0;
-  for (int i = n - 1; i >= 0; --i) {
-    text[k++] = digits[i];
-    if (i == 3) text[k++] = '.';
-  }
-  return k;
 }
 
 // One record line: its fields walked tag by tag up to the <EOR>, the
@@ -88,14 +67,16 @@ void Record(std::string_view line, std::string& out) {
   Centre(my, lat1, lon1);
   Centre(to, lat2, lon2);
   InverseGeodesic(lat1, lon1, lat2, lon2, forward, reverse, km);
-  char digits[32];
-  const int n = Kilometres(km, digits);
+  static std::string digits;  // km with 3 decimals
+  digits.clear();
+  FloorFixed(digits, km, 3);
+  const std::size_t n = digits.size();
   out.append(line.substr(0, eor));
   out += "<DISTANCE:";
   if (n >= 10) out += static_cast<char>('0' + n / 10);
   out += static_cast<char>('0' + n % 10);
   out += '>';
-  out.append(digits, static_cast<std::size_t>(n));
+  out += digits;
   out += ' ';
   out.append(line.substr(eor));
   out += '\n';
@@ -104,11 +85,8 @@ void Record(std::string_view line, std::string& out) {
 }  // namespace
 
 int main() {
-  static char block[Block];
-  std::string carry, out;
-  out.reserve(2 * Block);
   bool header = true;  // up to the line with <EOH>, copied as it is
-  auto line = [&](std::string_view text) {
+  return FloorLines([&header](std::string_view text, std::string& out) {
     if (header) {
       out += text;
       out += '\n';
@@ -116,27 +94,5 @@ int main() {
       return;
     }
     Record(text, out);
-  };
-  for (;;) {
-    const ssize_t n = read(0, block, sizeof block);
-    if (n <= 0) break;
-    std::string_view data(block, static_cast<std::size_t>(n));
-    for (std::size_t end; (end = data.find('\n')) != std::string_view::npos; data.remove_prefix(end + 1)) {
-      if (carry.empty()) {
-        line(data.substr(0, end));
-      } else {
-        carry.append(data.substr(0, end));
-        line(carry);
-        carry.clear();
-      }
-    }
-    carry.append(data);
-    if (out.size() >= Block) {
-      if (WriteAll(STDOUT_FILENO, out) != 0) return 3;
-      out.clear();
-    }
-  }
-  if (!carry.empty()) line(carry);
-  if (!out.empty() && WriteAll(STDOUT_FILENO, out) != 0) return 3;
-  return 0;
+  });
 }

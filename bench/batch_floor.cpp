@@ -8,19 +8,17 @@
 // The numbers are rounded once, from the long double (llroundl); tavo-calc
 // rounds the 18-digit text, which differs only where that text ends in a
 // tie at the cut.
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
 
+#include "bench/floor.h"
 #include "geodesy/ellipsoid.h"
 #include "geodesy/exact.h"
 #include "geodesy/inverse.h"
 #include "grid/codec.h"
-#include "text/write_all.h"
 
 namespace {
 
@@ -49,21 +47,6 @@ long double Decimal(std::string_view text, std::size_t& i) {
   return negative ? -value : value;
 }
 
-void Fixed(std::string& out, long double value, int decimals) {
-  const long long scaled = std::llround(value * PowersOfTen[decimals]);
-  char digits[32];
-  int n = 0;
-  long long v = scaled;
-  do {
-    digits[n++] = static_cast<char>('0' + v % 10);
-    v /= 10;
-  } while (v > 0 || n <= decimals);
-  for (int k = n - 1; k >= 0; --k) {
-    out += digits[k];
-    if (k == decimals && decimals > 0) out += '.';
-  }
-}
-
 void Grid(std::string& out, long double lat, long double lon) {
   GridSquare square;
   LatLonToGrid(lat, -lon, square);
@@ -75,9 +58,7 @@ void Grid(std::string& out, long double lat, long double lon) {
 int main(int argc, char** argv) {
   const bool copy = argc > 1 && std::strcmp(argv[1], "--copy") == 0;
   const bool exact = argc > 1 && std::strcmp(argv[1], "--exact") == 0;
-  static char block[1 << 16];
-  std::string carry, out;
-  auto line = [&](std::string_view text) {
+  return FloorLines([&](std::string_view text, std::string& out) {
     if (copy) {
       out += text;
       out += '\n';
@@ -101,35 +82,13 @@ int main(int argc, char** argv) {
     out += '\t';
     Grid(out, lat2, lon2);
     out += '\t';
-    Fixed(out, km, 3);
+    FloorFixed(out, km, 3);
     out += '\t';
-    Fixed(out, km / KilometresPerMile, 3);
+    FloorFixed(out, km / KilometresPerMile, 3);
     out += '\t';
-    Fixed(out, forward, 2);
+    FloorFixed(out, forward, 2);
     out += '\t';
-    Fixed(out, reverse, 2);
+    FloorFixed(out, reverse, 2);
     out += '\n';
-  };
-  for (;;) {
-    const ssize_t n = read(0, block, sizeof block);
-    if (n <= 0) break;
-    std::string_view data(block, static_cast<std::size_t>(n));
-    for (std::size_t end; (end = data.find('\n')) != std::string_view::npos; data.remove_prefix(end + 1)) {
-      if (carry.empty()) {
-        line(data.substr(0, end));
-      } else {
-        carry.append(data.substr(0, end));
-        line(carry);
-        carry.clear();
-      }
-    }
-    carry.append(data);
-    if (out.size() >= (1 << 16)) {
-      if (WriteAll(STDOUT_FILENO, out) != 0) return 3;
-      out.clear();
-    }
-  }
-  if (!carry.empty()) line(carry);
-  if (!out.empty() && WriteAll(STDOUT_FILENO, out) != 0) return 3;
-  return 0;
+  });
 }

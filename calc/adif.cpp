@@ -3,8 +3,6 @@
 #include <array>
 #include <vector>
 
-#include "geodesy/ellipsoid.h"
-#include "geodesy/inverse.h"
 #include "grid/codec.h"
 
 namespace {
@@ -162,20 +160,6 @@ bool ReadLocator(const std::string& text, bool tooLong, const AdifSettings& sett
   return true;
 }
 
-// ComputeLine, but for the short path Thomas's formulas without the doubt
-// about the bearings, which no output of --adif shows (the distance and
-// the bearings are the same, bit for bit).
-void Line(const CalcPoint& from, const CalcPoint& to, bool exact, bool longPath, CalcLine& line) {
-  if (exact || longPath) {
-    ComputeLine(from, to, exact, line, longPath);
-    return;
-  }
-  InverseGeodesic(from.lat, from.lon, to.lat, to.lon, line.forward, line.reverse, line.km);
-  line.miles = line.km / KilometresPerMile;
-  line.longPath = false;
-  line.bearingsInDoubt = false;
-}
-
 // The distance of one record, or why there is none.  A listing computes
 // every record, DISTANCE or not (keptDistance false).
 void Judge(const Qso& qso, const AdifSettings& settings, bool keepDistance, Outcome& outcome) {
@@ -209,11 +193,11 @@ void Judge(const Qso& qso, const AdifSettings& settings, bool keepDistance, Outc
     outcome.skip = AdifSkip::BadPath;
     return;
   }
-  Line(outcome.from, outcome.to, settings.exact, outcome.path == AdifPath::Long, outcome.line);
+  ComputeLine(outcome.from, outcome.to, settings.exact, outcome.line, outcome.path == AdifPath::Long);
   outcome.stationKm = outcome.line.km;
   if (outcome.path == AdifPath::Long) {
     CalcLine shortLine;
-    Line(outcome.from, outcome.to, settings.exact, false, shortLine);
+    ComputeLine(outcome.from, outcome.to, settings.exact, shortLine);
     outcome.stationKm = shortLine.km;
   }
 }

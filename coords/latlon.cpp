@@ -138,6 +138,17 @@ bool UnitSign(std::string_view text, std::size_t i, Unit expected, bool minutesB
   return false;
 }
 
+// The value read, with its sign, if its magnitude is within the axis's
+// range.
+bool Signed(std::string_view word, Degrees magnitude, bool negative, bool isLat, Degrees& result,
+            std::string& why) {
+  if (magnitude > (isLat ? MaxLatitude : MaxLongitude)) {
+    return Fail(word, isLat ? "latitude beyond 90 degrees" : "longitude beyond 180 degrees", why);
+  }
+  result = negative ? -magnitude : magnitude;
+  return true;
+}
+
 // One value: latitude (isLat) or longitude, signed as ISO 6709.
 bool ParseCoordinate(std::string_view word, std::string_view text, bool isLat, Degrees& result,
                      std::string& why) {
@@ -156,11 +167,7 @@ bool ParseCoordinate(std::string_view word, std::string_view text, bool isLat, D
     std::size_t end = i;
     long double v = 0;
     if (end < text.size() && IsDigit(text[end]) && ScanDecimal(text, end, v) && end == text.size()) {
-      if (v > (isLat ? MaxLatitude : MaxLongitude)) {
-        return Fail(word, std::string(axis) + (isLat ? " beyond 90 degrees" : " beyond 180 degrees"), why);
-      }
-      result = negative ? -v : v;
-      return true;
+      return Signed(word, v, negative, isLat, result, why);
     }
   }
   long double parts[3] = {0, 0, 0};
@@ -235,11 +242,7 @@ bool ParseCoordinate(std::string_view word, std::string_view text, bool isLat, D
     magnitude =
         (parts[UnitMinutes] / MinutesPerDegree + parts[UnitDegrees]) + parts[UnitSeconds] / SecondsPerDegree;
   }
-  if (magnitude > (isLat ? MaxLatitude : MaxLongitude)) {
-    return Fail(word, std::string(axis) + (isLat ? " beyond 90 degrees" : " beyond 180 degrees"), why);
-  }
-  result = negative ? -magnitude : magnitude;
-  return true;
+  return Signed(word, magnitude, negative, isLat, result, why);
 }
 
 }  // namespace

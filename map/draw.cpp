@@ -5,7 +5,6 @@
 #include <GeographicLib/GeodesicLine.hpp>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>

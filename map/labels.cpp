@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstddef>
 
+#include "coords/degrees.h"
+
 namespace {
 
 // What a label must keep clear of, indexed by a uniform grid of cells so
@@ -179,8 +181,8 @@ std::vector<PlacedLabel> PlaceLabels(const std::vector<LabelSpec>& labels, const
   };
   std::vector<Direction> directions;
   auto direction = [&](double degrees) {
-    directions.push_back(
-        Direction{std::cos(degrees * 0.017453292519943295), std::sin(degrees * 0.017453292519943295)});
+    const double radians = degrees * static_cast<double>(RadiansPerDegree);
+    directions.push_back(Direction{std::cos(radians), std::sin(radians)});
   };
   for (int k = 0; k < 8; ++k) direction(k * 45.0);
   for (int k = 0; k < 8; ++k) direction(22.5 + k * 45.0);

@@ -145,7 +145,8 @@ const char* const HelpText =
     "              why a record has no distance)\n"
     "  --replace   with --adif: recompute every DISTANCE the record has already\n"
     "  --in-place  with --adif: rewrite FILE itself, or leave it as it was\n"
-    "  -o OUT      with --adif: write OUT (replaced whole, or left as it was)\n"
+    "  -o OUT      with --adif: write OUT (replaced whole, or left as it was;\n"
+    "              - is standard output, a device or a FIFO is written as it is)\n"
     "  --stats     with --adif: a table by band: records, distances, squares,\n"
     "              the best DX and its call\n"
     "  --verbose   with --adif: name each record skipped, and why\n"
@@ -156,6 +157,8 @@ const char* const HelpText =
     "              FROM (or the station, with --home), with a line, a dot and a\n"
     "              label for each TO; FILE ends in .png, .svg or .pdf; a TO may\n"
     "              carry a name for its label, NAME=POINT (London=IO91wm)\n"
+    "  --format F  with --map: png, svg or pdf, whatever FILE's name; needed for\n"
+    "              a FILE without one of those endings, such as - (standard output)\n"
     "  --size N    with a PNG map: its width and height in pixels (default 1200)\n"
     "  --paper P   with an SVG or PDF map: the page, a4 (the default), letter, a3\n"
     "              or a2, portrait\n"
@@ -254,7 +257,8 @@ bool ParseCommandLine(int argc, const char* const* argv, CalcOptions& options, s
         OptionValue("--labels", argc, argv, i, value, missing) ||
         OptionValue("--tolerance", argc, argv, i, value, missing) ||
         OptionValue("--timeout", argc, argv, i, value, missing) ||
-        OptionValue("--jobs", argc, argv, i, value, missing)) {
+        OptionValue("--jobs", argc, argv, i, value, missing) ||
+        OptionValue("--format", argc, argv, i, value, missing)) {
       const std::string name(arg.substr(0, arg.find('=')));
       if (missing) return Usage(error, name + " needs a value");
       if (name == "--jobs") {
@@ -273,11 +277,19 @@ bool ParseCommandLine(int argc, const char* const* argv, CalcOptions& options, s
         }
         timeoutGiven = true;
       } else if (name == "--map") {
-        if (MapFormatOfPath(value) == MapFormat::None) {
-          return Usage(error, "the map '" + value + "' must end in .png, .svg or .pdf");
-        }
+        if (value.empty()) return Usage(error, "--map needs a file, not an empty name");
         if (!options.map.empty()) return Usage(error, "one --map at a time");
         options.map = value;
+      } else if (name == "--format") {
+        if (value == "png") {
+          options.mapFormat = MapFormat::Png;
+        } else if (value == "svg") {
+          options.mapFormat = MapFormat::Svg;
+        } else if (value == "pdf") {
+          options.mapFormat = MapFormat::Pdf;
+        } else {
+          return Usage(error, "--format takes png, svg or pdf, not '" + value + "'");
+        }
       } else if (name == "--labels") {
         if (value == "all") {
           options.labels = -2;
@@ -396,12 +408,17 @@ bool ParseCommandLine(int argc, const char* const* argv, CalcOptions& options, s
   if (options.map.empty() && (options.paths || labelsGiven)) {
     return Usage(error, "--paths and --labels go with --map --adif");
   }
-  if (options.map.empty() &&
-      (sizeGiven || titleGiven || paperGiven || bordersGiven || options.fields || options.miles)) {
-    return Usage(error, "--size, --paper, --miles, --title, --no-borders and --grid go with --map");
+  if (options.map.empty() && (sizeGiven || titleGiven || paperGiven || bordersGiven || options.fields ||
+                              options.miles || options.mapFormat != MapFormat::None)) {
+    return Usage(error, "--size, --paper, --miles, --title, --no-borders, --grid and --format go with --map");
   }
   if (!options.map.empty()) {
-    const bool png = MapFormatOfPath(options.map) == MapFormat::Png;
+    // The format: --format's, else the name's ending.
+    if (options.mapFormat == MapFormat::None) options.mapFormat = MapFormatOfPath(options.map);
+    if (options.mapFormat == MapFormat::None) {
+      return Usage(error, "the map '" + options.map + "' must end in .png, .svg or .pdf, or take --format");
+    }
+    const bool png = options.mapFormat == MapFormat::Png;
     if (sizeGiven && !png) return Usage(error, "--size goes with a PNG map; an SVG or PDF map takes --paper");
     if (paperGiven && png) return Usage(error, "--paper goes with an SVG or PDF map; a PNG map takes --size");
     if (options.adif) {

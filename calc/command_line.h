@@ -29,21 +29,22 @@ struct CalcOptions {
   bool ll = false;                 // --ll: 4-character squares completed with LL, as tavo does
   bool longPath = false;           // --long-path: the long path between two points (also for --rotate)
   bool inPlace = false;            // --in-place: --adif rewrites its log FILE
-  std::string output;              // -o FILE: --adif writes FILE instead of standard output
+  std::string output;              // -o FILE: --adif writes FILE ("-": standard output)
   bool stats = false;              // --stats: --adif writes a table by band
   bool verbose = false;            // --verbose: --adif names each record skipped
   int jobs = 1;                    // --jobs N: threads for the lines of -
   std::vector<std::string> words;  // the points, or the ADIF file
   // --map FILE and the options that go with it.
-  std::string map;                // the map's file; its extension names the format
-  double mapSize = 0;             // --size N; 0: the format's default
-  bool miles = false;             // --miles
-  std::string title;              // --title TEXT; empty: the default title
-  bool paths = false;             // --paths: a log's great-circle lines
-  int labels = -1;                // --labels all|none|N: -2 all, 0 none, -1 the default
-  bool borders = true;            // --no-borders: none
-  bool fields = false;            // --grid: the Maidenhead fields
-  MapPaper paper = MapPaper::A4;  // --paper a4|letter|a3|a2, for SVG and PDF
+  std::string map;                        // the map's file ("-": standard output)
+  MapFormat mapFormat = MapFormat::None;  // --format, else the map's extension
+  double mapSize = 0;                     // --size N; 0: the format's default
+  bool miles = false;                     // --miles
+  std::string title;                      // --title TEXT; empty: the default title
+  bool paths = false;                     // --paths: a log's great-circle lines
+  int labels = -1;                        // --labels all|none|N: -2 all, 0 none, -1 the default
+  bool borders = true;                    // --no-borders: none
+  bool fields = false;                    // --grid: the Maidenhead fields
+  MapPaper paper = MapPaper::A4;          // --paper a4|letter|a3|a2, for SVG and PDF
   // --rotate [HOST[:PORT]] and the options that go with it.
   bool rotate = false;
   std::string rotator;   // HOST[:PORT] as given; empty: rotctld's default

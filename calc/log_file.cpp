@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -53,7 +54,11 @@ int OpenSpoolFile() {
   return fd;
 }
 
-FdSink::FdSink(int fd) : fd_(fd), held_(new char[OutputBlock]) {}
+FdSink::FdSink(int fd, AdifSource* compare)
+    : fd_(fd),
+      held_(new char[OutputBlock]),
+      compare_(compare),
+      compared_(compare != nullptr ? new char[OutputBlock] : nullptr) {}
 
 // Most pieces are a few bytes, copied into the block; a piece as long as
 // a block goes out on its own once the block is written.
@@ -62,7 +67,7 @@ void FdSink::Put(std::string_view bytes) {
   if (bytes.size() > OutputBlock - size_) {
     if (Flush() != 0) return;
     if (bytes.size() >= OutputBlock) {
-      error_ = WriteAll(fd_, bytes);
+      error_ = Write(bytes.data(), bytes.size());
       return;
     }
   }
@@ -71,9 +76,29 @@ void FdSink::Put(std::string_view bytes) {
 }
 
 int FdSink::Flush() {
-  if (error_ == 0 && size_ > 0) error_ = WriteAll(fd_, held_.get(), size_);
+  if (error_ == 0 && size_ > 0) error_ = Write(held_.get(), size_);
   size_ = 0;
   return error_;
+}
+
+int FdSink::Write(const char* data, std::size_t size) {
+  for (std::size_t at = 0; compare_ != nullptr && same_ && at < size;) {
+    const std::size_t want = std::min(size - at, OutputBlock);
+    const long got = compare_->ReadAt(written_ + at, compared_.get(), want);
+    if (got <= 0 || std::memcmp(compared_.get(), data + at, static_cast<std::size_t>(got)) != 0) {
+      same_ = false;
+      break;
+    }
+    at += static_cast<std::size_t>(got);
+  }
+  written_ += size;
+  return WriteAll(fd_, data, size);
+}
+
+bool FdSink::SameAsSource() {
+  if (compare_ == nullptr || !same_ || error_ != 0 || size_ != 0) return false;
+  char past;
+  return compare_->ReadAt(written_, &past, 1) == 0;
 }
 
 bool SameFile(int a, int b) {

@@ -40,19 +40,30 @@ int OpenSpoolFile();
 
 // The output, written in blocks of 64 KiB through the one write loop; the
 // first failure is kept (error, an errno) and later bytes are dropped.
+// With a source to compare, each block written is also compared with the
+// source's bytes at the same place, so that a log rewritten to the very
+// bytes it holds can be left untouched.
 class FdSink : public AdifSink {
  public:
-  explicit FdSink(int fd);
+  explicit FdSink(int fd, AdifSource* compare = nullptr);
   void Put(std::string_view bytes) override;
   // Writes what is held; the first failure's errno, or 0.
   int Flush();
   int Error() const { return error_; }
+  // After Flush, with a source to compare: true when every byte written
+  // equals the source's and the source holds no more.
+  bool SameAsSource();
 
  private:
+  int Write(const char* data, std::size_t size);
   int fd_;
   std::unique_ptr<char[]> held_;  // one block, filled up to size_
   std::size_t size_ = 0;
   int error_ = 0;
+  AdifSource* compare_;
+  std::unique_ptr<char[]> compared_;  // the source's block, with compare_
+  std::uint64_t written_ = 0;
+  bool same_ = true;
 };
 
 // True when the two descriptors are the same file (device and inode): the

@@ -22,6 +22,7 @@
 #include "station/station_file.h"
 #include "calc/rotate.h"
 #include "calc/out_of_memory.h"
+#include "text/output_file.h"
 #include "text/replace_file.h"
 #include "text/standard_descriptors.h"
 #include "text/write_all.h"
@@ -50,6 +51,10 @@ void Complain(const std::string& message) {
 }
 
 int Output(const std::string& text) {
+  if (StandardDescriptorWasClosed(STDOUT_FILENO)) {
+    Complain("standard output is closed");
+    return StatusIoFailure;
+  }
   if (const int failed = WriteAll(STDOUT_FILENO, text); failed != 0) {
     Complain(std::string("cannot write the output: ") + std::strerror(failed));
     return StatusIoFailure;
@@ -91,34 +96,98 @@ struct LogInput {
   const Closer closer;
 };
 
+// The output of a mode, resolved (text/output_file.h) before anything is
+// read; false, with the message said, when it cannot be written at all.
+bool ResolveNamedOutput(const std::string& name, OutputFile& out) {
+  if (const int error = ResolveOutput(name, out); error != 0) {
+    Complain("cannot write " + name + ": " + std::strerror(error));
+    return false;
+  }
+  if (out.kind == OutputKind::Descriptor && StandardDescriptorWasClosed(out.descriptor)) {
+    Complain(out.descriptor == STDOUT_FILENO ? std::string("standard output is closed")
+                                             : "cannot write " + name + ": the descriptor is closed");
+    return false;
+  }
+  return true;
+}
+
+// A regular file with other names is not replaced: the new file would have
+// this name only, and the others would keep the old content.  The message,
+// or "" when the output may be replaced.
+std::string SharedFileRefusal(const OutputFile& out, bool log) {
+  if (out.kind != OutputKind::File || !out.exists || out.info.st_nlink <= 1) return "";
+  return out.name + " has " + std::to_string(out.info.st_nlink) +
+         " hard links: replacing it would leave the other names with the old content; " +
+         (log ? "write the log elsewhere with -o FILE" : "remove the other links, or write to another file");
+}
+
+// The status of a replacement's check that the log is the one read: the
+// log changed meanwhile (an errno has no such value).
+constexpr int LogChanged = -1001;
+
+// What identifies a log's content at a moment: its file and inode, its
+// size and its modification time to the nanosecond.
+bool SameState(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
 // --adif: the log is checked whole in a first pass and written in a second,
 // so that memory stays small however long it is; a log on a pipe is
 // spooled to a temporary file in the first pass.  A malformed log writes
-// nothing; with --in-place or -o the file written is replaced whole or
-// left as it was.
+// nothing.  A regular file written (--in-place, -o) is replaced whole or
+// left as it was; anything else is written as it is.  A log rewritten
+// (--in-place, or -o naming the log) is replaced only if it is still the
+// file that was read, and not at all when its bytes would not change.
 int RunAdif(const CalcOptions& options, const CalcPoint* home) {
   const std::string name = options.words.empty() ? "-" : options.words[0];
+  OutputFile out;
+  if (!ResolveNamedOutput(options.inPlace ? name : options.output.empty() ? "-" : options.output, out)) {
+    return StatusIoFailure;
+  }
   const LogInput input(name);
   if (input.fd < 0) return StatusIoFailure;
   const int fd = input.fd;
   const std::string& label = input.label;
-  const bool toStandardOutput = options.output.empty() && !options.inPlace;
-  if (toStandardOutput && IsRegularFile(fd) && SameFile(fd, STDOUT_FILENO)) {
-    // ">" has emptied the log already; ">>" would add the log to itself
-    // while it is read.
-    struct stat log {};
-    const char* what = fstat(fd, &log) == 0 && log.st_size == 0
-                           ? "it was emptied before tavo-calc started"
-                           : "writing it would change the log while it is read";
-    Complain(label + ": the output is the input file; " + what +
+  struct stat before {};
+  if (fstat(fd, &before) != 0) {
+    Complain(label + ": " + std::strerror(errno));
+    return StatusIoFailure;
+  }
+  const bool fill = !options.stats && !options.tsv;
+  const bool sameFile = out.exists && SameRegularFile(out.info, before);
+  // The log itself rewritten, by name: --in-place, or -o naming the log.
+  const bool rewrite =
+      options.inPlace ? out.kind == OutputKind::File : sameFile && fill && out.kind == OutputKind::File;
+  if (options.inPlace && !rewrite && S_ISREG(before.st_mode)) {
+    Complain(label +
+             ": --in-place needs the log's own name, not a descriptor's (/dev/stdin, /proc/self/fd/N)");
+    return StatusUsage;
+  }
+  if (sameFile && !rewrite) {
+    std::string why;
+    if (out.kind != OutputKind::File) {
+      // ">" has emptied the log already; ">>" would add the log to itself
+      // while it is read.
+      why = before.st_size == 0 ? "it was emptied before tavo-calc started"
+                                : "writing it would change the log while it is read";
+    } else {
+      why = std::string("writing it would replace the log with ") +
+            (options.stats ? "its table by band" : "its listing");
+    }
+    Complain(label + ": the output is the input file; " + why +
              " (to update a log in place, give --in-place, or -o FILE for another file)");
+    return StatusUsage;
+  }
+  if (const std::string refusal = SharedFileRefusal(out, rewrite); !refusal.empty()) {
+    Complain(refusal);
     return StatusUsage;
   }
 
   // The first pass, spooling a pipe.
   AdifFault fault;
   bool readFailed = false;
-  const bool regular = IsRegularFile(fd);
+  const bool regular = S_ISREG(before.st_mode);
   const int spoolFd = regular ? -1 : OpenSpoolFile();
   if (!regular && spoolFd < 0) {
     Complain(std::string("cannot make a temporary file for the log: ") + std::strerror(errno));
@@ -150,37 +219,52 @@ int RunAdif(const CalcOptions& options, const CalcPoint* home) {
   settings.squares = options.Squares();
   if (options.verbose) settings.skipped = [](const std::string& line) { Complain(line); };
   AdifSummary summary;
-  bool written = false;
-  int writeError = 0;
-  if (toStandardOutput) {
-    FdSink out(STDOUT_FILENO);
-    written = WriteAdif(options, settings, file, out, summary, fault, readFailed);
-    writeError = out.Flush();
-  } else {
-    const std::string target = options.inPlace ? name : options.output;
-    bool ran = false;
-    const ReplaceResult result = ReplaceFile(target, [&](int outFd) {
-      ran = true;
-      FdSink out(outFd);
-      written = WriteAdif(options, settings, file, out, summary, fault, readFailed);
-      if (!written) return EIO;
-      return out.Flush();
-    });
-    if (!ran || (written && result.error != 0)) {
-      Complain("cannot write " + target + ": " + std::strerror(result.error) + "; " + target +
-               (options.inPlace ? " is as it was" : " is as it was, or absent"));
-      return StatusIoFailure;
+  bool written = false, unchanged = false;
+  // The log rewritten must still be the file read, as it was: a logging
+  // program that added a record meanwhile would lose it.
+  const ReplaceCheck stillTheLog = [&]() {
+    struct stat now {
+    }, named{};
+    if (fstat(fd, &now) != 0 || stat(out.path.c_str(), &named) != 0 || !SameState(now, before) ||
+        !SameState(named, before)) {
+      return LogChanged;
     }
+    return unchanged ? ReplaceKeepOld : 0;
+  };
+  const ReplaceResult result = WriteOutput(
+      out,
+      [&](int outFd) {
+        FdSink sink(outFd, rewrite ? &file : nullptr);
+        written = WriteAdif(options, settings, file, sink, summary, fault, readFailed);
+        if (!written) return EIO;
+        const int error = sink.Flush();
+        unchanged = error == 0 && sink.SameAsSource();
+        return error;
+      },
+      rewrite ? stillTheLog : ReplaceCheck());
+  if (result.stage == ReplaceStage::Verify && result.error == LogChanged) {
+    Complain(
+        label +
+        ": the log changed while it was read (is a logging program writing to it?); nothing was replaced");
+    return StatusIoFailure;
   }
-  if (!written) {
+  if (!written && result.stage == ReplaceStage::Write) {
     Complain(label + ": cannot read the log a second time: " + fault.what + "; nothing written");
     return StatusIoFailure;
   }
-  if (writeError != 0) {
-    Complain(std::string("cannot write the output: ") + std::strerror(writeError));
+  if (result.error != 0) {
+    if (out.kind == OutputKind::Descriptor && out.descriptor == STDOUT_FILENO) {
+      Complain("cannot write the output: " + OutputFailureReason(out, result));
+    } else if (out.kind == OutputKind::File) {
+      Complain("cannot write " + out.name + ": " + OutputFailureReason(out, result) + "; " + out.name +
+               (out.exists ? " is as it was" : " is as it was, or absent"));
+    } else {
+      Complain("cannot write " + out.name + ": " + OutputFailureReason(out, result));
+    }
     return StatusIoFailure;
   }
-  Complain(SummaryText(summary));
+  Complain(SummaryText(summary) +
+           (result.stage == ReplaceStage::Kept ? "; the log held them already and is left as it was" : ""));
   return StatusGood;
 }
 
@@ -223,16 +307,34 @@ int RunOne(const CalcOptions& options, const CalcPoint* home) {
   return RunRotate(options, line);
 }
 
+// The map's output, resolved before anything is read: StatusGood, or the
+// status of the message said.  input, when not null, is the log the map is
+// drawn from, which the map must not replace.
+int ResolveMapOutput(const CalcOptions& options, const struct stat* input, OutputFile& out) {
+  if (!ResolveNamedOutput(options.map, out)) return StatusIoFailure;
+  if (input != nullptr && out.exists && SameRegularFile(out.info, *input)) {
+    Complain("cannot write map " + options.map + ": it is the log the map is drawn from");
+    return StatusUsage;
+  }
+  if (const std::string refusal = SharedFileRefusal(out, false); !refusal.empty()) {
+    Complain("cannot write map " + refusal);
+    return StatusUsage;
+  }
+  return StatusGood;
+}
+
 // The page options of the command line into a built map request, then the
 // map drawn and written by the map's module: a map of points and a map of
 // a log end the same way.
-int WriteRequestedMap(const CalcOptions& options, MapRequest& request) {
+int WriteRequestedMap(const CalcOptions& options, const OutputFile& out, MapRequest& request) {
   request.size = options.mapSize;
   request.title = options.title;
   request.paper = options.paper;
   request.borders = options.borders;
   request.fields = options.fields;
-  request.path = options.map;
+  request.path = out.path;
+  request.output = out;
+  request.format = options.mapFormat;
   std::string why;
   const MapFunctions* map = LoadMapModule(why);
   if (map == nullptr) {
@@ -250,6 +352,8 @@ int WriteRequestedMap(const CalcOptions& options, MapRequest& request) {
 // --map: every point read first (each bad one named), then the map drawn
 // and written whole, or not at all.
 int RunMap(const CalcOptions& options, const CalcPoint* home) {
+  OutputFile out;
+  if (const int status = ResolveMapOutput(options, nullptr, out); status != StatusGood) return status;
   MapRequest request;
   std::vector<std::string> errors;
   if (!BuildMapRequest(options.words, home, options.exact, options.miles, request, errors,
@@ -257,7 +361,7 @@ int RunMap(const CalcOptions& options, const CalcPoint* home) {
     for (const std::string& why : errors) Complain(why);
     return StatusBadInput;
   }
-  return WriteRequestedMap(options, request);
+  return WriteRequestedMap(options, out, request);
 }
 
 // --map FILE --adif LOG: the log read once, its squares gathered, then the
@@ -267,11 +371,18 @@ int RunMapLog(const CalcOptions& options, const CalcPoint* home) {
   if (input.fd < 0) return StatusIoFailure;
   const int fd = input.fd;
   const std::string& label = input.label;
+  struct stat log {};
+  if (fstat(fd, &log) != 0) {
+    Complain(label + ": " + std::strerror(errno));
+    return StatusIoFailure;
+  }
+  OutputFile out;
+  if (const int status = ResolveMapOutput(options, &log, out); status != StatusGood) return status;
   LogContacts contacts;
   AdifFault fault;
   bool readFailed = false;
   bool read = false;
-  if (IsRegularFile(fd)) {
+  if (S_ISREG(log.st_mode)) {
     FileSource file(fd);
     read = ReadLogContacts(file, options.Squares(), contacts, fault, readFailed);
   } else {
@@ -316,7 +427,7 @@ int RunMapLog(const CalcOptions& options, const CalcPoint* home) {
   MapRequest request;
   LogMapSummary summary;
   BuildLogMapRequest(contacts, centre, settings, request, summary);
-  const int status = WriteRequestedMap(options, request);
+  const int status = WriteRequestedMap(options, out, request);
   if (status != StatusGood) return status;
   Complain(LogMapSummaryText(summary));
   return StatusGood;
@@ -354,6 +465,10 @@ int Run(int argc, char** argv) {
     case CalcMode::MapLog:
       return RunMapLog(options, home);
     case CalcMode::Batch: {
+      if (StandardDescriptorWasClosed(STDOUT_FILENO)) {
+        Complain("standard output is closed");
+        return StatusIoFailure;
+      }
       BatchSettings settings;
       settings.exact = options.exact;
       settings.header = options.header;

@@ -887,16 +887,22 @@ void DrawMapLabels(cairo_t* cr, const std::vector<MapLabelAt>& labels, double wi
 std::string WriteMap(const MapRequest& request, MapDrawing* drawing) {
   MapDrawing local;
   if (drawing == nullptr) drawing = &local;
-  const std::string& path = request.path;
-  const MapFormat format = MapFormatOfPath(path);
-  if (format == MapFormat::None) return Failure(path, "the name must end in .png, .svg or .pdf");
+  OutputFile output = request.output;
+  if (output.name.empty()) {
+    output = OutputFile();
+    output.name = output.path = request.path;
+  }
+  const std::string& name = output.name;
+  const MapFormat format = request.format != MapFormat::None ? request.format : MapFormatOfPath(name);
+  if (format == MapFormat::None) return Failure(name, "the name must end in .png, .svg or .pdf");
   double size = request.size > 0 ? request.size : DefaultMapSize(format);
   size = std::clamp(size, MinimumMapSize, MaximumMapSize);
 
-  // The map is drawn straight into the new file of the replacement; a
-  // failure of cairo's own (not of a write) is told by its status.
+  // The map is drawn straight into the new file of the replacement, or
+  // into the output itself; a failure of cairo's own (not of a write) is
+  // told by its status.
   cairo_status_t status = CAIRO_STATUS_SUCCESS;
-  const ReplaceResult result = ReplaceFile(path, [&](int fd) {
+  const ReplaceResult result = WriteOutput(output, [&](int fd) {
     Sink sink{fd, 0};
     status = Render(format, request, size, sink, *drawing);
     if (sink.error != 0) return sink.error;
@@ -904,15 +910,7 @@ std::string WriteMap(const MapRequest& request, MapDrawing* drawing) {
   });
   if (result.error == 0) return "";
   if (result.stage == ReplaceStage::Write && status != CAIRO_STATUS_SUCCESS && result.error == -1) {
-    return Failure(path, cairo_status_to_string(status));
+    return Failure(name, cairo_status_to_string(status));
   }
-  if (DirectoryAtFault(result)) {
-    // The directory, not the map, is at fault: the map may be writable.
-    const std::size_t slash = path.rfind('/');
-    const std::string directory =
-        slash == std::string::npos ? "the current directory" : path.substr(0, slash == 0 ? 1 : slash);
-    return Failure(path,
-                   "cannot create a temporary file in " + directory + ": " + std::strerror(result.error));
-  }
-  return Failure(path, std::strerror(result.error));
+  return Failure(name, OutputFailureReason(output, result));
 }

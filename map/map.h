@@ -10,7 +10,9 @@
 //   points, 595.28, for SVG and PDF (whose page is request.paper's).
 //   None: 0.
 //
-// WriteMap(request): draws the map and writes it to request.path.  Returns
+// WriteMap(request): draws the map and writes it to request.output, or,
+//   when that names nothing, replaces the file request.path; the format is
+//   request.format, or the one the name's extension gives.  Returns
 //   the empty text on success, otherwise a one-line message that names the
 //   file and the reason ("cannot write map /no/such/x.png: No such file or
 //   directory"; a directory that takes no new file is named as the cause:
@@ -22,7 +24,9 @@
 //   or killed run leaves any earlier file of that name as it was and no
 //   partial file behind; the new map keeps the old one's permission bits
 //   (and owner, for root), and a read-only map, or a link to one, is
-//   refused ("Permission denied").
+//   refused ("Permission denied").  An output that is not a regular file
+//   (standard output, a FIFO, a device: text/output_file.h) is written as
+//   it is.
 //   * a PNG is a square of request.size pixels: size <= 0 takes
 //     DefaultMapSize; a size below MinimumMapSize is raised to it and one
 //     above MaximumMapSize lowered to it (the caller is expected to refuse
@@ -65,6 +69,8 @@
 
 #include <cairo.h>
 
+#include "text/output_file.h"
+
 struct MapTarget {
   double lat = 0;  // degrees, north positive
   double lon = 0;  // degrees, EAST positive
@@ -95,6 +101,8 @@ struct MapLegendEntry {
 // apart from each other, the land and the sea.
 inline constexpr int MapPaletteSize = 10;
 
+enum class MapFormat { None, Png, Svg, Pdf };
+
 // The paper of a PDF or SVG map, portrait.
 enum class MapPaper { A4, Letter, A3, A2 };
 
@@ -111,7 +119,9 @@ struct MapRequest {
   std::string title;                   // replaces the default title when not empty
   bool lines = true;                   // a line from the centre to each target
   std::vector<MapLegendEntry> legend;  // under the map, top to bottom
-  std::string path;
+  std::string path;                    // the file to replace, when output names nothing
+  OutputFile output;                   // where the map goes (ResolveOutput), when its name is set
+  MapFormat format = MapFormat::None;  // None: from the name's extension
 };
 
 // What a drawing put on the page, for the SVG's text layer, the tests and
@@ -129,8 +139,6 @@ struct MapDrawing {
   int labelsDropped = 0;  // labels there was no room for
   int dots = 0;           // distinct targets drawn
 };
-
-enum class MapFormat { None, Png, Svg, Pdf };
 
 // The sizes a map may have, pixels or points: below 100 nothing is legible,
 // and 16384 pixels square is already a 1 GB image in memory.

@@ -298,6 +298,15 @@ bool DirectoryAtFault(const ReplaceResult& result) {
          result.error != ENAMETOOLONG;
 }
 
+std::string ReplaceFailureReason(const std::string& path, const ReplaceResult& result) {
+  const std::string reason = std::strerror(result.error);
+  if (!DirectoryAtFault(result)) return reason;
+  const std::size_t slash = path.rfind('/');
+  const std::string directory =
+      slash == std::string::npos ? "the current directory" : path.substr(0, slash == 0 ? 1 : slash);
+  return "cannot create a temporary file in " + directory + ": " + reason;
+}
+
 void UnlinkPendingTemporary() {
   if (PendingSet == 0) return;
   std::atomic_signal_fence(std::memory_order_acquire);
@@ -336,7 +345,18 @@ ReplaceResult ReplaceFile(const std::string& path, std::string_view bytes) {
   return ReplaceFile(path, [bytes](int fd) { return WriteReplacement(fd, bytes.data(), bytes.size()); });
 }
 
-ReplaceResult ReplaceFile(const std::string& path, const ReplaceContent& content) {
+// What beforeRename says of the complete new file: go on (error 0 and
+// stage Done), keep the old file (stage Kept) or fail (stage Verify).
+ReplaceResult AskBeforeRename(const ReplaceCheck& beforeRename) {
+  if (!beforeRename) return {};
+  const int answer = beforeRename();
+  if (answer == 0) return {};
+  if (answer == ReplaceKeepOld) return {0, ReplaceStage::Kept};
+  return {answer, ReplaceStage::Verify};
+}
+
+ReplaceResult ReplaceFile(const std::string& path, const ReplaceContent& content,
+                          const ReplaceCheck& beforeRename) {
   OldFile old;
   if (const int refused = ExamineOldFile(path.c_str(), old); refused != 0) {
     return {refused, ReplaceStage::Check};
@@ -359,9 +379,12 @@ ReplaceResult ReplaceFile(const std::string& path, const ReplaceContent& content
       return {error, ReplaceStage::Create};
     }
     ReplaceResult result = FillAndClose(unnamed, content);
-    if (result.error == 0) result = LinkIntoPlace(keep, path, directoryPrefix, old.exists);
+    if (result.error == 0) result = AskBeforeRename(beforeRename);
+    if (result.error == 0 && result.stage == ReplaceStage::Done) {
+      result = LinkIntoPlace(keep, path, directoryPrefix, old.exists);
+    }
     ::close(keep);
-    if (result.error != 0) return result;
+    if (result.error != 0 || result.stage == ReplaceStage::Kept) return result;
     Calls.between(ReplaceStep::Renamed);
     SyncDirectory(directory);
     return {};
@@ -378,11 +401,12 @@ ReplaceResult ReplaceFile(const std::string& path, const ReplaceContent& content
   SetPending(name);
   TakeOldProtections(fd, old);
   ReplaceResult result = FillAndClose(fd, content);
-  if (result.error == 0) {
+  if (result.error == 0) result = AskBeforeRename(beforeRename);
+  if (result.error == 0 && result.stage == ReplaceStage::Done) {
     errno = 0;
     if (Calls.rename(name.c_str(), path.c_str()) != 0) result = {ErrnoOr(EIO), ReplaceStage::Rename};
   }
-  if (result.error != 0) {
+  if (result.error != 0 || result.stage == ReplaceStage::Kept) {
     Calls.unlink(name.c_str());
     ClearPending();
     return result;

@@ -37,10 +37,19 @@
 //      name renamed over path.  The directory is then synced, so that the
 //      rename itself survives a crash (best effort: the new file is
 //      complete and in place whether or not that sync succeeds).
+//   Between steps 4 and 5, beforeRename, when given, is asked whether the
+//   new file may take path's place: 0 lets it; ReplaceKeepOld keeps path
+//   as it was, removes the new file and ends the replacement as a success
+//   (stage Kept); any other value keeps path as it was and fails with that
+//   value as the error (stage Verify).  It is called as late as can be, so
+//   that what it checks (a log that must not have changed meanwhile) holds
+//   at the rename.
 //   A failure at any step removes the new file and leaves path as it was.
 //   path's own links are never followed for writing: a symbolic link named
 //   path is replaced by a regular file, and what it points to is left
-//   alone; a hard link to path keeps the old content.
+//   alone; a hard link to path keeps the old content.  The outputs that a
+//   user names go through text/output_file.h, which follows links and
+//   writes what is not a regular file as it is.
 //
 //   Killed at any moment (SIGKILL included), the replacement leaves path
 //   old or new and, with O_TMPFILE, no other file, except in the moment
@@ -72,8 +81,10 @@ enum class ReplaceStage {
   Write,   // the content could not be written
   Sync,    // the content could not be synced to disk
   Close,   // the descriptor could not be closed
+  Verify,  // beforeRename refused the new file
   Rename,  // the new file could not be put in place of the old one
   Done,    // the new file is in place
+  Kept,    // beforeRename kept the old file: nothing was replaced
 };
 
 struct ReplaceResult {
@@ -114,8 +125,13 @@ ReplaceCalls DefaultReplaceCalls();
 void SetReplaceCalls(const ReplaceCalls& calls);
 
 using ReplaceContent = std::function<int(int fd)>;
+using ReplaceCheck = std::function<int()>;
 
-ReplaceResult ReplaceFile(const std::string& path, const ReplaceContent& content);
+// What beforeRename returns to keep the old file (a value no errno has).
+inline constexpr int ReplaceKeepOld = -1000;
+
+ReplaceResult ReplaceFile(const std::string& path, const ReplaceContent& content,
+                          const ReplaceCheck& beforeRename = {});
 // The same, for content that is one text.
 ReplaceResult ReplaceFile(const std::string& path, std::string_view bytes);
 
@@ -125,6 +141,12 @@ ReplaceResult ReplaceFile(const std::string& path, std::string_view bytes);
 // cause.  A directory that does not exist (ENOENT, ENOTDIR) or a name too
 // long is the path's fault, told as such.
 bool DirectoryAtFault(const ReplaceResult& result);
+
+// Why a replacement of path failed, for a message that names the file
+// first: the errno's text, or, where the directory is at fault,
+// "cannot create a temporary file in DIR: " and the errno's text ("the
+// current directory" for a name without one).
+std::string ReplaceFailureReason(const std::string& path, const ReplaceResult& result);
 
 // WriteAll with the write call of the replacement, for content.
 int WriteReplacement(int fd, const void* data, std::size_t size);

@@ -9,6 +9,12 @@
 //   /dev/null could not be opened onto a closed one (the program may then
 //   go on, as it would have without this call).
 //   Both programs call it first thing in main.
+//
+// StandardDescriptorWasClosed(fd): true when fd (0, 1 or 2) was closed when
+//   OpenMissingStandardDescriptors ran, so that what is written there goes
+//   nowhere: output due on a closed standard output is a failure, not a
+//   success into /dev/null.
 #pragma once
 
 bool OpenMissingStandardDescriptors();
+bool StandardDescriptorWasClosed(int fd);

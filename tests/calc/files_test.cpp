@@ -233,9 +233,17 @@ TEST(CalcFiles, ClosedStandardDescriptorsAreNeverTheMapsFile) {
     EXPECT_EQ(png.substr(png.size() - 8, 4), "IEND");
   }
   unsetenv("FONTCONFIG_FILE");
-  // Standard output closed: the answer goes to /dev/null, and the run is
-  // good, as with output to /dev/null.
-  EXPECT_EQ(WaitStatus(StartCalc(dir, {"FN31pr", "JO01aa"}, STDOUT_FILENO)), 0);
+  // Standard output closed where the answer is due: status 3 and the
+  // reason, not a good run into /dev/null; standard error still tells.
+  const fs::path err = dir / "err";
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"FN31pr", "JO01aa"}, std::vector<std::string>{"-"},
+        std::vector<std::string>{"--map", "-", "--format", "png", "FN31pr"},
+        std::vector<std::string>{"--version"}}) {
+    SCOPED_TRACE(arguments[0]);
+    EXPECT_EQ(WaitStatus(StartCalc(dir, arguments, STDOUT_FILENO, err.string())), 3);
+    EXPECT_EQ(ReadFile(err), "tavo-calc: standard output is closed\n");
+  }
 }
 
 // Past the file size limit (ulimit -f) a map fails with "File too large",

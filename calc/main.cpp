@@ -112,11 +112,11 @@ bool ResolveNamedOutput(const std::string& name, OutputFile& out) {
 }
 
 // A regular file with other names is not replaced: the new file would have
-// this name only, and the others would keep the old content.  The message,
-// or "" when the output may be replaced.
+// this name only, and the others would keep the old content.  Why not
+// ("has 2 hard links: ..."), or "" when the output may be replaced.
 std::string SharedFileRefusal(const OutputFile& out, bool log) {
   if (out.kind != OutputKind::File || !out.exists || out.info.st_nlink <= 1) return "";
-  return out.name + " has " + std::to_string(out.info.st_nlink) +
+  return "has " + std::to_string(out.info.st_nlink) +
          " hard links: replacing it would leave the other names with the old content; " +
          (log ? "write the log elsewhere with -o FILE" : "remove the other links, or write to another file");
 }
@@ -180,7 +180,7 @@ int RunAdif(const CalcOptions& options, const CalcPoint* home) {
     return StatusUsage;
   }
   if (const std::string refusal = SharedFileRefusal(out, rewrite); !refusal.empty()) {
-    Complain(refusal);
+    Complain(out.name + " " + refusal);
     return StatusUsage;
   }
 
@@ -317,7 +317,7 @@ int ResolveMapOutput(const CalcOptions& options, const struct stat* input, Outpu
     return StatusUsage;
   }
   if (const std::string refusal = SharedFileRefusal(out, false); !refusal.empty()) {
-    Complain("cannot write map " + refusal);
+    Complain("cannot write map " + options.map + ": it " + refusal);
     return StatusUsage;
   }
   return StatusGood;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -181,35 +182,60 @@ TEST(CalcFiles, AMapKeepsTheOldProtectionsOrIsRefused) {
   }
 }
 
-// A map the user may write, in a directory the user may not: the message
-// blames the directory, where the temporary file could not be created, not
-// the map.  The user is nobody, in a directory of root's.
+// A map or a log the user may write, in a directory the user may not: the
+// message blames the directory, where the temporary file could not be
+// created, not the file.  The user is nobody, in a directory of root's.
 TEST(CalcFiles, ADirectoryThatTakesNoNewFileIsNamedAsTheCause) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to become another user";
   constexpr uid_t Nobody = 65534;
-  TempDir place("tavo-calc-dir");
-  ASSERT_TRUE(place.Made());
-  const fs::path& dir = place.Path();
-  ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
-  WriteFile(dir / "wall.svg", "old");
-  ASSERT_EQ(chown((dir / "wall.svg").c_str(), Nobody, Nobody), 0);
-  TempDir errPlace("tavo-calc-err");
-  ASSERT_TRUE(errPlace.Made());
-  ASSERT_EQ(chmod(errPlace.Path().c_str(), 0777), 0);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    if (setgid(Nobody) != 0 || setuid(Nobody) != 0) _exit(123);
-    const pid_t calc =
-        StartCalc(dir, {"--map", "wall.svg", "FN31pr", "JO01aa"}, -1, (errPlace.Path() / "err").string());
-    _exit(calc < 0 ? 124 : WaitStatus(calc) & 0xff);
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* file;  // the user's file, which stays as it was
+    const char* err;
+  };
+  const Case cases[] = {
+      {{"--map", "wall.svg", "FN31pr", "JO01aa"},
+       "wall.svg",
+       "tavo-calc: cannot write map wall.svg: cannot create a temporary file in the current directory: "
+       "Permission denied\n"},
+      {{"--adif", "--in-place", "log.adi"},
+       "log.adi",
+       "tavo-calc: cannot write log.adi: cannot create a temporary file in the current directory: "
+       "Permission denied; log.adi is as it was\n"},
+      {{"--adif", "log.adi", "-o", "sub/out.adi"},
+       "sub/out.adi",
+       "tavo-calc: cannot write sub/out.adi: cannot create a temporary file in sub: Permission denied; "
+       "sub/out.adi is as it was\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    TempDir place("tavo-calc-dir");
+    ASSERT_TRUE(place.Made());
+    const fs::path& dir = place.Path();
+    ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+    fs::create_directory(dir / "sub");
+    const std::string log = "<CALL:4>K1AB<GRIDSQUARE:6>JO01aa<MY_GRIDSQUARE:6>FN31pr<EOR>\n";
+    WriteFile(dir / "log.adi", log);
+    WriteFile(dir / c.file, c.file == std::string("log.adi") ? log : "old");
+    ASSERT_EQ(chown((dir / c.file).c_str(), Nobody, Nobody), 0);
+    TempDir errPlace("tavo-calc-err");
+    ASSERT_TRUE(errPlace.Made());
+    ASSERT_EQ(chmod(errPlace.Path().c_str(), 0777), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (setgid(Nobody) != 0 || setuid(Nobody) != 0) _exit(123);
+      const pid_t calc = StartCalc(dir, c.arguments, -1, (errPlace.Path() / "err").string());
+      _exit(calc < 0 ? 124 : WaitStatus(calc) & 0xff);
+    }
+    EXPECT_EQ(WaitStatus(child), 3);
+    EXPECT_EQ(ReadFile(errPlace.Path() / "err"), c.err);
+    EXPECT_EQ(ReadFile(dir / c.file), c.file == std::string("log.adi") ? log : "old");
+    std::set<std::string> names{"log.adi", "sub"};
+    if (c.file == std::string("wall.svg")) names.insert("wall.svg");
+    EXPECT_EQ(Listing(dir), names);
+    EXPECT_EQ(Listing(dir / "sub").size(), c.file == std::string("sub/out.adi") ? 1u : 0u);
   }
-  EXPECT_EQ(WaitStatus(child), 3);
-  EXPECT_EQ(ReadFile(errPlace.Path() / "err"),
-            "tavo-calc: cannot write map wall.svg: cannot create a temporary file in the current directory: "
-            "Permission denied\n");
-  EXPECT_EQ(ReadFile(dir / "wall.svg"), "old");
-  EXPECT_EQ(Listing(dir), std::set<std::string>{"wall.svg"});
 }
 
 // With one of descriptors 0, 1 and 2 closed at start, tavo-calc opens
@@ -263,6 +289,84 @@ TEST(CalcFiles, AMapPastTheFileSizeLimitIsFileTooLarge) {
   EXPECT_EQ(WaitStatus(child), 3);
   EXPECT_EQ(ReadFile(dir / "err"), "tavo-calc: cannot write map wall.svg: File too large\n");
   EXPECT_EQ(Listing(dir), std::set<std::string>{"err"});
+}
+
+// A logging program appends a record at each contact, opening the log for
+// each.  --in-place on that log while records are appended (every 2 ms,
+// from a second process, from before the run until after it) never loses
+// one: the log changed while it was read, so it is not replaced (status 3,
+// and the message says why), or it is replaced only when nothing was
+// appended meanwhile.  Every record appended is in the log afterwards, once.
+TEST(CalcFiles, ALogAppendedToWhileItIsRewrittenLosesNoRecord) {
+  TempDir place("tavo-calc-append");
+  ASSERT_TRUE(place.Made());
+  const fs::path& dir = place.Path();
+  const fs::path logPath = dir / "log.adi";
+  const std::string record = "<CALL:4>K1AB<GRIDSQUARE:6>JO01aa<MY_GRIDSQUARE:6>FN31pr<BAND:3>20m<EOR>\n";
+  std::string original = "logger\n<EOH>\n";
+  const std::size_t records = NativeOrEmulated(16 << 20, 1 << 20) / record.size();
+  for (std::size_t r = 0; r < records; ++r) original += record;
+  int refused = 0;
+  constexpr int Rounds = NativeOrEmulated(5, 2);
+  for (int round = 0; round < Rounds; ++round) {
+    SCOPED_TRACE(round);
+    WriteFile(logPath, original);
+    int stop[2], count[2];
+    ASSERT_EQ(pipe(stop), 0);
+    ASSERT_EQ(pipe(count), 0);
+    const pid_t logger = fork();
+    ASSERT_GE(logger, 0);
+    if (logger == 0) {
+      close(stop[1]);
+      close(count[0]);
+      long n = 0;
+      for (;;) {
+        const std::string qso =
+            "<CALL:6>Q" + std::to_string(100000 + n).substr(1) + "<GRIDSQUARE:4>PM95<EOR>\n";
+        const int fd = open(logPath.c_str(), O_WRONLY | O_APPEND);
+        if (fd < 0 || write(fd, qso.data(), qso.size()) != static_cast<ssize_t>(qso.size())) _exit(1);
+        close(fd);
+        ++n;
+        // The first record before the run starts, the next every 2 ms until
+        // told to stop.
+        if (n == 1 && write(count[1], "s", 1) != 1) _exit(2);
+        pollfd p{stop[0], POLLIN, 0};
+        if (poll(&p, 1, 2) != 0) break;
+      }
+      _exit(write(count[1], &n, sizeof n) == static_cast<ssize_t>(sizeof n) ? 0 : 3);
+    }
+    close(stop[0]);
+    close(count[1]);
+    char started = 0;
+    ASSERT_EQ(read(count[0], &started, 1), 1);
+    const CalcRun r = RunCalc(dir, "--adif --in-place log.adi");
+    close(stop[1]);
+    long appended = 0;
+    ASSERT_EQ(read(count[0], &appended, sizeof appended), static_cast<ssize_t>(sizeof appended));
+    close(count[0]);
+    ASSERT_EQ(WaitStatus(logger), 0);
+
+    const std::string after = ReadFile(logPath);
+    ASSERT_TRUE(r.status == 0 || r.status == 3) << r.err;
+    if (r.status == 3) {
+      ++refused;
+      EXPECT_EQ(
+          r.err,
+          "tavo-calc: log.adi: the log changed while it was read (is a logging program writing to it?); "
+          "nothing was replaced\n");
+      EXPECT_EQ(after.compare(0, original.size(), original), 0) << "the log was changed";
+    }
+    for (long n = 0; n < appended; ++n) {
+      const std::string call = "<CALL:6>Q" + std::to_string(100000 + n).substr(1) + "<";
+      const std::size_t at = after.find(call);
+      ASSERT_NE(at, std::string::npos) << "record " << n << " of " << appended << " lost";
+      EXPECT_EQ(after.find(call, at + 1), std::string::npos) << "record " << n << " twice";
+    }
+    EXPECT_GT(appended, 1);
+  }
+  std::cout << Rounds << " rewrites of a log of " << original.size()
+            << " bytes while a logger appended to it: " << refused << " refused as changed\n";
+  EXPECT_GT(refused, 0);
 }
 
 // An ADIF log is read in blocks, twice, and never whole: the most memory

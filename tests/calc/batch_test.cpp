@@ -14,6 +14,8 @@
 
 #include "calc/batch.h"
 #include "calc/output.h"
+#include "tests/support/device_nodes.h"
+#include "tests/support/temp_dir.h"
 #include "text/write_all.h"
 
 namespace {
@@ -311,7 +313,11 @@ TEST(CalcBatch, JobsGiveTheOneThreadOutput) {
 TEST(CalcBatch, AFailedWriteIsStatusThree) {
   std::string input;
   for (int i = 0; i < 20000; ++i) input += "FN31pr JO01aa\n";
-  const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
+  TempDir place("tavo-batch-full");
+  ASSERT_TRUE(place.Made());
+  if (!MakeDeviceNode(place.Path() / "full", DeviceNode::Full))
+    GTEST_SKIP() << "no full device can be made here";
+  const int full = open((place.Path() / "full").c_str(), O_WRONLY | O_CLOEXEC);
   ASSERT_GE(full, 0);
   for (const int jobs : {1, 2, 4}) {
     std::size_t offset = 0;

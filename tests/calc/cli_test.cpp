@@ -12,6 +12,7 @@
 #include "calc/output.h"
 #include "calc/point.h"
 #include "tests/support/calc_run.h"
+#include "tests/support/device_nodes.h"
 #include "tests/support/temp_dir.h"
 #include "text/escape.h"
 
@@ -153,14 +154,14 @@ TEST_F(CalcCommand, OneStatusForOneKindOfFailureInEveryMode) {
   };
   const Case cases[] = {
       // Reading or writing failed.
-      {"FN31pr JO01aa", "pairs", "/dev/full", 3},
-      {"FN31pr", "pairs", "/dev/full", 3},
-      {"-", "pairs", "/dev/full", 3},
+      {"FN31pr JO01aa", "pairs", "full", 3},
+      {"FN31pr", "pairs", "full", 3},
+      {"-", "pairs", "full", 3},
       {"-", "folder", "out", 3},
       {"--adif -", "folder", "out", 3},
       {"--adif folder", "pairs", "out", 3},
       {"--adif missing.adi", "pairs", "out", 3},
-      {"--adif log.adi", "pairs", "/dev/full", 3},
+      {"--adif log.adi", "pairs", "full", 3},
       {"--map no/such/m.png FN31pr", "pairs", "out", 3},
       // The content could not be read.
       {"FN31p JO01aa", "pairs", "out", 1},
@@ -174,9 +175,10 @@ TEST_F(CalcCommand, OneStatusForOneKindOfFailureInEveryMode) {
       {"--home -", "pairs", "out", 2},
       {"--home --adif log.adi", "pairs", "out", 2},
   };
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  // A full device of the test's own, not the machine's.
+  if (!MakeDeviceNode(dir_ / "full", DeviceNode::Full)) GTEST_SKIP() << "no full device can be made here";
   for (const Case& c : cases) {
-    const std::string output = c.output[0] == '/' ? c.output : (dir_ / c.output).string();
+    const std::string output = (dir_ / c.output).string();
     const std::string command = "cd '" + dir_.string() + "' && '" TAVO_CALC_EXECUTABLE "' " + c.arguments +
                                 " <'" + (dir_ / c.input).string() + "' >'" + output + "' 2>'" +
                                 (dir_ / "err").string() + "'";
@@ -185,7 +187,7 @@ TEST_F(CalcCommand, OneStatusForOneKindOfFailureInEveryMode) {
     EXPECT_EQ(WEXITSTATUS(raw), c.status)
         << c.arguments << " <" << c.input << " >" << c.output << ": " << ReadFile(dir_ / "err");
     // A message says why; a batch line says it in its ERROR row.
-    const bool row = c.output[0] != '/' && ReadFile(output).find("ERROR\t") != std::string::npos;
+    const bool row = c.output != std::string("full") && ReadFile(output).find("ERROR\t") != std::string::npos;
     EXPECT_TRUE(row || ReadFile(dir_ / "err").rfind("tavo-calc: ", 0) == 0) << c.arguments;
   }
 }

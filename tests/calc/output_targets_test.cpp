@@ -9,7 +9,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -18,6 +17,7 @@
 #include <thread>
 
 #include "tests/support/calc_run.h"
+#include "tests/support/device_nodes.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -206,18 +206,6 @@ class FifoReader {
   std::string got_;
 };
 
-// Device nodes work where the test can make them and open them (root, on
-// a file system not mounted nodev).
-bool DevicesWork(const fs::path& dir) {
-  const fs::path probe = dir / "probe";
-  if (mknod(probe.c_str(), S_IFCHR | 0600, makedev(1, 3)) != 0) return false;
-  const int fd = open(probe.c_str(), O_WRONLY | O_CLOEXEC);
-  unlink(probe.c_str());
-  if (fd < 0) return false;
-  close(fd);
-  return true;
-}
-
 struct Before {
   struct stat info {};
   std::string content;
@@ -232,7 +220,7 @@ TEST(CalcOutputTargets, EveryKindOfFileIsReplacedOnlyWhenItIsARegularFile) {
   ASSERT_EQ(filled.status, 0) << filled.err;
   ASSERT_EQ(stats.status, 0) << stats.err;
   ASSERT_NE(filled.out, Log);
-  const bool devices = DevicesWork(reference.Path());
+  const bool devices = MakeDeviceNode(reference.Path() / "probe", DeviceNode::Null);
   if (!devices)
     std::cout << "device nodes cannot be made or opened here (not root, or nodev): those rows skipped\n";
   bool procLinkWrittenThrough = false;
@@ -269,10 +257,10 @@ TEST(CalcOutputTargets, EveryKindOfFileIsReplacedOnlyWhenItIsARegularFile) {
         ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
         break;
       case Target::NullDevice:
-        ASSERT_EQ(mknod(file.c_str(), S_IFCHR | 0600, makedev(1, 3)), 0);
+        ASSERT_TRUE(MakeDeviceNode(file, DeviceNode::Null));
         break;
       case Target::FullDevice:
-        ASSERT_EQ(mknod(file.c_str(), S_IFCHR | 0600, makedev(1, 7)), 0);
+        ASSERT_TRUE(MakeDeviceNode(file, DeviceNode::Full));
         break;
       case Target::ProcLink:
         ASSERT_EQ(symlink("/proc/self/fd/1", file.c_str()), 0);

@@ -8,6 +8,7 @@
 #include "text/format.h"
 #include "text/io_error.h"
 #include "text/textfile.h"
+#include "tests/support/device_nodes.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -181,9 +182,10 @@ TEST_F(TextFileTest, AFileStillOpenClosesWithItsScope) {
 }
 
 TEST_F(TextFileTest, AFullDiskGives101) {
+  if (!MakeDeviceNode(Path("full"), DeviceNode::Full)) GTEST_SKIP() << "no full device can be made here";
   TextFile file;
-  CreateTextFile(file, "/dev/full");
-  if (file.fd < 0) GTEST_SKIP() << "no /dev/full";
+  CreateTextFile(file, Path("full").c_str());
+  ASSERT_GE(file.fd, 0);
   WriteText(file, "41.500 71.250");
   EXPECT_EQ(TakeIoError(), IoDiskWriteError);
   CloseTextFile(file);

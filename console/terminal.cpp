@@ -77,31 +77,10 @@ volatile std::sig_atomic_t ExitBytesCurrent = 0;
 volatile std::sig_atomic_t EmergencyArmed = 0;  // true while the terminal is ours
 
 // Signals whose default action ends the process at once, and that a
-// handler may catch: every signal number up to SIGRTMAX (the real-time
-// signals included) but those the kernel ignores, continues or stops by
-// default, SIGKILL and SIGSTOP (no handler can catch them), and SIGINT,
-// SIGTERM and SIGHUP, by which the program ends itself at its next step
-// (ServiceSignals).  Numbers the C library keeps for itself (between the
-// classic signals and SIGRTMIN) refuse a handler and are left out when
-// installing.
+// handler may catch (EndsProcessByDefault), but SIGINT, SIGTERM and SIGHUP,
+// by which the program ends itself at its next step (ServiceSignals).
 bool EndsAtOnceByDefault(int sig) {
-  switch (sig) {
-    case SIGKILL:
-    case SIGSTOP:
-    case SIGCHLD:
-    case SIGURG:
-    case SIGWINCH:
-    case SIGCONT:
-    case SIGTSTP:
-    case SIGTTIN:
-    case SIGTTOU:
-    case SIGINT:
-    case SIGTERM:
-    case SIGHUP:
-      return false;
-    default:
-      return true;
-  }
+  return EndsProcessByDefault(sig) && sig != SIGINT && sig != SIGTERM && sig != SIGHUP;
 }
 
 // Remove a save's temporary file, restore the terminal, then let the

@@ -8,8 +8,11 @@
 #include <cstring>
 #include <ctime>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <pthread.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -64,6 +67,24 @@ void ClearPending() {
   PendingSet = 0;
   std::atomic_signal_fence(std::memory_order_release);
 }
+
+// Every signal that can be blocked held back while it lives, so that a
+// name is made and recorded for UnlinkPendingTemporary as one step: a
+// handler never runs between them, with a file named but not recorded.
+class SignalsHeld {
+ public:
+  SignalsHeld() {
+    sigset_t all;
+    sigfillset(&all);
+    ::pthread_sigmask(SIG_BLOCK, &all, &previous_);
+  }
+  ~SignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+ private:
+  sigset_t previous_;
+};
 
 constexpr mode_t PermissionBits = S_IRWXU | S_IRWXG | S_IRWXO;
 constexpr mode_t AnyWriteBit = S_IWUSR | S_IWGRP | S_IWOTH;
@@ -161,6 +182,54 @@ void RandomizeName(std::string& name) {
 
 int ErrnoOr(int fallback) { return errno != 0 ? errno : fallback; }
 
+// The new file is locked (flock, on its open file description) from before
+// it has a name until its writer is done with it: a temporary file that
+// nobody holds locked is the leftover of a writer that is gone (killed by
+// SIGKILL while the file had a name), which the next replacement in that
+// directory removes.  The lock ends with the writer, however it ends.
+void LockNewFile(int fd) {
+  while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+  }
+}
+
+// A name that the replacement gives its temporary files: TemporaryPrefix
+// and RandomLength letters and digits.
+bool IsTemporaryName(const char* name) {
+  const std::size_t prefix = std::strlen(TemporaryPrefix);
+  if (std::strncmp(name, TemporaryPrefix, prefix) != 0) return false;
+  for (int i = 0; i < RandomLength; ++i) {
+    const char c = name[prefix + static_cast<std::size_t>(i)];
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+  }
+  return name[prefix + RandomLength] == '\0';
+}
+
+// Removes from directory the temporary files of this user's replacements
+// whose writers are gone: regular files of the temporary names, owned by
+// this user, that nobody holds locked.  One that a writer holds is left.
+void RemoveLeftovers(const std::string& directory) {
+  DIR* dir = ::opendir(directory.c_str());
+  if (dir == nullptr) return;
+  const int dirFd = ::dirfd(dir);
+  while (const dirent* entry = ::readdir(dir)) {
+    if (!IsTemporaryName(entry->d_name)) continue;
+    struct stat named {};
+    if (::fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode) ||
+        named.st_uid != ::geteuid()) {
+      continue;
+    }
+    const int fd = ::openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat opened {};
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &opened) == 0 && opened.st_dev == named.st_dev &&
+        opened.st_ino == named.st_ino) {
+      ::unlinkat(dirFd, entry->d_name, 0);
+    }
+    ::close(fd);
+  }
+  ::closedir(dir);
+}
+
 void SyncDirectory(const std::string& directory) {
   const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd >= 0) {
@@ -207,12 +276,15 @@ struct LinkAndRename {
 
 LinkAndRename LinkThenRename(int keep, const std::string& name, const std::string& path) {
   LinkAndRename outcome;
-  errno = 0;
-  if (Calls.linkUnnamed(keep, name.c_str()) != 0) {
-    outcome.linkError = ErrnoOr(EIO);
-    return outcome;
+  {
+    const SignalsHeld held;
+    errno = 0;
+    if (Calls.linkUnnamed(keep, name.c_str()) != 0) {
+      outcome.linkError = ErrnoOr(EIO);
+      return outcome;
+    }
+    SetPending(name);
   }
-  SetPending(name);
   errno = 0;
   if (Calls.rename(name.c_str(), path.c_str()) != 0) {
     outcome.renameError = ErrnoOr(EIO);
@@ -330,12 +402,33 @@ void OnEndingSignal(int sig) {
 
 }  // namespace
 
+bool EndsProcessByDefault(int sig) {
+  switch (sig) {
+    case SIGKILL:
+    case SIGSTOP:
+    case SIGCHLD:
+    case SIGURG:
+    case SIGWINCH:
+    case SIGCONT:
+    case SIGTSTP:
+    case SIGTTIN:
+    case SIGTTOU:
+      return false;
+    default:
+      return sig >= 1 && sig <= SIGRTMAX;
+  }
+}
+
 void UnlinkPendingTemporaryOnSignals() {
   struct sigaction action {};
   action.sa_handler = OnEndingSignal;
-  sigemptyset(&action.sa_mask);
-  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+  // The others wait while one removes the file, so that the first decides
+  // the status.
+  sigfillset(&action.sa_mask);
+  for (int sig = 1; sig <= SIGRTMAX; ++sig) {
+    if (!EndsProcessByDefault(sig)) continue;
     struct sigaction inherited {};
+    // Numbers the C library keeps for itself refuse to be read or set.
     if (::sigaction(sig, nullptr, &inherited) != 0 || inherited.sa_handler == SIG_IGN) continue;
     ::sigaction(sig, &action, nullptr);
   }
@@ -364,11 +457,13 @@ ReplaceResult ReplaceFile(const std::string& path, const ReplaceContent& content
   const std::size_t slash = path.rfind('/');
   const std::string directoryPrefix = slash == std::string::npos ? "" : path.substr(0, slash + 1);
   const std::string directory = directoryPrefix.empty() ? "." : directoryPrefix;
+  RemoveLeftovers(directory);
 
   // The unnamed way, where the file system has it.
   errno = 0;
   const int unnamed = Calls.openUnnamed(directory.c_str(), S_IRUSR | S_IWUSR);
   if (unnamed >= 0) {
+    LockNewFile(unnamed);
     TakeOldProtections(unnamed, old);
     // A second descriptor keeps the file alive between the close (which
     // reports what the first one's writes came to) and the link.
@@ -393,12 +488,42 @@ ReplaceResult ReplaceFile(const std::string& path, const ReplaceContent& content
   if (!UnnamedNotSupported(unnamedError)) return {unnamedError, ReplaceStage::Create};
 
   // The named way: a random name beside path, renamed over it.
-  std::string name = directoryPrefix + TemporaryPrefix + RandomPart;
-  if (name.size() >= sizeof PendingName) return {ENAMETOOLONG, ReplaceStage::Create};
-  errno = 0;
-  const int fd = Calls.createTemp(name.data());
-  if (fd < 0) return {ErrnoOr(EIO), ReplaceStage::Create};
-  SetPending(name);
+  const std::string nameTemplate = directoryPrefix + TemporaryPrefix + RandomPart;
+  if (nameTemplate.size() >= sizeof PendingName) return {ENAMETOOLONG, ReplaceStage::Create};
+  std::string name;
+  int fd = -1, keep = -1;
+  for (int attempt = 0; attempt < 100 && keep < 0; ++attempt) {
+    name = nameTemplate;
+    {
+      const SignalsHeld held;
+      errno = 0;
+      fd = Calls.createTemp(name.data());
+      if (fd < 0) return {ErrnoOr(EIO), ReplaceStage::Create};
+      SetPending(name);
+    }
+    // Locked, then still the file of that name: another replacement's
+    // RemoveLeftovers may have taken it for a leftover in the moment before
+    // the lock, and then the file is made again.
+    LockNewFile(fd);
+    struct stat opened {
+    }, named{};
+    if (::fstat(fd, &opened) == 0 && ::lstat(name.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
+        opened.st_ino == named.st_ino) {
+      // The lock is kept through the close of fd to the rename.
+      keep = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
+      if (keep < 0) {
+        const int error = ErrnoOr(EMFILE);
+        Calls.close(fd);
+        Calls.unlink(name.c_str());
+        ClearPending();
+        return {error, ReplaceStage::Create};
+      }
+    } else {
+      ClearPending();
+      Calls.close(fd);
+    }
+  }
+  if (keep < 0) return {EEXIST, ReplaceStage::Create};
   TakeOldProtections(fd, old);
   ReplaceResult result = FillAndClose(fd, content);
   if (result.error == 0) result = AskBeforeRename(beforeRename);
@@ -409,9 +534,11 @@ ReplaceResult ReplaceFile(const std::string& path, const ReplaceContent& content
   if (result.error != 0 || result.stage == ReplaceStage::Kept) {
     Calls.unlink(name.c_str());
     ClearPending();
+    ::close(keep);
     return result;
   }
   ClearPending();
+  ::close(keep);
   Calls.between(ReplaceStep::Renamed);
   SyncDirectory(directory);
   return {};

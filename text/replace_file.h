@@ -54,9 +54,15 @@
 //   Killed at any moment (SIGKILL included), the replacement leaves path
 //   old or new and, with O_TMPFILE, no other file, except in the moment
 //   between the link to the random name and the rename over path, where
-//   a complete copy of the new file can remain under that name.  Without
-//   O_TMPFILE a kill leaves the named temporary file, unless the signal is
-//   one whose handler calls UnlinkPendingTemporary.
+//   a complete copy of the new file can remain under that name (the helper
+//   that renames it must be killed too: a kill of the process group).
+//   Without O_TMPFILE a kill leaves the named temporary file, unless the
+//   signal is one whose handler calls UnlinkPendingTemporary; the name is
+//   made and recorded for the handler with every signal held back, so no
+//   handler runs between the two.  Such a leftover is ".tavo-" and six
+//   letters and digits, and the next replacement in that directory by the
+//   same user removes it: a writer holds its temporary file locked (flock)
+//   as long as it lives, so one that nobody holds is a leftover.
 //
 // UnlinkPendingTemporary(): removes the named temporary file of a
 //   replacement under way, if there is one; does nothing otherwise.
@@ -153,9 +159,19 @@ int WriteReplacement(int fd, const void* data, std::size_t size);
 
 void UnlinkPendingTemporary();
 
-// For a program without handlers of its own for SIGINT, SIGTERM, SIGHUP and
-// SIGPIPE (tavo-calc): installs one for each that calls
+// True for a signal whose default action ends the process and that a
+// handler may catch: every number up to SIGRTMAX but SIGKILL and SIGSTOP
+// and those ignored, continued or stopped by default (SIGCHLD, SIGURG,
+// SIGWINCH, SIGCONT, SIGTSTP, SIGTTIN, SIGTTOU).  The C library keeps some
+// numbers between the classic signals and SIGRTMIN for itself: they refuse
+// a handler, and the callers leave them out when installing.
+bool EndsProcessByDefault(int sig);
+
+// For a program without handlers of its own (tavo-calc): installs, for
+// every signal that EndsProcessByDefault, one that calls
 // UnlinkPendingTemporary and then ends the program by that signal, as its
-// default action would have.  A signal the program was started with
-// ignored stays ignored.
+// default action would have (the status is the signal's: 131 for SIGQUIT,
+// 142 for SIGALRM ...).  A signal the program was started with ignored
+// stays ignored.  The program may set its own handlers for some (SIGXFSZ
+// ignored, SIGINT and SIGTERM during a turn of the rotator) afterwards.
 void UnlinkPendingTemporaryOnSignals();

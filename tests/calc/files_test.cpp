@@ -11,6 +11,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -27,6 +29,7 @@
 #include "calc/out_of_memory.h"
 #include "tests/support/calc_run.h"
 #include "tests/support/emulation.h"
+#include "tests/support/no_unnamed_files.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -35,11 +38,13 @@ namespace fs = std::filesystem;
 
 // Starts tavo-calc in dir with these arguments, its standard input and
 // output on /dev/null and its standard error into errFile ("" for
-// /dev/null).  closeFd, when 0 to 2, is closed instead.
+// /dev/null).  closeFd, when 0 to 2, is closed instead.  With named, as
+// on a file system without unnamed files (tests/support/no_unnamed_files.h).
 pid_t StartCalc(const fs::path& dir, const std::vector<std::string>& arguments, int closeFd = -1,
-                const std::string& errFile = "") {
+                const std::string& errFile = "", bool named = false) {
   const pid_t child = fork();
   if (child != 0) return child;
+  if (named) PreloadNoUnnamedFiles();
   if (chdir(dir.c_str()) != 0) _exit(120);
   const int null = open("/dev/null", O_RDWR);
   const int err = errFile.empty() ? null : open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -71,7 +76,11 @@ const std::vector<std::string> MapArguments = {"--map", "wall.svg", "FN31pr", "J
 // times what one whole run takes, over an old map.  After each the map is the old file or the
 // complete new one, byte for byte, and nothing else is in the directory.
 // Four runs at a time, each in a directory of its own.
-TEST(CalcFiles, AMapKilledAtRandomMomentsLeavesNoTemporaryAndNoPartialMap) {
+// With named (a file system without unnamed files), a kill while the map's
+// temporary file has its name leaves that file (nothing can remove it
+// after SIGKILL), a whole or partial map under a ".tavo-" name; the next
+// run in that directory removes it.
+void KillMapsAtRandomMoments(bool named) {
   constexpr std::size_t Lanes = 4;
   constexpr int Kills = NativeOrEmulated(200, 40);
   std::vector<std::unique_ptr<TempDir>> places;
@@ -79,10 +88,12 @@ TEST(CalcFiles, AMapKilledAtRandomMomentsLeavesNoTemporaryAndNoPartialMap) {
     places.push_back(std::make_unique<TempDir>("tavo-calc-kill"));
     ASSERT_TRUE(places.back()->Made());
   }
-  ASSERT_TRUE(UnnamedFilesWork(places[0]->Path())) << "the test directory's file system has no O_TMPFILE";
+  if (!named) {
+    ASSERT_TRUE(UnnamedFilesWork(places[0]->Path())) << "the test directory's file system has no O_TMPFILE";
+  }
   // The complete new map, and how long a run takes.
   const auto start = std::chrono::steady_clock::now();
-  ASSERT_EQ(WaitStatus(StartCalc(places[0]->Path(), MapArguments)), 0);
+  ASSERT_EQ(WaitStatus(StartCalc(places[0]->Path(), MapArguments, -1, "", named)), 0);
   const auto run =
       std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
   const std::string newMap = ReadFile(places[0]->Path() / "wall.svg");
@@ -94,7 +105,7 @@ TEST(CalcFiles, AMapKilledAtRandomMomentsLeavesNoTemporaryAndNoPartialMap) {
   // the machine): longer after a round where no run completed, shorter
   // after one where all did.
   long longest = run.count() * 6 / 5, shortestLongest = longest, longestLongest = longest;
-  int killed = 0, oldAfter = 0, newAfter = 0;
+  int killed = 0, oldAfter = 0, newAfter = 0, leftovers = 0;
   for (std::size_t round = 0; round < Kills / Lanes; ++round) {
     // Each lane's kill time, from the start of the round, in order.
     std::vector<std::pair<long, std::size_t>> kills;
@@ -103,7 +114,7 @@ TEST(CalcFiles, AMapKilledAtRandomMomentsLeavesNoTemporaryAndNoPartialMap) {
     const auto roundStart = std::chrono::steady_clock::now();
     for (std::size_t lane = 0; lane < Lanes; ++lane) {
       WriteFile(places[lane]->Path() / "wall.svg", oldMap);
-      children[lane] = StartCalc(places[lane]->Path(), MapArguments);
+      children[lane] = StartCalc(places[lane]->Path(), MapArguments, -1, "", named);
       ASSERT_GT(children[lane], 0);
       kills.emplace_back(std::uniform_int_distribution<long>(0, longest)(random), lane);
     }
@@ -117,8 +128,19 @@ TEST(CalcFiles, AMapKilledAtRandomMomentsLeavesNoTemporaryAndNoPartialMap) {
       ASSERT_TRUE(status == 0 || status == -SIGKILL - 100) << status;
       if (status != 0) ++killed;
       const fs::path& dir = places[lane]->Path();
-      ASSERT_EQ(SettledListing(dir), std::set<std::string>{"wall.svg"})
-          << "round " << round << ", lane " << lane;
+      // The named way has no helper that may still be renaming.
+      std::set<std::string> names = named ? Listing(dir) : SettledListing(dir);
+      if (named && names.size() == 2) {
+        // The killed run's temporary file, which the next run removes.
+        names.erase("wall.svg");
+        ASSERT_EQ(names.begin()->rfind(".tavo-", 0), 0u) << *names.begin();
+        ++leftovers;
+        ASSERT_EQ(WaitStatus(StartCalc(dir, MapArguments, -1, "", named)), 0);
+        ASSERT_EQ(Listing(dir), std::set<std::string>{"wall.svg"}) << "the next run left the leftover";
+        WriteFile(dir / "wall.svg", status == 0 ? newMap : oldMap);
+        names = {"wall.svg"};
+      }
+      ASSERT_EQ(names, std::set<std::string>{"wall.svg"}) << "round " << round << ", lane " << lane;
       const std::string now = ReadFile(dir / "wall.svg");
       ASSERT_TRUE(now == oldMap || now == newMap)
           << "round " << round << ", lane " << lane << ": a partial map of " << now.size() << " bytes";
@@ -132,10 +154,71 @@ TEST(CalcFiles, AMapKilledAtRandomMomentsLeavesNoTemporaryAndNoPartialMap) {
   }
   std::cout << Kills << " runs of about " << run.count() << " us killed at up to " << shortestLongest
             << " to " << longestLongest << " us: " << killed << " died by SIGKILL; the map afterwards "
-            << oldAfter << " times the old, " << newAfter << " times the new\n";
+            << oldAfter << " times the old, " << newAfter << " times the new"
+            << (named
+                    ? ", " + std::to_string(leftovers) + " temporary files left, each removed by the next run"
+                    : "")
+            << "\n";
   // Kills landed both before and after maps were complete.
   EXPECT_GT(oldAfter, 0);
   EXPECT_GT(newAfter, 0);
+  if (named) {
+    EXPECT_GT(leftovers, 0);
+  }
+}
+
+TEST(CalcFiles, AMapKilledAtRandomMomentsLeavesNoTemporaryAndNoPartialMap) { KillMapsAtRandomMoments(false); }
+
+TEST(CalcFiles, WithoutUnnamedFilesAKilledMapsTemporaryFileGoesAtTheNextRun) {
+  KillMapsAtRandomMoments(true);
+}
+
+// Without unnamed files, the temporary file of a map or of --in-place has a
+// name while it is written: every signal that ends tavo-calc removes it
+// there, and the run ends by that signal, the old file as it was.  The
+// signal is sent once the temporary file is seen.
+TEST(CalcFiles, EveryEndingSignalRemovesTheNamedTemporaryFile) {
+  TempDir place("tavo-calc-signals");
+  ASSERT_TRUE(place.Made());
+  const fs::path& dir = place.Path();
+  const std::string record = "<CALL:4>K1AB<GRIDSQUARE:6>JO01aa<MY_GRIDSQUARE:6>FN31pr<EOR>\n";
+  std::string log;
+  for (std::size_t r = 0; r < NativeOrEmulated(16 << 20, 1 << 20) / record.size(); ++r) log += record;
+  const std::vector<std::string> map = {"--map", "wall.png", "--size", "4000", "FN31pr", "JO01aa"};
+  const std::vector<std::string> inPlace = {"--adif", "--in-place", "log.adi"};
+  int sent = 0;
+  for (const int sig :
+       {SIGALRM, SIGQUIT, SIGXCPU, SIGRTMIN, SIGUSR1, SIGVTALRM, SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+    for (const bool isMap : {true, false}) {
+      SCOPED_TRACE(std::string(strsignal(sig)) + (isMap ? " during a map" : " during --in-place"));
+      const fs::path file = dir / (isMap ? "wall.png" : "log.adi");
+      WriteFile(file, isMap ? "an old map" : log);
+      const pid_t calc = StartCalc(dir, isMap ? map : inPlace, -1, "", true);
+      ASSERT_GT(calc, 0);
+      // Until the temporary file is there, or the run has ended.
+      bool seen = false;
+      for (int i = 0; i < 20000 && !seen; ++i) {
+        for (const auto& entry : fs::directory_iterator(dir)) {
+          if (entry.path().filename().string().rfind(".tavo-", 0) == 0) seen = true;
+        }
+        if (!seen) usleep(100);
+      }
+      if (seen) {
+        kill(calc, sig);
+        ++sent;
+      }
+      const int status = WaitStatus(calc);
+      if (seen) {
+        EXPECT_TRUE(status == -sig - 100 || status == 0) << status;
+        if (status != 0) {
+          EXPECT_EQ(ReadFile(file), isMap ? "an old map" : log);
+        }
+      }
+      EXPECT_EQ(Listing(dir).size(), 1u) << "a temporary file was left";
+      fs::remove(file);
+    }
+  }
+  EXPECT_GT(sent, 10);
 }
 
 // A map over an existing one keeps its permission bits; a read-only map,

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +17,7 @@
 #include <cctype>
 #include <cerrno>
 #include <csignal>
+#include <filesystem>
 #include <random>
 #include <set>
 #include <string>
@@ -329,7 +332,11 @@ void UnlinkAfterWriting(ReplaceStep step) {
 
 TEST_F(ReplaceFileTest, UnlinkPendingTemporaryRemovesOnlyTheFileUnderWay) {
   WriteFile("TAVO.DAT", OldContent);
+  // Another replacement's file, under way: its writer holds it locked.
   WriteFile(".tavo-AbC123", "someone else's");
+  const int writer = open(".tavo-AbC123", O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(writer, 0);
+  ASSERT_EQ(flock(writer, LOCK_EX), 0);
   UnlinkPendingTemporary();
   EXPECT_EQ(Listing(), (std::set<std::string>{"TAVO.DAT", ".tavo-AbC123"}));
   ASSERT_EQ(ReplaceFile("TAVO.DAT", NewContent).error, 0);
@@ -345,6 +352,45 @@ TEST_F(ReplaceFileTest, UnlinkPendingTemporaryRemovesOnlyTheFileUnderWay) {
   EXPECT_EQ(r.stage, ReplaceStage::Rename);
   EXPECT_EQ(ReadFile("TAVO.DAT"), OldContent);
   EXPECT_EQ(Listing(), (std::set<std::string>{"TAVO.DAT", ".tavo-AbC123"}));
+  close(writer);
+}
+
+// The temporary file of a replacement whose writer was killed (SIGKILL
+// while it had a name) is removed by the next replacement in its
+// directory, the named way and the unnamed way: a file of the temporary
+// names, regular, this user's, that nobody holds locked.  Anything else is
+// left: other names, a link or a directory of such a name, a file another
+// writer holds locked, and (as root) another user's.
+TEST_F(ReplaceFileTest, TheNextReplacementRemovesTheLeftoversOfAKilledOne) {
+  for (const bool unnamed : {true, false}) {
+    SCOPED_TRACE(unnamed ? "unnamed" : "named");
+    SetReplaceCalls(CallsFor(unnamed));
+    for (const std::string& name : Listing()) std::filesystem::remove_all(name);
+    WriteFile("TAVO.DAT", OldContent);
+    WriteFile(".tavo-Left01", NewContent);  // a killed writer's
+    WriteFile(".tavo-Held01", NewContent);  // a live writer's
+    const int writer = open(".tavo-Held01", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(flock(writer, LOCK_EX), 0);
+    const std::set<std::string> kept = {".tavo-Short",  ".tavo-TooLong1", ".tavo-Bad!01", "tavo-Left02",
+                                        ".tavo-Link01", ".tavo-Dir001",   ".tavo-Held01", "TAVO.DAT"};
+    for (const char* other : {".tavo-Short", ".tavo-TooLong1", ".tavo-Bad!01", "tavo-Left02"}) {
+      WriteFile(other, "not a temporary file");
+    }
+    ASSERT_EQ(symlink("TAVO.DAT", ".tavo-Link01"), 0);
+    ASSERT_TRUE(std::filesystem::create_directory(".tavo-Dir001"));
+    std::set<std::string> expected = kept;
+    if (geteuid() == 0) {
+      WriteFile(".tavo-Theirs", NewContent);
+      ASSERT_EQ(chown(".tavo-Theirs", 65534, 65534), 0);
+      expected.insert(".tavo-Theirs");
+    }
+    ASSERT_EQ(ReplaceFile("TAVO.DAT", NewContent).error, 0);
+    EXPECT_EQ(Listing(), expected);
+    EXPECT_EQ(ReadFile("TAVO.DAT"), NewContent);
+    close(writer);
+    SetReplaceCalls(DefaultReplaceCalls());
+  }
 }
 
 // A program that installs UnlinkPendingTemporaryOnSignals and is told to

@@ -17,7 +17,8 @@ struct MapFunctions {
 };
 
 // The name of the module's one entry, a function of no arguments that
-// returns its MapFunctions.
+// returns its MapFunctions: the only symbol the module exports
+// (calc/map_module.ver).
 inline constexpr const char* MapModuleEntry = "TavoMapFunctions";
 
 // The module's functions, the module being loaded at the first call.  It is

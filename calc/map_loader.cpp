@@ -2,31 +2,55 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "calc/map_module.h"
 
-#if !defined(TAVO_MAP_MODULE_NAME) || !defined(TAVO_MAP_MODULE_FROM_BINDIR) || !defined(TAVO_MAP_MODULE_BUILT)
-#error "the map module's name and places must come from the build"
+#if !defined(TAVO_MAP_MODULE_NAME) || !defined(TAVO_MAP_MODULE_FROM_BINDIR)
+#error "the map module's name and its folder relative to the program's must come from the build"
 #endif
+
+namespace {
+
+// The folder of the running program's own file, with a trailing slash, as
+// the kernel links it at /proc/self/exe (every symbolic link resolved, so a
+// link to the program elsewhere finds the program's module, not one beside
+// the link).  qemu-user answers this link for the program it runs, not for
+// itself.  Empty, with the reason in error, when it cannot be read.
+std::string ProgramFolder(std::string& error) {
+  char self[PATH_MAX];
+  const ssize_t length = readlink("/proc/self/exe", self, sizeof self);
+  if (length <= 0 || static_cast<std::size_t>(length) >= sizeof self) {
+    error = std::string("cannot find the map's module ") + TAVO_MAP_MODULE_NAME +
+            ": cannot tell where tavo-calc is (/proc/self/exe: " +
+            (length < 0 ? std::strerror(errno) : "the path is too long") + ")";
+    return {};
+  }
+  std::string path(self, static_cast<std::size_t>(length));
+  path.erase(path.rfind('/') + 1);
+  return path;
+}
+
+}  // namespace
 
 const MapFunctions* LoadMapModule(std::string& error) {
   static const MapFunctions* loaded = nullptr;
   if (loaded != nullptr) return loaded;
-  std::string places[3];
-  char self[PATH_MAX];
-  const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (length > 0) {
-    std::string dir(self, static_cast<std::size_t>(length));
-    dir.erase(dir.rfind('/') + 1);
-    places[0] = dir + TAVO_MAP_MODULE_NAME;
-    places[1] = dir + TAVO_MAP_MODULE_FROM_BINDIR + "/" + TAVO_MAP_MODULE_NAME;
-  }
-  places[2] = TAVO_MAP_MODULE_BUILT;
-  for (const std::string& place : places) {
-    if (place.empty() || access(place.c_str(), F_OK) != 0) continue;
+  const std::string folder = ProgramFolder(error);
+  if (folder.empty()) return nullptr;
+  const std::string beside = folder + TAVO_MAP_MODULE_NAME;
+  // The folder is the real one, with no link in it, so its .. is the one
+  // lexically above it.
+  const std::string installed =
+      (std::filesystem::path(folder) / TAVO_MAP_MODULE_FROM_BINDIR / TAVO_MAP_MODULE_NAME)
+          .lexically_normal()
+          .string();
+  for (const std::string& place : {beside, installed}) {
+    if (access(place.c_str(), F_OK) != 0) continue;
     void* module = dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (module == nullptr) {
       error = std::string("cannot load the map's module: ") + dlerror();
@@ -42,6 +66,7 @@ const MapFunctions* LoadMapModule(std::string& error) {
     loaded = functions();
     return loaded;
   }
-  error = std::string("cannot find the map's module ") + TAVO_MAP_MODULE_NAME + " (installed with tavo-calc)";
+  error = std::string("cannot find the map's module ") + TAVO_MAP_MODULE_NAME + ": neither " + beside +
+          " nor " + installed + " (where it is installed with tavo-calc) is there";
   return nullptr;
 }

@@ -17,11 +17,16 @@ struct MapFunctions {
 };
 
 // The name of the module's one entry, a function of no arguments that
-// returns its MapFunctions.
+// returns its MapFunctions: the only symbol the module exports
+// (calc/map_module.ver).
 inline constexpr const char* MapModuleEntry = "TavoMapFunctions";
 
-// The module's functions, the module being loaded at the first call; it is
-// looked for beside the program (as built), then where the package puts it
-// relative to the program (../lib/<arch>/tavo), then where the build made
-// it.  nullptr when it cannot be loaded, with the reason in error.
+// The module's functions, the module being loaded at the first call.  It is
+// looked for only relative to the program's own file (/proc/self/exe):
+// beside it, where the build makes it, then where the install puts it
+// (../<libdir>/tavo from the program's bin).  Never at a path compiled in:
+// the build tree's would be, in a package, a folder on the machine that
+// built it, where anyone who made that file would have their code run by
+// everyone's tavo-calc --map.  nullptr when it cannot be found or loaded,
+// with the reason in error.
 const MapFunctions* LoadMapModule(std::string& error);

@@ -1,8 +1,11 @@
 #!/bin/sh
 # Build the Debian package for this machine and check it as a user gets it:
-# lintian finds no error; apt-get installs it; tavo-calc, its map and both
-# manual pages work from /usr; tavo starts in a pseudo-terminal and quits
-# with Esc; apt-get remove --purge leaves none of its files behind.
+# lintian finds no error; its programs and the map's module are stripped
+# and hold no path of the tree they were built in; apt-get installs it;
+# tavo-calc, its map (from the module installed with it, and from none
+# other) and both manual pages work from /usr; tavo starts in a
+# pseudo-terminal and quits with Esc; apt-get remove --purge leaves none of
+# its files behind.
 # Needs root (it installs into this machine).
 set -eu
 cd "$(dirname "$0")/.."
@@ -35,9 +38,20 @@ for f in /usr/bin/tavo /usr/bin/tavo-calc /usr/share/man/man1/tavo.1.gz \
 done
 dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/doc/tavo/copyright | grep -q 'Natural Earth' ||
   fail "the copyright file does not credit Natural Earth"
-for f in /usr/bin/tavo /usr/bin/tavo-calc; do
+module=$(grep '/tavo-calc-map\.so$' "$tmp/contents") || fail "the package lacks the map's module tavo-calc-map.so"
+# No path of the tree the package was built in, the build folder's or the
+# sources' (from debug information, __FILE__ or a path compiled in), is in
+# what it installs: the programs would carry a folder of the machine that
+# built them, and tavo-calc once loaded its map's module from there.
+top=$(pwd -P)
+for f in /usr/bin/tavo /usr/bin/tavo-calc "$module"; do
   dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ".$f" >"$tmp/binary"
   file "$tmp/binary" | grep -q ', stripped' || fail "$f is not stripped"
+  strings -a "$tmp/binary" >"$tmp/strings"
+  [ -s "$tmp/strings" ] || fail "strings finds nothing in $f"
+  for path in "$top" "$(pwd)" build/package; do
+    ! grep -F -- "$path" "$tmp/strings" || fail "$f holds the build's path $path"
+  done
 done
 
 echo "== apt-get install ./$deb"
@@ -56,11 +70,33 @@ for figure in 5458.763 3391.918 52.82 289.12; do
   grep -qF "$figure" "$tmp/report" || fail "tavo-calc FN31pr JO01aa does not give $figure"
 done
 # The map from the installed program alone, run away from the source tree:
-# its coastline data comes with the package.
-(cd "$tmp" && /usr/bin/tavo-calc --map "$tmp/m.png" FN31pr) || fail "tavo-calc --map failed"
-[ "$(head -c 8 "$tmp/m.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] ||
-  fail "tavo-calc --map did not write a PNG"
+# its coastline data comes with the package, and the module that draws it
+# is the one installed with it (the dynamic loader's record of the files it
+# opened names no other).
+is_png() { [ "$(head -c 8 "$1" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ]; }
+(cd "$tmp" && LD_DEBUG=files /usr/bin/tavo-calc --map "$tmp/m.png" FN31pr 2>"$tmp/loads") ||
+  fail "tavo-calc --map failed: $(grep '^tavo-calc: ' "$tmp/loads")"
+is_png "$tmp/m.png" || fail "tavo-calc --map did not write a PNG"
 [ "$(wc -c <"$tmp/m.png")" -gt 10000 ] || fail "the map PNG is too small to hold a map"
+grep -o '/[^ ]*tavo-calc-map\.so' "$tmp/loads" | sort -u >"$tmp/loaded"
+[ -s "$tmp/loaded" ] || fail "tavo-calc --map drew a map without loading tavo-calc-map.so"
+while IFS= read -r path; do
+  [ "$(realpath "$path")" = "$(realpath "$module")" ] || fail "tavo-calc --map loaded $path, not $module"
+done <"$tmp/loaded"
+# The package's files unpacked into a folder of their own: the program
+# there draws the map with the module beside it in that tree, and without
+# it refuses, with status 3 and a message that names the module, though the
+# build tree's module is still where the build made it.
+dpkg-deb -x "$deb" "$tmp/root"
+(cd "$tmp" && "$tmp/root/usr/bin/tavo-calc" --map "$tmp/copy.png" FN31pr) || fail "the unpacked tavo-calc --map failed"
+is_png "$tmp/copy.png" || fail "the unpacked tavo-calc --map did not write a PNG"
+rm "$tmp/root$module"
+status=0
+(cd "$tmp" && "$tmp/root/usr/bin/tavo-calc" --map "$tmp/none.png" FN31pr 2>"$tmp/err") || status=$?
+[ "$status" -eq 3 ] || fail "the unpacked tavo-calc --map without its module ended with status $status, not 3"
+grep -q "^tavo-calc: cannot find the map's module tavo-calc-map\.so" "$tmp/err" ||
+  fail "the unpacked tavo-calc --map without its module does not say so: $(cat "$tmp/err")"
+[ ! -e "$tmp/none.png" ] || fail "the unpacked tavo-calc --map without its module wrote a map"
 
 echo "== manual pages"
 for page in tavo tavo-calc; do

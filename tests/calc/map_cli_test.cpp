@@ -4,12 +4,12 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "calc/map_request.h"
 #include "tests/support/calc_run.h"
-#include "tests/support/emulation.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -117,21 +117,25 @@ class CalcMapCommand : public ::testing::Test {
   void SetUp() override { ASSERT_TRUE(dir_.Made()); }
   CalcRun Calc(const std::string& arguments) { return RunCalc(dir_.Path(), arguments); }
   std::set<std::string> Names() const { return Listing(dir_.Path()); }
-  // A copy of tavo-calc with an empty file for its map module.
-  void ExpectUnloadableModuleIsStatusThree() {
-    const fs::path bin = dir_.Path() / "bin";
-    fs::create_directory(bin);
-    fs::copy_file(TAVO_CALC_EXECUTABLE, bin / "tavo-calc");
-    WriteFile(bin / "tavo-calc-map.so", "");
-    CalcRun r = CalcProcess::Program(dir_.Path(), (bin / "tavo-calc").string(),
-                                     {"--map", "wall.png", "FN31pr", "JO01aa"})
-                    .Wait();
-    EXPECT_EQ(r.status, 3);
-    EXPECT_EQ(r.err.rfind("tavo-calc: cannot load the map's module: ", 0), 0u) << r.err;
-    EXPECT_EQ(r.err.find("usage"), std::string::npos) << r.err;
-    r = CalcProcess::Program(dir_.Path(), (bin / "tavo-calc").string(), {"FN31pr", "JO01aa"}).Wait();
-    EXPECT_EQ(r.status, 0) << r.err;
-    fs::remove_all(bin);
+  // A copy of the built tavo-calc at dir_/bin/tavo-calc, run in dir_ (in a
+  // cross build through the emulator, which answers /proc/self/exe for the
+  // program it runs).
+  fs::path CopyProgram() {
+    const fs::path program = dir_.Path() / "bin" / "tavo-calc";
+    fs::create_directories(program.parent_path());
+    fs::copy_file(TAVO_CALC_PROGRAM, program);
+    return program;
+  }
+  CalcRun RunCopy(const fs::path& program, const std::vector<std::string>& arguments) {
+    std::vector<std::string> words;
+    std::istringstream emulator(TAVO_EMULATOR);
+    for (std::string word; emulator >> word;) words.push_back(word);
+    if (words.empty()) return CalcProcess::Program(dir_.Path(), program.string(), arguments).Wait();
+    const std::string emulatorProgram = words.front();
+    words.erase(words.begin());
+    words.push_back(program.string());
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    return CalcProcess::Program(dir_.Path(), emulatorProgram, words).Wait();
   }
   TempDir dir_{"tavo-calc-map"};
 };
@@ -237,19 +241,72 @@ TEST_F(CalcMapCommand, BadPointsAreStatusOneUnwritableFilesThree) {
   EXPECT_EQ(r.err, "tavo-calc: cannot write map taken.svg: Is a directory\n");
   EXPECT_EQ(Names(), std::set<std::string>{"taken.svg"});
 
-  // A map module that cannot be loaded (here an empty file beside a copy
-  // of the program, where the loader looks first) is a failure to write the
-  // map, not a usage error, and the other calls do not need it.  Not under
-  // the emulator, where the program's own path (/proc/self/exe) is the
-  // emulator's and the copy finds the built module.
-  if (!UnderEmulator) ExpectUnloadableModuleIsStatusThree();
-  EXPECT_EQ(Names(), std::set<std::string>{"taken.svg"});
-
   // --home without a station: tavo-calc's message and status, no map.
   r = Calc("--map wall.png --home JO01aa");
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.err, "tavo-calc: TAVO.DAT not found (tavo's key 7 sets the station)\n");
   EXPECT_EQ(Names(), std::set<std::string>{"taken.svg"});
+}
+
+// The map's module is looked for from the program's own file only: beside
+// it, then in the install's folder relative to its bin.  A copy of the
+// program elsewhere finds no other module, the build tree's included, which
+// is still where the build made it.  A module that is missing or cannot be
+// loaded is a failure to write the map (status 3, no usage), and the other
+// calls do not need it.
+TEST_F(CalcMapCommand, ModuleIsFoundBesideTheProgramOrInItsInstalledFolderOnly) {
+  const fs::path program = CopyProgram();
+  // The program's folder as the kernel names it: every link resolved.
+  const fs::path bin = fs::canonical(program.parent_path());
+  const fs::path installed = (bin / TAVO_MAP_MODULE_FROM_BINDIR / "tavo-calc-map.so").lexically_normal();
+  // Modules are laid in the test's own folder only.
+  if (installed.string().rfind(fs::canonical(dir_.Path()).string() + "/", 0) != 0) {
+    GTEST_SKIP() << "the install's module folder " << TAVO_MAP_MODULE_FROM_BINDIR
+                 << " lies outside a copy's tree";
+  }
+  ASSERT_TRUE(fs::is_regular_file(TAVO_MAP_MODULE));
+  enum Module { None, Empty, Built };
+  struct Case {
+    const char* name;
+    Module beside, inInstalledFolder;
+    int status;
+    std::string message;  // the start of the message
+  };
+  const Case cases[] = {
+      {"no module", None, None, 3,
+       "tavo-calc: cannot find the map's module tavo-calc-map.so: neither " +
+           (bin / "tavo-calc-map.so").string() + " nor " + installed.string() +
+           " (where it is installed with tavo-calc) is there\n"},
+      {"an empty module beside", Empty, None, 3, "tavo-calc: cannot load the map's module: "},
+      {"an empty module beside, the module installed", Empty, Built, 3,
+       "tavo-calc: cannot load the map's module: "},
+      {"the module beside", Built, None, 0, ""},
+      {"the module installed", None, Built, 0, ""},
+      {"an empty module installed", None, Empty, 3, "tavo-calc: cannot load the map's module: "},
+  };
+  const auto lay = [](Module module, const fs::path& place) {
+    fs::remove(place);
+    if (module == None) return;
+    fs::create_directories(place.parent_path());
+    if (module == Empty) WriteFile(place, "");
+    if (module == Built) fs::copy_file(TAVO_MAP_MODULE, place);
+  };
+  for (const Case& c : cases) {
+    lay(c.beside, bin / "tavo-calc-map.so");
+    lay(c.inInstalledFolder, installed);
+    CalcRun r = RunCopy(program, {"--map", "wall.png", "FN31pr", "JO01aa"});
+    EXPECT_EQ(r.status, c.status) << c.name << ": " << r.err;
+    EXPECT_EQ(r.err.rfind(c.message, 0), 0u) << c.name << ": " << r.err;
+    EXPECT_EQ(r.err.find("usage"), std::string::npos) << c.name << ": " << r.err;
+    EXPECT_EQ(fs::exists(dir_.Path() / "wall.png"), c.status == 0) << c.name;
+    if (c.status == 0) {
+      EXPECT_EQ(r.err, "") << c.name;
+      EXPECT_EQ(ReadFile(dir_.Path() / "wall.png").substr(0, 8), "\x89PNG\r\n\x1a\n") << c.name;
+    }
+    fs::remove(dir_.Path() / "wall.png");
+    r = RunCopy(program, {"FN31pr", "JO01aa"});
+    EXPECT_EQ(r.status, 0) << c.name << ": " << r.err;
+  }
 }
 
 }  // namespace

@@ -7,7 +7,8 @@ build=$1
 cmake=$2
 emulator=${3:-}
 prefix=$(mktemp -d)
-trap 'rm -rf "$prefix"' EXIT
+map_dir=$(mktemp -d)
+trap 'rm -rf "$prefix" "$map_dir"' EXIT
 "$cmake" --install "$build" --prefix "$prefix" >/dev/null
 fail() { echo "FAIL: $*" >&2; exit 1; }
 [ -x "$prefix/bin/tavo" ] || fail "bin/tavo is missing or not executable"
@@ -53,11 +54,29 @@ done
 printf '%s\n' "$calc_text" | tr -s ' \n' '  ' | grep -q "where west is positive" ||
   fail "tavo-calc.1 does not say that its longitudes are east-positive, unlike tavo's"
 # The installed tavo-calc draws a map from its compiled-in coastlines, and
-# its page credits their source.
-map_dir=$(mktemp -d)
-$emulator "$prefix/bin/tavo-calc" --map "$map_dir/wall.pdf" --paper letter FN31pr JO01aa || fail "the installed tavo-calc draws no map"
+# its page credits their source.  The map's module it loads is the one
+# installed with it (the dynamic loader's record of the files it opened
+# names no other), and with that one moved away the map is refused, with
+# status 3 and a message that names the module: the build tree's module,
+# still where the build made it, is never looked for.
+module=$(find "$prefix" -name tavo-calc-map.so)
+[ -n "$module" ] || fail "the map's module tavo-calc-map.so is not installed"
+real_module=$(realpath "$module")
+LD_DEBUG=files $emulator "$prefix/bin/tavo-calc" --map "$map_dir/wall.pdf" --paper letter FN31pr JO01aa 2>"$map_dir/loads" ||
+  fail "the installed tavo-calc draws no map: $(grep '^tavo-calc: ' "$map_dir/loads")"
 head -c 5 "$map_dir/wall.pdf" | grep -q "^%PDF-" || fail "the installed tavo-calc's map is not a PDF"
-rm -rf "$map_dir"
+grep -o '/[^ ]*tavo-calc-map\.so' "$map_dir/loads" | sort -u >"$map_dir/loaded"
+[ -s "$map_dir/loaded" ] || fail "the installed tavo-calc drew a map without loading tavo-calc-map.so"
+while IFS= read -r path; do
+  [ "$(realpath "$path")" = "$real_module" ] || fail "the installed tavo-calc loaded the map's module $path, not $real_module"
+done <"$map_dir/loaded"
+mv "$module" "$map_dir/module.so"
+status=0
+$emulator "$prefix/bin/tavo-calc" --map "$map_dir/none.pdf" FN31pr JO01aa 2>"$map_dir/err" || status=$?
+[ "$status" -eq 3 ] || fail "without its installed module tavo-calc --map ended with status $status, not 3"
+grep -q "^tavo-calc: cannot find the map's module tavo-calc-map\.so" "$map_dir/err" ||
+  fail "without its installed module tavo-calc --map does not say so: $(cat "$map_dir/err")"
+[ ! -e "$map_dir/none.pdf" ] || fail "without its installed module tavo-calc --map wrote a map"
 printf '%s\n' "$calc_text" | grep -q "Natural Earth" || fail "tavo-calc.1 does not credit Natural Earth"
 printf '%s\n' "$calc_text" | grep -q "^THE GREAT-CIRCLE MAP" || fail "tavo-calc.1 has no section on the map"
 for option in --map --size --paper --miles --title; do

@@ -9,11 +9,14 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <iostream>
 #include <cctype>
 #include <cerrno>
 #include <csignal>
@@ -23,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/emulation.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -401,29 +405,124 @@ void RaiseAfterWriting(ReplaceStep step) {
   if (step == ReplaceStep::Written) raise(SignalToRaise);
 }
 
+// Right after the named temporary file is made, before anything else: a
+// signal there finds the name already recorded for the handler, since the
+// name is made with every signal held back.
+int RaisingCreateTemp(char* nameTemplate) {
+  const int fd = mkostemp(nameTemplate, O_CLOEXEC);
+  raise(SignalToRaise);
+  return fd;
+}
+
+// Every signal that ends the program, at two moments of a replacement with
+// a named temporary file: the moment the file is made, and after its
+// content is written.  The program ends by that signal and leaves the old
+// file and nothing else.
 TEST_F(ReplaceFileTest, AnEndingSignalLeavesNoTemporaryFile) {
-  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
-    SCOPED_TRACE(strsignal(sig));
-    WriteFile("map.svg", OldContent);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      signal(sig, SIG_DFL);
-      UnlinkPendingTemporaryOnSignals();
-      SignalToRaise = sig;
-      ReplaceCalls calls = CallsFor(false);
-      calls.between = RaiseAfterWriting;
-      SetReplaceCalls(calls);
-      ReplaceFile("map.svg", NewContent);
-      _exit(0);
+  for (const bool atCreation : {true, false}) {
+    for (int sig :
+         {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGALRM, SIGQUIT, SIGXCPU, SIGUSR1, SIGRTMIN, SIGRTMAX}) {
+      SCOPED_TRACE(std::string(strsignal(sig)) + (atCreation ? " as the file is made" : " after writing"));
+      WriteFile("map.svg", OldContent);
+      const pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        signal(sig, SIG_DFL);
+        UnlinkPendingTemporaryOnSignals();
+        SignalToRaise = sig;
+        ReplaceCalls calls = CallsFor(false);
+        if (atCreation) {
+          calls.createTemp = RaisingCreateTemp;
+        } else {
+          calls.between = RaiseAfterWriting;
+        }
+        SetReplaceCalls(calls);
+        ReplaceFile("map.svg", NewContent);
+        _exit(0);
+      }
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      ASSERT_TRUE(WIFSIGNALED(status)) << status;
+      EXPECT_EQ(WTERMSIG(status), sig);
+      EXPECT_EQ(Listing(), std::set<std::string>{"map.svg"});
+      EXPECT_EQ(ReadFile("map.svg"), OldContent);
     }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status)) << status;
-    EXPECT_EQ(WTERMSIG(status), sig);
-    EXPECT_EQ(Listing(), std::set<std::string>{"map.svg"});
-    EXPECT_EQ(ReadFile("map.svg"), OldContent);
   }
+}
+
+// SIGKILL to the whole process group of a program that saves over and over
+// (its helper that renames the new file into place dies with it), at
+// random moments, both ways.  Afterwards the file is one of the two
+// contents, whole, and at most one other file is left: the temporary file
+// of the save that was killed, ".tavo-" and six characters, holding the new
+// content whole (the unnamed way, killed between the link and the rename)
+// or as far as it was written (the named way).  The next replacement in the
+// directory removes it.
+TEST_F(ReplaceFileTest, AKillOfTheProcessGroupLeavesAtMostALeftoverTheNextReplacementRemoves) {
+  const int Kills = NativeOrEmulated(300, 30);
+  const std::string contents[] = {OldContent, NewContent};
+  ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+  std::mt19937 random(20270103);
+  for (const bool unnamed : {true, false}) {
+    SCOPED_TRACE(WayName(unnamed));
+    SetReplaceCalls(CallsFor(unnamed));
+    WriteFile("TAVO.DAT", OldContent);
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 5; ++i) ASSERT_EQ(ReplaceFile("TAVO.DAT", contents[i % 2]).error, 0);
+    const long perSave =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start)
+            .count() /
+        5;
+    std::uniform_int_distribution<long> delay(0, 3 * perSave + 50);
+    int leftovers = 0;
+    for (int run = 0; run < Kills; ++run) {
+      const pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        setpgid(0, 0);
+        for (unsigned n = 0;; ++n) {
+          if (ReplaceFile("TAVO.DAT", contents[n % 2]).error != 0) _exit(1);
+        }
+      }
+      setpgid(child, child);
+      usleep(static_cast<useconds_t>(delay(random)));
+      ASSERT_EQ(killpg(child, SIGKILL), 0);
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      ASSERT_TRUE(WIFSIGNALED(status)) << "the saving child failed on its own: " << status;
+      // Until every process of the group, the helper too, is gone: the
+      // helper, orphaned, is this process's to reap (a subreaper).
+      for (int i = 0; i < 20000 && killpg(child, 0) == 0; ++i) {
+        if (waitpid(-child, nullptr, WNOHANG) <= 0) usleep(100);
+      }
+      std::set<std::string> names = Listing();
+      ASSERT_EQ(names.count("TAVO.DAT"), 1u);
+      const std::string now = ReadFile("TAVO.DAT");
+      ASSERT_TRUE(now == OldContent || now == NewContent) << "after kill " << run << ": \"" << now << "\"";
+      names.erase("TAVO.DAT");
+      if (names.empty()) continue;
+      ASSERT_EQ(names.size(), 1u) << "after kill " << run;
+      const std::string left = *names.begin();
+      ASSERT_EQ(left.size(), 12u) << left;
+      ASSERT_EQ(left.rfind(".tavo-", 0), 0u) << left;
+      const std::string held = ReadFile(left);
+      if (unnamed) {
+        ASSERT_TRUE(held == OldContent || held == NewContent) << "a partial leftover: \"" << held << "\"";
+      } else {
+        ASSERT_TRUE(OldContent.rfind(held, 0) == 0 || NewContent.rfind(held, 0) == 0) << held;
+      }
+      ++leftovers;
+      ASSERT_EQ(ReplaceFile("TAVO.DAT", OldContent).error, 0);
+      ASSERT_EQ(Listing(), std::set<std::string>{"TAVO.DAT"}) << "the next replacement left " << left;
+    }
+    std::cout << Kills << " kills of the process group the " << WayName(unnamed) << " way, at up to "
+              << 3 * perSave + 50 << " us: " << leftovers
+              << " temporary files left, each removed by the next\n";
+    if (!unnamed) {
+      EXPECT_GT(leftovers, 0);
+    }
+  }
+  prctl(PR_SET_CHILD_SUBREAPER, 0);
 }
 
 }  // namespace

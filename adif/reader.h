@@ -17,7 +17,8 @@
 //   * a tag never closed ("<" with no ">" before the next "<" or the end),
 //     or one longer than MaxAdifTagBytes;
 //   * a bad length (no digits, other characters);
-//   * a field cut off by the end of the log;
+//   * a field cut off by the end of the log, its length of any size (one
+//     past 2^62 is refused as it is read, never wrapped round);
 //   * a tag without a length inside a record, a tag without a name, an
 //     <EOH> after the first record;
 //   * fields after the last <EOR> (a record never ended), or a header

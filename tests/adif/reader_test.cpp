@@ -82,6 +82,15 @@ TEST(AdifReader, MalformedLogsAndWhere) {
       {"<CALL:4>Q1QQ<EOR><CALL:99>Q1QQ<EOR>", "2,17:a field cut off by the end of the file"},
       {"<CALL:4>Q1QQ<EOR><CALL:99999999999999999999999>Q1QQ<EOR>",
        "2,17:a field cut off by the end of the file"},
+      // Lengths past 2^64, which would wrap round to 4, 0 and 2 in 64 bits,
+      // and the first one beyond the bound the reader takes, 2^62.
+      {"<CALL:4>Q1QQ<EOR><CALL:18446744073709551620>Q1QQ<EOR>",
+       "2,17:a field cut off by the end of the file"},
+      {"<CALL:4>Q1QQ<EOR><CALL:18446744073709551616:S>Q1QQ<EOR>",
+       "2,17:a field cut off by the end of the file"},
+      {"<CALL:4>Q1QQ<EOR><CALL:36893488147419103234>Q1QQ<EOR>",
+       "2,17:a field cut off by the end of the file"},
+      {"<CALL:4>Q1QQ<EOR><CALL:4611686018427387905>Q1QQ<EOR>", "2,17:a field cut off by the end of the file"},
       {"<CALL:4>Q1QQ<EOR><CALL:4>W1", "2,17:a field cut off by the end of the file"},
       {"<CALL:4>Q1QQ<EOR><CALL:4>Q1QQ<EOR", "2,29:a tag never closed"},
       {"<CALL:4>Q1QQ<EOR><CALL:4<GRIDSQUARE:4>FN31<EOR>", "2,17:a tag never closed"},
@@ -121,9 +130,12 @@ TEST(AdifReader, MalformedLogsAndWhere) {
           << c.log << " buffer " << buffer;
     }
   }
-  // The longest tag that is taken.
+  // The longest tag that is taken, and a length of many digits whose value
+  // is small.
   const std::string name(MaxAdifTagBytes - 4, 'A');
   EXPECT_EQ(Tokens("<" + name + ":1>x<EOR>", 7).back(), "END");
+  EXPECT_EQ(Tokens("<CALL:" + std::string(40, '0') + "4>Q1QQ<EOR>", 7),
+            (std::vector<std::string>{"F<CALL:" + std::string(40, '0') + "4>=Q1QQ", "R<EOR>", "END"}));
 }
 
 TEST(AdifReader, LengthlessTagsPassOnlyBetweenRecords) {

@@ -135,6 +135,8 @@ TEST(CalcAdif, MalformedLogsGiveNoOutputAndSayWhere) {
       {"<CALL:>Q1QQ<EOR>", 1, 0, "a bad length: no digits"},
       {"<CALL:4>Q1QQ<EOR><CALL:99>Q1QQ<EOR>", 2, 17, "a field cut off by the end of the file"},
       {"<CALL:4>Q1QQ<EOR><CALL:99999999999999999999999>Q1QQ<EOR>", 2, 17, "a field cut off"},
+      {"<CALL:4>Q1QQ<EOR><CALL:18446744073709551620>Q1QQ<EOR>", 2, 17, "a field cut off"},
+      {"<CALL:4>Q1QQ<EOR><CALL:18446744073709551618:S>Q1QQ<EOR>", 2, 17, "a field cut off"},
       {"<CALL:4>Q1QQ<EOR><CALL:4>W1", 2, 17, "a field cut off by the end of the file"},
       {"<CALL:4>Q1QQ<EOR><CALL:4>Q1QQ<EOR", 2, 29, "a tag never closed"},
       {"<CALL:4>Q1QQ<EOR><CALL:4<GRIDSQUARE:4>FN31<EOR>", 2, 17, "a tag never closed"},

@@ -365,6 +365,13 @@ AdifToken AdifReader::Next() {
         }
         return Fail(firstFieldStart_, "a record without <EOR> at the end of the file");
       }
+      // Still no <EOH> and no <EOR>, and so no field: nothing in the file
+      // was ADIF.
+      if (headerPossible_) {
+        faulted_ = true;
+        fault_ = AdifFault{0, 0, "no ADIF header or record found", true};
+        return AdifToken::Fault;
+      }
       return AdifToken::End;
     }
     const char* from = buffer_.data() + pos_;

@@ -22,7 +22,11 @@
 //   * a tag without a length inside a record, a tag without a name, an
 //     <EOH> after the first record;
 //   * fields after the last <EOR> (a record never ended), or a header
-//     without <EOH>.
+//     without <EOH>;
+//   * no <EOH>, no <EOR> and no field at all: no bytes, text alone, or
+//     length-less tags alone (an ADX file, which is XML).  This fault is
+//     the whole log's (AdifFault::whole), found at its end.  A header
+//     alone, text and then <EOH>, is a log without records.
 #pragma once
 
 #include <cstddef>
@@ -157,7 +161,7 @@ class AdifReader {
   int readErrno_ = 0;
 
   long record_ = 1;
-  bool headerPossible_ = true;  // no <EOR> and no <EOH> yet
+  bool headerPossible_ = true;  // no <EOR> and no <EOH> yet; at the end, no ADIF at all
   bool fieldsOpen_ = false;     // fields since the last <EOR> or <EOH>
   std::uint64_t firstFieldStart_ = 0;
   int firstByte_ = -1;  // the log's first byte, once read

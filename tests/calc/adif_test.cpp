@@ -60,8 +60,7 @@ TEST(CalcAdif, OnlyDistanceChangesByteForByte) {
 
 TEST(CalcAdif, ALogWithNothingToDoComesBackUnchanged) {
   const std::string logs[] = {
-      "",
-      "just text, no records\n",
+      "just text, no records <EOH>\n",
       "<EOH>",
       "<CALL:4>Q1QQ<EOR>",
       Header + "<CALL:4>Q1QQ <QSO_DATE:8:D>20261222 <EOR>\n\n<CALL:0><EOR>trailing text\n",
@@ -159,6 +158,16 @@ TEST(CalcAdif, MalformedLogsGiveNoOutputAndSayWhere) {
   EXPECT_EQ(AdifFaultText(fault), "record 2, byte offset 17: a bad length: not a number");
   fault.record = 0;
   EXPECT_EQ(AdifFaultText(fault), "in the header, byte offset 17: a bad length: not a number");
+}
+
+// No <EOH>, no <EOR>, no field: no ADIF log, and no place in it to name.
+TEST(CalcAdif, NoHeaderOrRecordIsNoLog) {
+  for (const std::string log : {"", "just text, no records\n", "<?xml version=\"1.0\"?>\n<ADX><HEADER>\n"}) {
+    const Filled f = Fill(log);
+    EXPECT_FALSE(f.ok) << log;
+    EXPECT_EQ(f.out, "") << log;
+    EXPECT_EQ(AdifFaultText(f.fault), "no ADIF header or record found") << log;
+  }
 }
 
 }  // namespace

@@ -498,3 +498,17 @@ AdifToken AdifReader::Classify(std::size_t colon) {
   fieldsOpen_ = true;
   return AdifToken::Field;
 }
+
+bool AdifReader::ReadData(AdifSink& sink) {
+  if (faulted_) return false;
+  while (dataLeft_ > 0) {
+    if (pos_ == end_ && !FillField()) return false;
+    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(dataLeft_, end_ - pos_));
+    const std::string_view chunk(buffer_.data() + pos_, n);
+    if (echo_ != nullptr) echo_->Put(chunk);
+    sink.Put(chunk);
+    pos_ += n;
+    dataLeft_ -= n;
+  }
+  return true;
+}

@@ -109,6 +109,10 @@ class AdifReader {
   // dropped.  The data also goes to the echo sink.  False on a fault (the
   // data cut off by the end, or a failed read); Next then gives Fault.
   bool ReadData(std::string& value, std::size_t cap, bool& truncated);
+  // After Field: its data, all of it, to sink as it comes (and to the echo
+  // sink), for a value that is judged without being kept.  False as
+  // ReadData.
+  bool ReadData(AdifSink& sink);
   // After Field: its data passes by without going to the echo sink.
   bool SkipData();
 

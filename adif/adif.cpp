@@ -50,6 +50,7 @@ void AppendAdifTag(std::string& out, std::string_view name, std::size_t dataLeng
 }
 
 std::string AdifFaultText(const AdifFault& fault) {
+  if (fault.whole) return fault.what;
   std::string where = fault.record == 0 ? "in the header" : "record " + std::to_string(fault.record);
   return where + ", byte offset " + std::to_string(fault.offset) + ": " + fault.what;
 }

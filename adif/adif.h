@@ -15,11 +15,13 @@
 #include <string_view>
 
 // Why a log could not be read: the record it happened in (0: the header)
-// and the byte offset (from 0) of the tag at fault.
+// and the byte offset (from 0) of the tag at fault; or, when whole, a fault
+// of the log as a whole (it holds no ADIF at all), with no place in it.
 struct AdifFault {
   long record = 0;
   std::uint64_t offset = 0;
   std::string what;
+  bool whole = false;
 };
 
 // Field names compare without regard to case: true when name, as written,
@@ -47,5 +49,6 @@ bool AdifIsLowerName(std::string_view name);
 void AppendAdifTag(std::string& out, std::string_view name, std::size_t dataLength,
                    std::string_view type = {}, bool typeColon = false);
 
-// "record 3, byte offset 118: a field cut off by the end of the file".
+// "record 3, byte offset 118: a field cut off by the end of the file";
+// only the reason for a fault of the whole log.
 std::string AdifFaultText(const AdifFault& fault);

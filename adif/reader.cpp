@@ -64,8 +64,8 @@ const char* FirstTagByte(const char* p, const char* limit) {
 
 // Whether the 16 bytes after the "<" at start (17 bytes readable) hold
 // the whole of a field's tag <NAME:LENGTH> (a name, one colon, 1 to 14
-// digits, ">"), as most tags lie: then size (from "<" to ">"), the name's
-// size and the length.  With SSE2 the colon and the ">" are the first
+// digits, so a length below MaxLength, ">"), as most tags lie: then size
+// (from "<" to ">"), the name's size and the length.  With SSE2 the colon and the ">" are the first
 // ones marked in one load; without it, no tag is taken here.
 [[gnu::always_inline]] inline bool ShortField(const char* start, std::size_t& size, std::size_t& name,
                                               std::uint64_t& length) {
@@ -365,6 +365,13 @@ AdifToken AdifReader::Next() {
         }
         return Fail(firstFieldStart_, "a record without <EOR> at the end of the file");
       }
+      // Still no <EOH> and no <EOR>, and so no field: nothing in the file
+      // was ADIF.
+      if (headerPossible_) {
+        faulted_ = true;
+        fault_ = AdifFault{0, 0, "no ADIF header or record found", true};
+        return AdifToken::Fault;
+      }
       return AdifToken::End;
     }
     const char* from = buffer_.data() + pos_;
@@ -474,8 +481,12 @@ AdifToken AdifReader::Classify(std::size_t colon) {
   std::uint64_t length = 0;
   for (char c : digits) {
     if (c < '0' || c > '9') return Fail(tag_.start, "a bad length: not a number");
-    length = length * 10 + static_cast<std::uint64_t>(c - '0');
-    if (length > MaxLength) return Fail(tag_.start, "a field cut off by the end of the file");
+    const std::uint64_t digit = static_cast<std::uint64_t>(c - '0');
+    // Tested before the length grows, so that it never wraps round in 64
+    // bits: leading zeros take any count of digits, a value past MaxLength
+    // none.
+    if (length > (MaxLength - digit) / 10) return Fail(tag_.start, "a field cut off by the end of the file");
+    length = length * 10 + digit;
   }
   if (colon2 != std::string_view::npos) {
     tag_.type = rest.substr(colon2 + 1);
@@ -486,4 +497,18 @@ AdifToken AdifReader::Classify(std::size_t colon) {
   if (!fieldsOpen_) firstFieldStart_ = tag_.start;
   fieldsOpen_ = true;
   return AdifToken::Field;
+}
+
+bool AdifReader::ReadData(AdifSink& sink) {
+  if (faulted_) return false;
+  while (dataLeft_ > 0) {
+    if (pos_ == end_ && !FillField()) return false;
+    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(dataLeft_, end_ - pos_));
+    const std::string_view chunk(buffer_.data() + pos_, n);
+    if (echo_ != nullptr) echo_->Put(chunk);
+    sink.Put(chunk);
+    pos_ += n;
+    dataLeft_ -= n;
+  }
+  return true;
 }

@@ -17,11 +17,16 @@
 //   * a tag never closed ("<" with no ">" before the next "<" or the end),
 //     or one longer than MaxAdifTagBytes;
 //   * a bad length (no digits, other characters);
-//   * a field cut off by the end of the log;
+//   * a field cut off by the end of the log, its length of any size (one
+//     past 2^62 is refused as it is read, never wrapped round);
 //   * a tag without a length inside a record, a tag without a name, an
 //     <EOH> after the first record;
 //   * fields after the last <EOR> (a record never ended), or a header
-//     without <EOH>.
+//     without <EOH>;
+//   * no <EOH>, no <EOR> and no field at all: no bytes, text alone, or
+//     length-less tags alone (an ADX file, which is XML).  This fault is
+//     the whole log's (AdifFault::whole), found at its end.  A header
+//     alone, text and then <EOH>, is a log without records.
 #pragma once
 
 #include <cstddef>
@@ -104,6 +109,10 @@ class AdifReader {
   // dropped.  The data also goes to the echo sink.  False on a fault (the
   // data cut off by the end, or a failed read); Next then gives Fault.
   bool ReadData(std::string& value, std::size_t cap, bool& truncated);
+  // After Field: its data, all of it, to sink as it comes (and to the echo
+  // sink), for a value that is judged without being kept.  False as
+  // ReadData.
+  bool ReadData(AdifSink& sink);
   // After Field: its data passes by without going to the echo sink.
   bool SkipData();
 
@@ -156,7 +165,7 @@ class AdifReader {
   int readErrno_ = 0;
 
   long record_ = 1;
-  bool headerPossible_ = true;  // no <EOR> and no <EOH> yet
+  bool headerPossible_ = true;  // no <EOR> and no <EOH> yet; at the end, no ADIF at all
   bool fieldsOpen_ = false;     // fields since the last <EOR> or <EOH>
   std::uint64_t firstFieldStart_ = 0;
   int firstByte_ = -1;  // the log's first byte, once read

@@ -14,7 +14,7 @@ struct Qso {
   std::string grid, myGrid, antPath;
   bool gridTooLong = false, myGridTooLong = false, antPathTooLong = false;
   int distanceFields = 0;
-  bool distanceGiven = false;  // a DISTANCE that holds more than blanks
+  bool distanceNumber = false;  // a DISTANCE that holds a number (DistanceNumber)
   // Where the record's DISTANCE fields (the first few) and its <EOR> lie,
   // so that a record still in the reader's buffer is copied from there.
   struct Span {
@@ -23,7 +23,6 @@ struct Qso {
   static constexpr int MaxSpans = 8;
   std::array<Span, MaxSpans> distances{};
   std::uint64_t eorStart = 0, end = 0;
-  std::string scratch;  // a DISTANCE's first byte
 
   // Empty again for the next record, the strings keeping their room.
   void Reset(long record) {
@@ -31,7 +30,7 @@ struct Qso {
     for (std::string* value : {&call, &date, &time, &band, &mode, &grid, &myGrid, &antPath}) value->clear();
     gridTooLong = myGridTooLong = antPathTooLong = false;
     distanceFields = 0;
-    distanceGiven = false;
+    distanceNumber = false;
     eorStart = end = 0;
   }
 };
@@ -41,6 +40,39 @@ std::string_view TrimEnd(std::string_view s) {
     s.remove_suffix(1);
   return s;
 }
+
+// Whether a DISTANCE's data, given as it comes, holds a number: digits
+// with at most one decimal point (5458.763, 5000, 5000., .5), with blanks,
+// tabs and line ends before and after it and nowhere else; no sign, no
+// exponent: ADIF's DISTANCE, a number not below 0.  Judged piece by piece
+// as the data comes, so that its length has no bound.
+class DistanceNumber : public AdifSink {
+ public:
+  void Put(std::string_view bytes) override {
+    for (const char c : bytes) {
+      if (state_ == State::No) return;
+      if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+        if (state_ == State::Number) state_ = State::After;
+      } else if (state_ == State::After) {
+        state_ = State::No;
+      } else if (c >= '0' && c <= '9') {
+        digits_ = true;
+        state_ = State::Number;
+      } else if (c == '.' && !point_) {
+        point_ = true;
+        state_ = State::Number;
+      } else {
+        state_ = State::No;
+      }
+    }
+  }
+  bool Holds() const { return state_ != State::No && digits_; }
+
+ private:
+  enum class State { Before, Number, After, No };
+  State state_ = State::Before;
+  bool digits_ = false, point_ = false;
+};
 
 // One value of the record: the first field of its name counts.
 void Keep(AdifReader& reader, std::string& value, bool* tooLong, bool& seen) {
@@ -87,9 +119,9 @@ AdifToken Gather(AdifReader& reader, bool all, Qso& qso) {
       case 8:
         if (AdifSameName(name, "DISTANCE")) {
           const std::uint64_t start = reader.Tag().start;
-          bool truncated = false;
-          reader.ReadData(qso.scratch, 1, truncated);
-          if (!TrimEnd(qso.scratch).empty() || truncated) qso.distanceGiven = true;
+          DistanceNumber number;
+          reader.ReadData(number);
+          if (number.Holds()) qso.distanceNumber = true;
           if (qso.distanceFields < Qso::MaxSpans)
             qso.distances[static_cast<std::size_t>(qso.distanceFields)] = {start, reader.Here().offset};
           ++qso.distanceFields;
@@ -166,7 +198,7 @@ void Judge(const Qso& qso, const AdifSettings& settings, bool keepDistance, Outc
   outcome.skip = AdifSkip::None;
   outcome.path = AdifPath::Short;
   outcome.stationKm = 0;
-  if (keepDistance && qso.distanceGiven && !settings.replace) {
+  if (keepDistance && qso.distanceNumber && !settings.replace) {
     outcome.skip = AdifSkip::KeptDistance;
     return;
   }

@@ -43,7 +43,7 @@ enum class AdifPath {
 // Why a record got no distance.
 enum class AdifSkip {
   None,
-  KeptDistance,  // a DISTANCE already, no --replace
+  KeptDistance,  // a DISTANCE that holds a number already, no --replace
   NoGrid,        // no GRIDSQUARE, or an empty one
   BadGrid,       // a GRIDSQUARE that is not a valid locator
   NoMyGrid,      // no MY_GRIDSQUARE, and no --home
@@ -83,11 +83,13 @@ bool CheckAdif(AdifSource& source, AdifFault& fault, bool& readFailed);
 // The second pass: the log to out, with each record's DISTANCE (kilometres,
 // 3 decimals) set from its MY_GRIDSQUARE (or the home station) to its
 // GRIDSQUARE, via the path of its ANT_PATH; every other byte as it was.
-//   * a record with a DISTANCE that holds something keeps it, unless
+//   * a record with a DISTANCE that holds a number (digits with at most
+//     one decimal point, blanks and line ends around them) keeps it, unless
 //     replace; with replace every DISTANCE field of the record is rewritten
 //     in place, its name and type kept;
-//   * a record whose DISTANCE fields are all empty (<DISTANCE:0>, or only
-//     blanks) gets them filled in place;
+//   * a record whose DISTANCE fields hold no number (<DISTANCE:0>, only
+//     blanks, or anything else: "abc", "-5", "1e3") gets them filled in
+//     place, counted with the distances written;
 //   * a record without DISTANCE gets "<DISTANCE:n>km " just before its
 //     <EOR> (the tag in lower case when the <EOR> is).
 // The squares are read with surrounding blanks trimmed and must be

@@ -82,6 +82,15 @@ TEST(AdifReader, MalformedLogsAndWhere) {
       {"<CALL:4>Q1QQ<EOR><CALL:99>Q1QQ<EOR>", "2,17:a field cut off by the end of the file"},
       {"<CALL:4>Q1QQ<EOR><CALL:99999999999999999999999>Q1QQ<EOR>",
        "2,17:a field cut off by the end of the file"},
+      // Lengths past 2^64, which would wrap round to 4, 0 and 2 in 64 bits,
+      // and the first one beyond the bound the reader takes, 2^62.
+      {"<CALL:4>Q1QQ<EOR><CALL:18446744073709551620>Q1QQ<EOR>",
+       "2,17:a field cut off by the end of the file"},
+      {"<CALL:4>Q1QQ<EOR><CALL:18446744073709551616:S>Q1QQ<EOR>",
+       "2,17:a field cut off by the end of the file"},
+      {"<CALL:4>Q1QQ<EOR><CALL:36893488147419103234>Q1QQ<EOR>",
+       "2,17:a field cut off by the end of the file"},
+      {"<CALL:4>Q1QQ<EOR><CALL:4611686018427387905>Q1QQ<EOR>", "2,17:a field cut off by the end of the file"},
       {"<CALL:4>Q1QQ<EOR><CALL:4>W1", "2,17:a field cut off by the end of the file"},
       {"<CALL:4>Q1QQ<EOR><CALL:4>Q1QQ<EOR", "2,29:a tag never closed"},
       {"<CALL:4>Q1QQ<EOR><CALL:4<GRIDSQUARE:4>FN31<EOR>", "2,17:a tag never closed"},
@@ -121,9 +130,12 @@ TEST(AdifReader, MalformedLogsAndWhere) {
           << c.log << " buffer " << buffer;
     }
   }
-  // The longest tag that is taken.
+  // The longest tag that is taken, and a length of many digits whose value
+  // is small.
   const std::string name(MaxAdifTagBytes - 4, 'A');
   EXPECT_EQ(Tokens("<" + name + ":1>x<EOR>", 7).back(), "END");
+  EXPECT_EQ(Tokens("<CALL:" + std::string(40, '0') + "4>Q1QQ<EOR>", 7),
+            (std::vector<std::string>{"F<CALL:" + std::string(40, '0') + "4>=Q1QQ", "R<EOR>", "END"}));
 }
 
 TEST(AdifReader, LengthlessTagsPassOnlyBetweenRecords) {
@@ -132,7 +144,7 @@ TEST(AdifReader, LengthlessTagsPassOnlyBetweenRecords) {
     bool ok;
   };
   const Case cases[] = {
-      {"<APP_LoTW_EOF>", true},
+      {"<EOH>\n<APP_LoTW_EOF>\n", true},
       {"<CALL:2>G3<EOR>\n<APP_LoTW_EOF>\n", true},
       {"<CALL:2>G3<EOR><X><CALL:2>G4<EOR>", true},
       {"text <X> <EOH><CALL:2>G3<EOR>", true},
@@ -141,6 +153,44 @@ TEST(AdifReader, LengthlessTagsPassOnlyBetweenRecords) {
       {"<ADIF_VER:1>3<X><EOH>", false},
   };
   for (const Case& c : cases) EXPECT_EQ(Tokens(c.log, 4).back() == "END", c.ok) << c.log;
+}
+
+// A log has an <EOH>, an <EOR> or a field; without any (no bytes, text
+// alone, length-less tags alone as in an ADX file's XML) it is no ADIF log,
+// a fault of the whole log, by Next and by Skim alike.
+TEST(AdifReader, ALogHasAHeaderOrARecord) {
+  struct Case {
+    std::string log;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"", false},
+      {"just text, no tags\r\n", false},
+      {std::string("\x7f"
+                   "ELF\x02\x01\x01\0\0\0>\xff\xfe",
+                   14),
+       false},
+      {"<?xml version=\"1.0\"?>\n<ADX><HEADER><ADIF_VER>3.1.4</ADIF_VER></HEADER>"
+       "<RECORDS><RECORD><CALL>Q1QQ</CALL></RECORD></RECORDS></ADX>\n",
+       false},
+      {"<APP_LoTW_EOF>\n", false},
+      {"header text <EOH>", true},
+      {"<eoh >\n", true},
+      {"<EOR>", true},
+      {"text <X> <CALL:2>G3<EOR> <Y>", true},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t buffer : std::initializer_list<std::size_t>{1, 3, 1 << 16}) {
+      const std::string end = c.ok ? "END" : "FAULT 0,0:no ADIF header or record found";
+      EXPECT_EQ(Tokens(c.log, buffer).back(), end) << c.log << " buffer " << buffer;
+      AdifTextSource source(c.log);
+      AdifReader reader(source, buffer);
+      EXPECT_EQ(reader.Skim(), c.ok ? AdifToken::End : AdifToken::Fault) << c.log << " buffer " << buffer;
+      if (!c.ok) {
+        EXPECT_EQ(AdifFaultText(reader.Fault()), "no ADIF header or record found") << c.log;
+      }
+    }
+  }
 }
 
 TEST(AdifReader, DataIsBoundedAndTrimmedAtTheFront) {

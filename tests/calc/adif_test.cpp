@@ -60,8 +60,7 @@ TEST(CalcAdif, OnlyDistanceChangesByteForByte) {
 
 TEST(CalcAdif, ALogWithNothingToDoComesBackUnchanged) {
   const std::string logs[] = {
-      "",
-      "just text, no records\n",
+      "just text, no records <EOH>\n",
       "<EOH>",
       "<CALL:4>Q1QQ<EOR>",
       Header + "<CALL:4>Q1QQ <QSO_DATE:8:D>20261222 <EOR>\n\n<CALL:0><EOR>trailing text\n",
@@ -135,6 +134,8 @@ TEST(CalcAdif, MalformedLogsGiveNoOutputAndSayWhere) {
       {"<CALL:>Q1QQ<EOR>", 1, 0, "a bad length: no digits"},
       {"<CALL:4>Q1QQ<EOR><CALL:99>Q1QQ<EOR>", 2, 17, "a field cut off by the end of the file"},
       {"<CALL:4>Q1QQ<EOR><CALL:99999999999999999999999>Q1QQ<EOR>", 2, 17, "a field cut off"},
+      {"<CALL:4>Q1QQ<EOR><CALL:18446744073709551620>Q1QQ<EOR>", 2, 17, "a field cut off"},
+      {"<CALL:4>Q1QQ<EOR><CALL:18446744073709551618:S>Q1QQ<EOR>", 2, 17, "a field cut off"},
       {"<CALL:4>Q1QQ<EOR><CALL:4>W1", 2, 17, "a field cut off by the end of the file"},
       {"<CALL:4>Q1QQ<EOR><CALL:4>Q1QQ<EOR", 2, 29, "a tag never closed"},
       {"<CALL:4>Q1QQ<EOR><CALL:4<GRIDSQUARE:4>FN31<EOR>", 2, 17, "a tag never closed"},
@@ -157,6 +158,16 @@ TEST(CalcAdif, MalformedLogsGiveNoOutputAndSayWhere) {
   EXPECT_EQ(AdifFaultText(fault), "record 2, byte offset 17: a bad length: not a number");
   fault.record = 0;
   EXPECT_EQ(AdifFaultText(fault), "in the header, byte offset 17: a bad length: not a number");
+}
+
+// No <EOH>, no <EOR>, no field: no ADIF log, and no place in it to name.
+TEST(CalcAdif, NoHeaderOrRecordIsNoLog) {
+  for (const std::string log : {"", "just text, no records\n", "<?xml version=\"1.0\"?>\n<ADX><HEADER>\n"}) {
+    const Filled f = Fill(log);
+    EXPECT_FALSE(f.ok) << log;
+    EXPECT_EQ(f.out, "") << log;
+    EXPECT_EQ(AdifFaultText(f.fault), "no ADIF header or record found") << log;
+  }
 }
 
 }  // namespace
@@ -198,6 +209,31 @@ TEST(CalcAdif, DistanceFieldsFilledReplacedAndKept) {
        pair + Field("DISTANCE", km) + " <CALL:2>G3" + Field("Distance", km) + "<EOR>\n"},
       // One empty and one with a number: the number stands.
       {pair + "<DISTANCE:0><DISTANCE:1>7<EOR>\n", false, pair + "<DISTANCE:0><DISTANCE:1>7<EOR>\n"},
+      // A number is digits with at most one decimal point, blanks and line
+      // ends around it; its length is not bounded as the values read are.
+      {pair + "<DISTANCE:2>.5<EOR>\n", false, pair + "<DISTANCE:2>.5<EOR>\n"},
+      {pair + "<DISTANCE:5:N>5000.<EOR>\n", false, pair + "<DISTANCE:5:N>5000.<EOR>\n"},
+      {pair + "<DISTANCE:12>\t 5458.763\r\n<EOR>\n", false, pair + "<DISTANCE:12>\t 5458.763\r\n<EOR>\n"},
+      {pair + Field("DISTANCE", std::string(99, '0') + "7") + "<EOR>", false,
+       pair + Field("DISTANCE", std::string(99, '0') + "7") + "<EOR>"},
+      // Anything else is filled in place as an empty one is: no digits, a
+      // sign, an exponent, a blank or a second point inside, text after the
+      // bound on values.
+      {pair + "<DISTANCE:3>abc<EOR>\n", false, pair + Field("DISTANCE", km) + "<EOR>\n"},
+      {pair + "<distance:2:N>-5<EOR>\n", false, pair + "<distance:8:N>" + km + "<EOR>\n"},
+      {pair + "<DISTANCE:2>+5<EOR>\n", false, pair + Field("DISTANCE", km) + "<EOR>\n"},
+      {pair + "<DISTANCE:3>1e3<EOR>\n", false, pair + Field("DISTANCE", km) + "<EOR>\n"},
+      {pair + "<DISTANCE:5>5 000<EOR>\n", false, pair + Field("DISTANCE", km) + "<EOR>\n"},
+      {pair + "<DISTANCE:1>.<EOR>\n", false, pair + Field("DISTANCE", km) + "<EOR>\n"},
+      {pair + "<DISTANCE:5>1.2.3<EOR>\n", false, pair + Field("DISTANCE", km) + "<EOR>\n"},
+      {pair + "<DISTANCE:5>5000\x01<EOR>\n", false, pair + Field("DISTANCE", km) + "<EOR>\n"},
+      {pair + Field("DISTANCE", std::string(99, '0') + "x") + "<EOR>", false,
+       pair + Field("DISTANCE", km) + "<EOR>"},
+      // One with something else beside a number: the number stands; beside
+      // an empty one: both are filled.
+      {pair + "<DISTANCE:3>abc<DISTANCE:1>7<EOR>\n", false, pair + "<DISTANCE:3>abc<DISTANCE:1>7<EOR>\n"},
+      {pair + "<DISTANCE:3>abc <DISTANCE:0><EOR>\n", false,
+       pair + Field("DISTANCE", km) + " " + Field("DISTANCE", km) + "<EOR>\n"},
       // <EOR > with a blank, and a length-less tag between records and at
       // the end.
       {pair + "<EOR >\n<APP_X>\n" + pair + "<eor>\n<APP_LoTW_EOF>\n", false,
@@ -211,6 +247,25 @@ TEST(CalcAdif, DistanceFieldsFilledReplacedAndKept) {
     ASSERT_TRUE(f.ok) << c.record << ": " << AdifFaultText(f.fault);
     EXPECT_EQ(f.out, c.expected);
   }
+}
+
+// A DISTANCE that holds no number counts as a distance written; only the
+// one that holds a number is kept, and named with --verbose.
+TEST(CalcAdif, ADistanceThatHoldsNoNumberIsWrittenAndCounted) {
+  const std::string pair = "<MY_GRIDSQUARE:6>FN31pr<GRIDSQUARE:6>JO01aa";
+  const std::string log = "<CALL:2>G3" + pair + "<DISTANCE:3>abc<EOR>\n<CALL:2>G4" + pair +
+                          "<DISTANCE:2>-5<EOR>\n<CALL:2>G5" + pair + "<DISTANCE:4>5000<EOR>\n";
+  std::vector<std::string> skipped;
+  AdifSettings settings;
+  settings.skipped = [&](const std::string& line) { skipped.push_back(line); };
+  const Filled f = Fill(log, settings);
+  ASSERT_TRUE(f.ok) << AdifFaultText(f.fault);
+  EXPECT_EQ(
+      SummaryText(f.summary),
+      "3 records read, 2 distances written, 1 skipped (1 with a DISTANCE already); best DX G3 in JO01aa "
+      "at " +
+          Km("FN31pr", "JO01aa") + " km");
+  EXPECT_EQ(skipped, std::vector<std::string>{"record 3 (CALL G5, QSO_DATE , TIME_ON ): a DISTANCE already"});
 }
 
 TEST(CalcAdif, WhichSquaresCountAndTheWayTheSignalWent) {

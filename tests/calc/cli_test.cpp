@@ -303,6 +303,60 @@ TEST_F(CalcCommand, AdifFilesAndStandardInput) {
   EXPECT_EQ(r.err, "tavo-calc: missing.adi: No such file or directory\n");
 }
 
+// A file with no <EOH>, no <EOR> and no field is no ADIF log: an empty
+// one, text alone, an ADX file (XML, whose tags have no length).  Every mode
+// that reads a log refuses it, from a file and from a pipe, and writes
+// nothing; a header alone is a log without records.
+TEST_F(CalcCommand, AFileWithoutHeaderOrRecordIsNoLog) {
+  const std::string adx =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ADX>\n<HEADER><ADIF_VER>3.1.4</ADIF_VER></HEADER>\n"
+      "<RECORDS><RECORD><CALL>Q1QQ</CALL><GRIDSQUARE>JO01aa</GRIDSQUARE></RECORD></RECORDS>\n</ADX>\n";
+  const struct {
+    const char* name;
+    std::string content;
+  } files[] = {{"empty.adi", ""}, {"text.adi", "not a log at all\r\n\x01\xfe>\n"}, {"log.adx", adx}};
+  for (const auto& file : files) WriteFile(dir_ / file.name, file.content);
+  WriteFile(dir_ / "header.adi", "Exported by hand\n<ADIF_VER:5>3.1.4 <EOH>\n");
+  const std::string calc = "cd '" + dir_.string() + "' && ";
+  for (const auto& file : files) {
+    const char* name = file.name;
+    for (const char* mode : {"--adif", "--adif --tsv", "--adif --stats", "--map m.png --adif"}) {
+      const bool map = std::string(mode).find("--map") != std::string::npos;
+      const std::string why = ": malformed ADIF log, no ADIF header or record found; " +
+                              std::string(map ? "no map written" : "nothing written") + "\n";
+      const std::string args = std::string(mode) + " " + name;
+      const CalcRun r = Calc(args);
+      EXPECT_EQ(r.status, 1) << args;
+      EXPECT_EQ(r.out, "") << args;
+      EXPECT_EQ(r.err, "tavo-calc: " + std::string(name) + why) << args;
+      const int raw = std::system(
+          (calc + "cat " + name + " | '" TAVO_CALC_EXECUTABLE "' " + mode + " - >piped 2>err").c_str());
+      EXPECT_EQ(WEXITSTATUS(raw), 1) << args << " from a pipe";
+      EXPECT_EQ(ReadFile(dir_ / "piped"), "") << args << " from a pipe";
+      EXPECT_EQ(ReadFile(dir_ / "err"), "tavo-calc: standard input" + why) << args << " from a pipe";
+    }
+    // --in-place leaves the file as it was.
+    const CalcRun r = Calc(std::string("--adif --in-place ") + name);
+    EXPECT_EQ(r.status, 1) << name;
+    EXPECT_EQ(ReadFile(dir_ / name), file.content) << name;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "m.png"));
+  const struct {
+    const char *mode, *out, *err;
+  } headerOnly[] = {
+      {"--adif", "Exported by hand\n<ADIF_VER:5>3.1.4 <EOH>\n",
+       "tavo-calc: 0 records read, 0 distances written, 0 skipped\n"},
+      {"--adif --tsv --header", "call\t", "tavo-calc: 0 records read"},
+      {"--adif --stats --header", "band\trecords\t", "tavo-calc: 0 records read"},
+  };
+  for (const auto& c : headerOnly) {
+    const CalcRun r = Calc(std::string(c.mode) + " header.adi");
+    EXPECT_EQ(r.status, 0) << c.mode << ": " << r.err;
+    EXPECT_EQ(r.out.substr(0, std::string(c.out).size()), c.out) << c.mode;
+    EXPECT_EQ(r.err.substr(0, std::string(c.err).size()), c.err) << c.mode;
+  }
+}
+
 // The log's output: never the log itself through the shell, --in-place
 // and -o through the one replacement, a pipe read as a file is.
 TEST_F(CalcCommand, WhereTheLogGoes) {

@@ -5,10 +5,14 @@
 // are read again rather than copied from the buffer).
 // Properties: no crash; the reader's tokens do not depend on its buffer
 // size; Skim, the check's fast reading, ends as reading token by token
-// ends, with the same fault; a malformed log gives no output; a log that reads gives a log that
-// reads again with the same records, the same bytes apart from DISTANCE:
-// each DISTANCE field as it was or holding a distance, and at most one new
-// "<DISTANCE:n>km " just before a record's <EOR>.
+// ends, with the same fault; every field read whole is as long as its tag
+// says (its digits compared as text, so that no length wraps round); a log
+// that reads has an <EOH> or an <EOR>; a malformed log gives no output; a
+// log that reads gives a log that reads again with the same records, the
+// same bytes apart from DISTANCE: each DISTANCE field as it was or holding
+// a distance, and at most one new "<DISTANCE:n>km " just before a record's
+// <EOR>.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -25,6 +29,15 @@ struct Piece {
   std::string before, tag, data;
   bool distance = false;
 };
+
+// The length a field's tag gives, its digits as written without leading
+// zeros ("0" for none but zeros).
+std::string LengthWritten(std::string_view tag) {
+  std::size_t at = tag.find(':') + 1;
+  const std::size_t end = tag.find_first_of(":>", at);
+  while (at + 1 < end && tag[at] == '0') ++at;
+  return std::string(tag.substr(at, end - at));
+}
 
 bool Read(std::string_view log, std::size_t buffer, std::vector<Piece>& pieces, AdifFault* fault = nullptr) {
   pieces.clear();
@@ -52,10 +65,12 @@ bool Read(std::string_view log, std::size_t buffer, std::vector<Piece>& pieces, 
       // The whole data, leading blanks included, through the echo.
       bool truncated = false;
       std::string value;
-      reader.ReadData(value, 0, truncated);
+      const bool whole = reader.ReadData(value, 0, truncated);
       piece.data = text.text;
       text.text.clear();
       piece.distance = AdifSameName(reader.Tag().name, "DISTANCE");
+      if (whole && LengthWritten(piece.tag) != std::to_string(piece.data.size()))
+        FuzzFailure("a field's data is not as long as its tag says", piece.tag);
     }
     pieces.push_back(piece);
   }
@@ -105,6 +120,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   CheckSkim(log, 1 << 16);
   CheckSkim(log, buffer);
+  if (inputOk && std::none_of(in.begin(), in.end(), [](const Piece& p) {
+        return p.token == AdifToken::Eor || p.token == AdifToken::Eoh;
+      }))
+    FuzzFailure("a log without <EOH> or <EOR> reads");
 
   std::string out;
   AdifSummary summary;

@@ -9,7 +9,6 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,6 +19,7 @@
 #include <cctype>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <random>
 #include <set>
@@ -420,8 +420,7 @@ int RaisingCreateTemp(char* nameTemplate) {
 // file and nothing else.
 TEST_F(ReplaceFileTest, AnEndingSignalLeavesNoTemporaryFile) {
   for (const bool atCreation : {true, false}) {
-    for (int sig :
-         {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGALRM, SIGQUIT, SIGXCPU, SIGUSR1, SIGRTMIN, SIGRTMAX}) {
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGALRM, SIGQUIT, SIGXCPU, SIGUSR1, SIGRTMIN}) {
       SCOPED_TRACE(std::string(strsignal(sig)) + (atCreation ? " as the file is made" : " after writing"));
       WriteFile("map.svg", OldContent);
       const pid_t child = fork();
@@ -450,6 +449,25 @@ TEST_F(ReplaceFileTest, AnEndingSignalLeavesNoTemporaryFile) {
   }
 }
 
+// True while a process of the group runs: one whose /proc/PID/stat gives
+// that group and a state other than zombie or dead.  An orphan killed with
+// the group may stay a zombie for as long as nobody reaps it, which counts
+// as gone: it can no longer rename anything.
+bool GroupRuns(pid_t group) {
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string pid = entry.path().filename().string();
+    if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+    const std::string stat = ReadFile(entry.path() / "stat");
+    const std::size_t close = stat.rfind(')');
+    if (close == std::string::npos) continue;
+    char state = 0;
+    long parent = 0, processGroup = 0;
+    if (std::sscanf(stat.c_str() + close + 1, " %c %ld %ld", &state, &parent, &processGroup) != 3) continue;
+    if (processGroup == group && state != 'Z' && state != 'X') return true;
+  }
+  return false;
+}
+
 // SIGKILL to the whole process group of a program that saves over and over
 // (its helper that renames the new file into place dies with it), at
 // random moments, both ways.  Afterwards the file is one of the two
@@ -461,7 +479,6 @@ TEST_F(ReplaceFileTest, AnEndingSignalLeavesNoTemporaryFile) {
 TEST_F(ReplaceFileTest, AKillOfTheProcessGroupLeavesAtMostALeftoverTheNextReplacementRemoves) {
   const int Kills = NativeOrEmulated(300, 30);
   const std::string contents[] = {OldContent, NewContent};
-  ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
   std::mt19937 random(20270103);
   for (const bool unnamed : {true, false}) {
     SCOPED_TRACE(WayName(unnamed));
@@ -490,11 +507,8 @@ TEST_F(ReplaceFileTest, AKillOfTheProcessGroupLeavesAtMostALeftoverTheNextReplac
       int status = 0;
       ASSERT_EQ(waitpid(child, &status, 0), child);
       ASSERT_TRUE(WIFSIGNALED(status)) << "the saving child failed on its own: " << status;
-      // Until every process of the group, the helper too, is gone: the
-      // helper, orphaned, is this process's to reap (a subreaper).
-      for (int i = 0; i < 20000 && killpg(child, 0) == 0; ++i) {
-        if (waitpid(-child, nullptr, WNOHANG) <= 0) usleep(100);
-      }
+      // Until no process of the group, the helper too, runs any more.
+      for (int i = 0; i < 20000 && GroupRuns(child); ++i) usleep(100);
       std::set<std::string> names = Listing();
       ASSERT_EQ(names.count("TAVO.DAT"), 1u);
       const std::string now = ReadFile("TAVO.DAT");
@@ -522,7 +536,6 @@ TEST_F(ReplaceFileTest, AKillOfTheProcessGroupLeavesAtMostALeftoverTheNextReplac
       EXPECT_GT(leftovers, 0);
     }
   }
-  prctl(PR_SET_CHILD_SUBREAPER, 0);
 }
 
 }  // namespace

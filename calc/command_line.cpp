@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "coords/text.h"
-#include "map/map.h"
+#include "map/request.h"
 #include "rotator/rotctld.h"
 
 namespace {

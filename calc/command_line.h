@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "calc/point.h"
-#include "map/map.h"
+#include "map/request.h"
 
 enum class CalcMode {
   Pair,     // FROM TO, or --home TO

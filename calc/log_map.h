@@ -35,7 +35,7 @@
 
 #include "adif/reader.h"
 #include "calc/point.h"
-#include "map/map.h"
+#include "map/request.h"
 
 inline constexpr int LogLabelsDefault = -1;
 inline constexpr int LogLabelsAll = -2;

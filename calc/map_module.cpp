@@ -1,8 +1,8 @@
 // The map's module: the map functions behind its one entry.  It holds its
 // own copy of the file replacement, so its signal handlers are the ones
 // that know the map's pending temporary file.
-#include "calc/map_module.h"
-
+#include "map/map.h"
+#include "map/request.h"
 #include "text/replace_file.h"
 
 namespace {

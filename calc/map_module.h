@@ -9,17 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "map/map.h"
-
-// The map functions of map/map.h, as the module gives them.
-struct MapFunctions {
-  std::string (*writeMap)(const MapRequest& request);
-};
-
-// The name of the module's one entry, a function of no arguments that
-// returns its MapFunctions: the only symbol the module exports
-// (calc/map_module.ver).
-inline constexpr const char* MapModuleEntry = "TavoMapFunctions";
+#include "map/request.h"
 
 // The module's functions, the module being loaded at the first call.  It is
 // looked for only relative to the program's own file (/proc/self/exe):

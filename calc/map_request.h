@@ -7,7 +7,7 @@
 
 #include "calc/point.h"
 #include "calc/output.h"
-#include "map/map.h"
+#include "map/request.h"
 
 // A target's label as a wall map wants it: the name (the target's grid
 // square unless it was given one), the distance in whole km (whole statute

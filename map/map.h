@@ -2,9 +2,7 @@
 // centred on one point, with the land, rings of distance, spokes of
 // bearing, a title and labelled targets, written as PNG, SVG or PDF.
 //
-// MapFormatOfPath(path): the format its extension names (".png", ".svg",
-//   ".pdf", in any case), or MapFormat::None for any other name (no
-//   extension, ".PNG.bak", a bare ".png").
+// What a map is asked to show is map/request.h's MapRequest.
 //
 // DefaultMapSize(format): 1200 (pixels) for PNG; the width of A4 paper in
 //   points, 595.28, for SVG and PDF (whose page is request.paper's).
@@ -69,60 +67,7 @@
 
 #include <cairo.h>
 
-#include "text/output_file.h"
-
-struct MapTarget {
-  double lat = 0;  // degrees, north positive
-  double lon = 0;  // degrees, EAST positive
-  // The label: the name (any script), then the detail after two blanks.
-  // The name is set apart for the bidirectional algorithm, so that a name
-  // in Hebrew or Arabic keeps the numbers after it on its right.  An empty
-  // name: a dot without a label.
-  std::string name;
-  std::string detail;
-  // The dot's colour: an entry of MapPalette (cycled), or the map's red
-  // for -1.
-  int colour = -1;
-  // The lines drawn to it, when the request draws lines: the short path
-  // (straight from the centre), and the long path, the geodesic that leaves
-  // the centre on longAzimuth (degrees) and runs longKm to the target.
-  bool shortPath = true;
-  bool longPath = false;
-  double longAzimuth = 0, longKm = 0;
-};
-
-// A line of the legend under the map: a dot of the colour, then the text.
-struct MapLegendEntry {
-  std::string text;
-  int colour = 0;
-};
-
-// The number of colours of MapPalette; the colours are chosen to stay
-// apart from each other, the land and the sea.
-inline constexpr int MapPaletteSize = 10;
-
-enum class MapFormat { None, Png, Svg, Pdf };
-
-// The paper of a PDF or SVG map, portrait.
-enum class MapPaper { A4, Letter, A3, A2 };
-
-struct MapRequest {
-  double centreLat = 0;    // degrees, north positive
-  double centreLon = 0;    // degrees, EAST positive
-  std::string centreGrid;  // the centre's grid square as shown, for the title
-  std::vector<MapTarget> targets;
-  double size = 0;                     // PNG: pixels square; 0: the default
-  MapPaper paper = MapPaper::A4;       // SVG and PDF
-  bool miles = false;                  // rings in statute miles instead of kilometres
-  bool borders = true;                 // the countries' borders
-  bool fields = false;                 // the Maidenhead fields (20 by 10 degrees), lettered
-  std::string title;                   // replaces the default title when not empty
-  bool lines = true;                   // a line from the centre to each target
-  std::vector<MapLegendEntry> legend;  // under the map, top to bottom
-  std::string path;                    // the file to replace, when output names nothing
-  OutputFile output;                   // where the map goes (ResolveOutput), when its name is set
-  MapFormat format = MapFormat::None;  // None: from the name's extension
-};
+#include "map/request.h"
 
 // What a drawing put on the page, for the SVG's text layer, the tests and
 // the command's summary.
@@ -140,32 +85,6 @@ struct MapDrawing {
   int dots = 0;           // distinct targets drawn
 };
 
-// The sizes a map may have, pixels or points: below 100 nothing is legible,
-// and 16384 pixels square is already a 1 GB image in memory.
-constexpr double MinimumMapSize = 100;
-constexpr double MaximumMapSize = 16384;
-
-// Inline, so that tavo-calc checks a map's name without loading the map's
-// module.
-inline MapFormat MapFormatOfPath(std::string_view path) {
-  const std::size_t slash = path.rfind('/');
-  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-  const std::size_t dot = name.rfind('.');
-  if (dot == std::string_view::npos || dot == 0) return MapFormat::None;
-  const std::string_view extension = name.substr(dot + 1);
-  auto is = [extension](std::string_view lower) {
-    if (extension.size() != lower.size()) return false;
-    for (std::size_t i = 0; i < lower.size(); ++i) {
-      const char c = extension[i];
-      if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != lower[i]) return false;
-    }
-    return true;
-  };
-  if (is("png")) return MapFormat::Png;
-  if (is("svg")) return MapFormat::Svg;
-  if (is("pdf")) return MapFormat::Pdf;
-  return MapFormat::None;
-}
 double DefaultMapSize(MapFormat format);
 std::string WriteMap(const MapRequest& request, MapDrawing* drawing = nullptr);
 void PaperSize(MapPaper paper, double& width, double& height);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -19,6 +20,7 @@
 #include <cctype>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -454,18 +456,29 @@ TEST_F(ReplaceFileTest, AnEndingSignalLeavesNoTemporaryFile) {
 // the group may stay a zombie for as long as nobody reaps it, which counts
 // as gone: it can no longer rename anything.
 bool GroupRuns(pid_t group) {
-  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-    const std::string pid = entry.path().filename().string();
+  DIR* proc = opendir("/proc");
+  if (proc == nullptr) return false;
+  bool runs = false;
+  while (const dirent* entry = readdir(proc)) {
+    const std::string pid = entry->d_name;
     if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
-    const std::string stat = ReadFile(entry.path() / "stat");
-    const std::size_t close = stat.rfind(')');
-    if (close == std::string::npos) continue;
+    // Read with plain calls: the process may end while it is read.
+    const int fd = open(("/proc/" + pid + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) continue;
+    char buffer[1024];
+    const ssize_t n = read(fd, buffer, sizeof buffer - 1);
+    close(fd);
+    if (n <= 0) continue;
+    buffer[n] = '\0';
+    const char* close = std::strrchr(buffer, ')');
     char state = 0;
     long parent = 0, processGroup = 0;
-    if (std::sscanf(stat.c_str() + close + 1, " %c %ld %ld", &state, &parent, &processGroup) != 3) continue;
-    if (processGroup == group && state != 'Z' && state != 'X') return true;
+    if (close == nullptr || std::sscanf(close + 1, " %c %ld %ld", &state, &parent, &processGroup) != 3)
+      continue;
+    if (processGroup == group && state != 'Z' && state != 'X') runs = true;
   }
-  return false;
+  closedir(proc);
+  return runs;
 }
 
 // SIGKILL to the whole process group of a program that saves over and over

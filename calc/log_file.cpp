@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "text/escape.h"
 #include "text/write_all.h"
 
 namespace {
@@ -99,6 +100,24 @@ bool FdSink::SameAsSource() {
   if (compare_ == nullptr || !same_ || error_ != 0 || size_ != 0) return false;
   char past;
   return compare_->ReadAt(written_, &past, 1) == 0;
+}
+
+void TerminalSink::Put(std::string_view bytes) {
+  escaped_.clear();
+  if (held_.empty()) {
+    held_.assign(bytes.substr(AppendEscaped(escaped_, bytes, EscapeLayout::Rows, true)));
+  } else {
+    held_ += bytes;
+    held_.erase(0, AppendEscaped(escaped_, held_, EscapeLayout::Rows, true));
+  }
+  out_.Put(escaped_);
+}
+
+void TerminalSink::Finish() {
+  escaped_.clear();
+  AppendEscaped(escaped_, held_, EscapeLayout::Rows, false);
+  held_.clear();
+  out_.Put(escaped_);
 }
 
 bool SameFile(int a, int b) {

@@ -66,6 +66,24 @@ class FdSink : public AdifSink {
   bool same_ = true;
 };
 
+// The output on a terminal: the bytes put pass to out escaped as messages
+// are (text/escape.h), their tabs and line ends kept, so that a log's
+// control characters and bytes that are not UTF-8 are shown rather than
+// obeyed.  A character, or a carriage return and line feed, cut between
+// two pieces is escaped whole with the later one; Finish escapes what is
+// still held at the end.
+class TerminalSink : public AdifSink {
+ public:
+  explicit TerminalSink(AdifSink& out) : out_(out) {}
+  void Put(std::string_view bytes) override;
+  void Finish();
+
+ private:
+  AdifSink& out_;
+  std::string held_;     // at most 3 bytes: the start of what the next piece ends
+  std::string escaped_;  // kept from piece to piece, with its room
+};
+
 // True when the two descriptors are the same file (device and inode): the
 // shell truncated the log it was asked to read when it opened the output.
 bool SameFile(int a, int b);

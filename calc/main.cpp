@@ -235,8 +235,14 @@ int RunAdif(const CalcOptions& options, const CalcPoint* home) {
       out,
       [&](int outFd) {
         FdSink sink(outFd, rewrite ? &file : nullptr);
-        written = WriteAdif(options, settings, file, sink, summary, fault, readFailed);
+        // On a terminal the log's control characters are shown, not
+        // obeyed; anywhere else every byte goes as it is.
+        TerminalSink shown(sink);
+        const bool terminal = isatty(outFd) == 1;
+        written = WriteAdif(options, settings, file, terminal ? static_cast<AdifSink&>(shown) : sink, summary,
+                            fault, readFailed);
         if (!written) return EIO;
+        if (terminal) shown.Finish();
         const int error = sink.Flush();
         unchanged = error == 0 && sink.SameAsSource();
         return error;

@@ -168,7 +168,7 @@ void Finish(KeyDecoder& d, KeySink& out) {
     StoreAlt('O', out);
   } else if (d.state == State::ControlSequence && empty) {
     StoreAlt('[', out);
-  } else if (d.state == State::ControlString && d.stringLength == 0 && !d.stringEscape) {
+  } else if (d.state == State::ControlString && !d.stringText && !d.stringEscape) {
     StoreAlt(d.stringIntroducer, out);
   }
   Reset(d);
@@ -312,9 +312,8 @@ void DecodeInString(KeyDecoder& d, char32_t c, KeySink& out, bool& breakSeen) {
     // No terminal sends these inside a string: a key typed meanwhile.
     Reset(d);
     DecodeGround(d, c, out, breakSeen);
-  } else if (++d.stringLength > ControlStringLimit) {
-    Reset(d);
-    DecodeGround(d, c, out, breakSeen);
+  } else {
+    d.stringText = true;
   }
 }
 

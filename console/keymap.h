@@ -36,11 +36,6 @@ struct TerminalInput {
 // sequence is no key.
 inline constexpr int SequenceParameterLimit = 16;
 
-// The longest control string (OSC, DCS, SOS, PM, APC) that is dropped
-// whole: a longer one ends there, and what follows it counts as keys.
-// Terminals' answers (colours, versions, capabilities) are far shorter.
-inline constexpr int ControlStringLimit = 4096;
-
 // What the decoder holds between two pieces of input.
 struct KeyDecoder {
   enum class State : std::uint8_t {
@@ -57,10 +52,11 @@ struct KeyDecoder {
   bool tooLong = false;
   int mouseBytesLeft = 0;
   // ControlString: the character after Esc that began it (0 for a C1
-  // introducer), its length so far, and whether an Esc came last (the
-  // first half of ST, "Esc \").
+  // introducer), whether any of its text has come, and whether an Esc came
+  // last (the first half of ST, "Esc \").  Its text is skipped, never
+  // kept: a string of any length takes no more room than this.
   char32_t stringIntroducer = 0;
-  int stringLength = 0;
+  bool stringText = false;
   bool stringEscape = false;
   // A UTF-8 character begun in byte input: what its bytes give so far, how
   // many are still to come, and the range the next one must lie in.
@@ -91,9 +87,10 @@ bool AltScanCode(char32_t character, std::uint8_t& scan);
 //     Backspace).  Any other character after Esc makes it the Esc key.
 //   * "Esc ]" (OSC), "Esc P" (DCS), "Esc X" (SOS), "Esc ^" (PM), "Esc _"
 //     (APC), and their C1 forms, begin a control string: it is dropped
-//     whole up to ST ("Esc \" or C1 0x9C) or BEL, or for at most
-//     ControlStringLimit characters.  An Esc inside it that is not ST ends
-//     it and begins a new sequence.  CAN and SUB cancel it.
+//     whole up to ST ("Esc \" or C1 0x9C) or BEL, however long it is (a
+//     clipboard's content in answer to OSC 52 runs to many kilobytes).  An
+//     Esc inside it that is not ST ends it and begins a new sequence.  CAN
+//     and SUB cancel it.
 //   * A character that cannot continue a sequence or string (a control
 //     code, DEL, a character beyond ASCII in a sequence; in a mouse report
 //     only a control code) ends it unfinished: it is dropped, and the

@@ -24,8 +24,9 @@ constexpr int NameLimit = 32;
 constexpr int NoInput = -1;
 constexpr int NamedKey = -2;
 
-// A piece decodes into at most one key per character and one more (an Esc
-// held to its end); the queue takes a piece only while it has room for it.
+// A piece, and the end of its event after it, decode into at most one key
+// per character and one more (for what the piece before it in the same
+// event held); the queue takes a piece only while it has room for that.
 constexpr int PieceKeys = PieceLimit + 1;
 
 int FreeQueueSlots(const ConsoleModel& m) {
@@ -43,9 +44,11 @@ EM_JS(void, PagePresent, (const std::uint8_t* cells, int column, int row), {
 });
 
 // The next piece of input: the number of characters stored in points, or
-// NamedKey with the key's name (NUL-terminated) in name, or NoInput.
-EM_JS(int, PageNextInput, (int* points, int capacity, char* name, int nameCapacity), {
-  return Module.tavoPage.nextInput(points, capacity, name, nameCapacity);
+// NamedKey with the key's name (NUL-terminated) in name, or NoInput.  more
+// is set to 1 when the event's characters go on in the next piece (a long
+// paste), to 0 when the piece ends the event.
+EM_JS(int, PageNextInput, (int* points, int capacity, char* name, int nameCapacity, int* more), {
+  return Module.tavoPage.nextInput(points, capacity, name, nameCapacity, more);
 });
 
 EM_JS(void, PageDiscardInput, (), { Module.tavoPage.discardInput(); });
@@ -84,7 +87,8 @@ void WebBackend::TakePageInput(ConsoleModel& m) {
   while (FreeQueueSlots(m) >= PieceKeys) {
     int points[PieceLimit];
     char name[NameLimit + 1];
-    const int n = PageNextInput(points, PieceLimit, name, NameLimit + 1);
+    int more = 0;
+    const int n = PageNextInput(points, PieceLimit, name, NameLimit + 1, &more);
     if (n == NoInput) return;
     TerminalInput input[PieceLimit];
     int count = 0;
@@ -96,9 +100,14 @@ void WebBackend::TakePageInput(ConsoleModel& m) {
       for (; count < n && count < PieceLimit; ++count)
         input[count].character = static_cast<char32_t>(points[count]);
     }
+    // One decoder for the pieces of one event, so that a sequence or a
+    // control string cut between two of them is put together (or dropped
+    // whole); at the event's end what it holds stands as it is: a lone
+    // Esc is the Esc key.
     KeyEntry keys[PieceKeys];
     bool breakSeen = false;
-    const int stored = DecodeTerminalInput(input, count, keys, PieceKeys, breakSeen);
+    int stored = DecodeTerminalInput(decoder_, input, count, keys, PieceKeys, breakSeen);
+    if (more == 0) stored += FinishTerminalInput(decoder_, keys + stored, PieceKeys - stored);
     if (breakSeen) breakRaised_ = true;
     for (int i = 0; i < stored; ++i) ModelPushKey(m, keys[i]);
   }
@@ -113,7 +122,10 @@ void WebBackend::FetchKeys(ConsoleModel& m, bool wait) {
   }
 }
 
-void WebBackend::DiscardInput() { PageDiscardInput(); }
+void WebBackend::DiscardInput() {
+  PageDiscardInput();
+  decoder_ = KeyDecoder{};
+}
 
 void WebBackend::Bell() { PageBell(); }
 

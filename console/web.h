@@ -12,7 +12,10 @@
 // event is decoded on its own by the terminal's key decoder
 // (console/keymap.h), so that the keys follow the same rules as on a
 // terminal: Ctrl-C is the break, DEL is Backspace, a lone Esc is Esc.  A
-// paste is one piece of characters, its line ends typed as Enter.
+// paste is one event of characters, its line ends typed as Enter; it is
+// handed over in pieces, all decoded as one input, so that an escape
+// sequence or a control string in it is read the same wherever the pieces
+// cut it.
 //
 // A wait for a key suspends the program (Asyncify) until the page has
 // input: the browser goes on, and the program uses no CPU meanwhile.
@@ -25,6 +28,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "console/keymap.h"
 
 class WebBackend : public ConsoleBackend {
  public:
@@ -40,4 +44,5 @@ class WebBackend : public ConsoleBackend {
   void TakePageInput(ConsoleModel& m);
 
   bool breakRaised_ = false;
+  KeyDecoder decoder_;  // what the pieces of an event so far hold
 };

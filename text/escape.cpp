@@ -18,47 +18,82 @@ void AppendByteEscape(std::string& out, unsigned char byte) {
   out += Hex[byte & 0xf];
 }
 
+// The length (1 to 4) that the lead byte of text announces, 0 when it
+// begins no well-formed character, and how many of text's bytes, from the
+// lead, lie in their ranges (at most that length).  The lead byte gives
+// the range of the second byte that keeps the character shortest, off the
+// surrogates and within U+10FFFF.
+struct Lead {
+  std::size_t length = 0;
+  std::size_t valid = 0;
+};
+
+Lead ReadLead(std::string_view text) {
+  const unsigned char c = Byte(text, 0);
+  if (c < 0x80) return {1, 1};
+  Lead lead;
+  unsigned char low = 0x80, high = 0xbf;
+  if (c >= 0xc2 && c <= 0xdf) {
+    lead.length = 2;
+  } else if (c >= 0xe0 && c <= 0xef) {
+    lead.length = 3;
+    if (c == 0xe0) low = 0xa0;   // U+0800 and up
+    if (c == 0xed) high = 0x9f;  // below U+D800
+  } else if (c >= 0xf0 && c <= 0xf4) {
+    lead.length = 4;
+    if (c == 0xf0) low = 0x90;   // U+10000 and up
+    if (c == 0xf4) high = 0x8f;  // U+10FFFF at most
+  } else {
+    return lead;  // a continuation byte, C0, C1 or F5 to FF
+  }
+  lead.valid = 1;
+  if (text.size() < 2) return lead;
+  const unsigned char second = Byte(text, 1);
+  if (second < low || second > high) return lead;
+  lead.valid = 2;
+  while (lead.valid < lead.length && lead.valid < text.size() && Continuation(Byte(text, lead.valid))) {
+    ++lead.valid;
+  }
+  return lead;
+}
+
 }  // namespace
 
 std::size_t Utf8CharacterLength(std::string_view text) {
   if (text.empty()) return 0;
-  const unsigned char c = Byte(text, 0);
-  if (c < 0x80) return 1;
-  // The lead byte gives the length and the range of the second byte that
-  // keeps the character shortest, off the surrogates and within U+10FFFF.
-  std::size_t length = 0;
-  unsigned char low = 0x80, high = 0xbf;
-  if (c >= 0xc2 && c <= 0xdf) {
-    length = 2;
-  } else if (c >= 0xe0 && c <= 0xef) {
-    length = 3;
-    if (c == 0xe0) low = 0xa0;   // U+0800 and up
-    if (c == 0xed) high = 0x9f;  // below U+D800
-  } else if (c >= 0xf0 && c <= 0xf4) {
-    length = 4;
-    if (c == 0xf0) low = 0x90;   // U+10000 and up
-    if (c == 0xf4) high = 0x8f;  // U+10FFFF at most
-  } else {
-    return 0;  // a continuation byte, C0, C1 or F5 to FF
-  }
-  if (text.size() < length) return 0;
-  const unsigned char second = Byte(text, 1);
-  if (second < low || second > high) return 0;
-  for (std::size_t k = 2; k < length; ++k) {
-    if (!Continuation(Byte(text, k))) return 0;
-  }
-  return length;
+  const Lead lead = ReadLead(text);
+  return lead.length != 0 && lead.valid == lead.length ? lead.length : 0;
 }
 
-std::string EscapeMessage(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
+std::size_t AppendEscaped(std::string& out, std::string_view text, EscapeLayout layout, bool more) {
+  const bool rows = layout == EscapeLayout::Rows;
   std::size_t i = 0;
   while (i < text.size()) {
-    const std::size_t length = Utf8CharacterLength(text.substr(i));
     const unsigned char c = Byte(text, i);
+    if (c >= 0x20 && c < Delete) {  // printable ASCII, most of any text
+      out += static_cast<char>(c);
+      ++i;
+      continue;
+    }
+    if (rows && (c == '\t' || c == '\n')) {
+      out += static_cast<char>(c);
+      ++i;
+      continue;
+    }
+    if (rows && c == '\r') {
+      if (i + 1 == text.size() && more) break;  // a line end, perhaps
+      if (i + 1 < text.size() && text[i + 1] == '\n') {
+        out += "\r\n";
+        i += 2;
+        continue;
+      }
+    }
+    const Lead lead = ReadLead(text.substr(i));
+    const std::size_t left = text.size() - i;
+    if (more && lead.length > left && lead.valid == left) break;  // the next piece ends it
+    const std::size_t length = lead.length != 0 && lead.valid == lead.length ? lead.length : 0;
     const bool control =
-        length == 1 ? (c < 0x20 || c == Delete) : (length == 2 && c == C1Lead && Byte(text, i + 1) <= C1Last);
+        length == 1 || (length == 2 && c == C1Lead && Byte(text, i + 1) <= C1Last);  // C0, DEL or C1
     if (length == 0) {
       AppendByteEscape(out, c);
       ++i;
@@ -70,6 +105,13 @@ std::string EscapeMessage(std::string_view text) {
       i += length;
     }
   }
+  return i;
+}
+
+std::string EscapeMessage(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  AppendEscaped(out, text, EscapeLayout::Message, false);
   return out;
 }
 

@@ -23,6 +23,25 @@ std::size_t Utf8CharacterLength(std::string_view text);
 // message is well-formed UTF-8 and never holds half a character.
 std::string EscapeMessage(std::string_view text);
 
+// What the escape of a text keeps of its layout.
+enum class EscapeLayout : unsigned char {
+  Message,  // one line: tabs and line ends are escaped too
+  // Rows of a listing, or the lines of a log: a tab and a line feed stay as
+  // they are, and so does a carriage return just before a line feed (a
+  // line end); a carriage return alone, which would let the text after it
+  // overwrite the line, is escaped.
+  Rows,
+};
+
+// The same escape as EscapeMessage's, appended to out, keeping the layout
+// asked for; for text written in pieces.  With more, text is one piece of
+// a longer text and the next may complete its end: a character begun but
+// not ended by the piece, and with EscapeLayout::Rows a carriage return
+// that ends it, are left for the next piece.  Returns the bytes of text
+// used: all of them without more, and never fewer than the piece's length
+// less 3.  What is left goes in front of the next piece.
+std::size_t AppendEscaped(std::string& out, std::string_view text, EscapeLayout layout, bool more);
+
 // The text with every byte that is not part of a well-formed UTF-8
 // character, and every NUL, replaced by replacement: what a drawing
 // library takes, which draws nothing of a text that is not UTF-8.

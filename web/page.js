@@ -157,9 +157,11 @@
       shown = { cells, column, row };
       Schedule();
     },
-    nextInput(points, capacity, name, nameCapacity) {
+    // more: 1 when the piece's characters go on in the next call.
+    nextInput(points, capacity, name, nameCapacity, more) {
       const piece = input[0];
       if (!piece) return -1;
+      program.HEAP32[more >> 2] = 0;
       if (piece.name !== undefined) {
         input.shift();
         program.stringToUTF8(piece.name, name, nameCapacity);
@@ -169,6 +171,7 @@
       for (let i = 0; i < n; ++i) program.HEAP32[(points >> 2) + i] = piece.chars[piece.taken + i].codePointAt(0);
       piece.taken += n;
       if (piece.taken === piece.chars.length) input.shift();
+      else program.HEAP32[more >> 2] = 1;
       return n;
     },
     discardInput() {

@@ -39,6 +39,10 @@ Decoded Decode(const std::vector<TerminalInput>& input) {
 
 using Keys = std::vector<std::pair<int, int>>;
 
+// The length of the long control strings, 20 KiB: five times the 4096
+// characters a bounded buffer might give them.
+constexpr std::size_t LongString = 20 * 1024;
+
 }  // namespace
 
 TEST(KeyMap, CharactersAndControlCodes) {
@@ -164,7 +168,9 @@ TEST(KeyMap, AltWithPunctuationIsAnAltKey) {
 // A terminal's answer to a query made by another program (a colour, a
 // version, a setting) is dropped whole, up to its end, wherever it stands.
 TEST(KeyMap, ControlStringsAreDroppedWhole) {
-  const std::u32string longString = U"\x1b]" + std::u32string(ControlStringLimit, U'a') + U"xy";
+  // A clipboard's content in answer to another program's OSC 52, far
+  // longer than any buffer: still no key.
+  const std::u32string clipboard = std::u32string(LongString, U'Q');
   struct Case {
     std::u32string text;
     Keys keys;
@@ -188,7 +194,13 @@ TEST(KeyMap, ControlStringsAreDroppedWhole) {
       {U"\x1b]11;r\x7fz", {{8, 0}, {'z', 0}}},             // so was Backspace
       {U"\x1b]11;r\x03z", {{'z', 0}}, true},               // and Ctrl-C
       {U"\x1b]11;rgb:00", {}},                             // cut short
-      {longString, {{'x', 0}, {'y', 0}}},                  // past the bound
+      {U"\x1b]52;c;" + clipboard + U"\x07z", {{'z', 0}}},
+      {U"\x1b]52;c;" + clipboard + U"\x1b\\z", {{'z', 0}}},
+      {U"\u009d52;c;" + clipboard + U"\u009cz", {{'z', 0}}},
+      {U"\x1bP" + clipboard + U"\x1b\\z", {{'z', 0}}},
+      {U"\x1b]52;c;" + clipboard + U"\x03z", {{'z', 0}}, true},  // Ctrl-C
+      {U"\x1b]52;c;" + clipboard + U"\rz", {{13, 0}, {'z', 0}}},
+      {U"\x1b]52;c;" + clipboard, {}},  // cut short
   };
   for (const Case& c : cases) {
     Decoded d = Decode(Chars(c.text));
@@ -366,6 +378,44 @@ TEST(KeyDecoder, SequencesCutAnywhereGiveTheSameKeys) {
     for (int cut = 1; cut < size; ++cut) everywhere.push_back(cut);
     EXPECT_EQ(DecodeInPieces(input, everywhere).keys, keys)
         << "sequence of " << size << " characters, one character at a time";
+  }
+}
+
+// A control string of 20 KiB, as characters and as UTF-8 bytes, ended by
+// BEL, by ST and by C1 ST: dropped whole wherever the input is cut, in
+// particular at every place around its 4096th character and around its
+// end, at two places, and one input at a time.
+TEST(KeyDecoder, LongControlStringsCutAnywhereGiveTheSameKeys) {
+  const std::u32string clipboard = std::u32string(LongString, U'Q');
+  std::string title;  // a window title beyond ASCII: two bytes a character
+  while (title.size() < LongString) title += "caf\xc3\xa9 ";
+  const Keys xz{{'x', 0}, {'z', 0}};
+  const std::vector<TerminalInput> inputs[] = {
+      Chars(U"x\x1b]52;c;" + clipboard + U"\x07z"),
+      Chars(U"x\x1b]52;c;" + clipboard + U"\x1b\\z"),
+      Chars(U"x\u009d52;c;" + clipboard + U"\u009cz"),
+      Bytes("x\x1b]0;" + title + "\x07z"),
+      Bytes("x\x1b]0;" + title + "\x1b\\z"),
+      Bytes("x\xc2\x9d"
+            "0;" +
+            title + "\xc2\x9cz"),
+  };
+  for (const std::vector<TerminalInput>& input : inputs) {
+    const int size = static_cast<int>(input.size());
+    SCOPED_TRACE("string of " + std::to_string(size) + " inputs");
+    std::vector<int> cuts;
+    for (int cut = 4080; cut <= 4112; ++cut) cuts.push_back(cut);
+    for (int cut = size - 8; cut <= size; ++cut) cuts.push_back(cut);
+    for (int cut : cuts) EXPECT_EQ(DecodeInPieces(input, {cut}).keys, xz) << "cut after " << cut;
+    for (int first = 4094; first <= 4100; ++first) {
+      for (int second = size - 4; second < size; ++second) {
+        EXPECT_EQ(DecodeInPieces(input, {first, second}).keys, xz)
+            << "cut after " << first << " and " << second;
+      }
+    }
+    std::vector<int> everywhere;
+    for (int cut = 1; cut < size; ++cut) everywhere.push_back(cut);
+    EXPECT_EQ(DecodeInPieces(input, everywhere).keys, xz) << "one input at a time";
   }
 }
 

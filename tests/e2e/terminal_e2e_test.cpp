@@ -425,11 +425,15 @@ TEST(TerminalInputE2eTest, ControlStringsAreDroppedWhole) {
     typed += next++;
     ASSERT_TRUE(tavo.WaitUntil([&] { return tavo.RowText(10) == GridAnswerRow(typed); })) << tavo.RowText(10);
   }
-  // A string without its end is dropped for ControlStringLimit characters
-  // at most: what follows them counts as keys again.
-  tavo.SendKeys("\x1b]" + std::string(ControlStringLimit, 'Q') + "yz");
-  typed += "yz";
-  EXPECT_TRUE(tavo.WaitUntil([&] { return tavo.RowText(10) == GridAnswerRow(typed); })) << tavo.RowText(10);
+  // A clipboard's content of 20 KiB, in answer to another program's OSC
+  // 52, is dropped whole too, with either end, over the many reads it
+  // takes.
+  const std::string clipboard(20 * 1024, 'Q');
+  for (const char* end : {"\x07", "\x1b\\"}) {
+    tavo.SendKeys("\x1b]52;c;" + clipboard + end + next);
+    typed += next++;
+    ASSERT_TRUE(tavo.WaitUntil([&] { return tavo.RowText(10) == GridAnswerRow(typed); })) << tavo.RowText(10);
+  }
 }
 
 // Below 80 columns the size message breaks its lines between words, at

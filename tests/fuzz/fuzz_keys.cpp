@@ -12,9 +12,14 @@
 //     input fed one character at a time, each finished at the end, give
 //     the same keys;
 //   * one piece gives at most its length + 1 keys (a sequence held from
-//     before may end), finishing at most one, and the decoder holds nothing
-//     once finished;
-//   * every key is a character code, or 0 with a scan code that is not 0.
+//     before may end), finishing at most one, the two together at most the
+//     piece's length + 1, and the decoder holds nothing once finished;
+//   * every key is a character code, or 0 with a scan code that is not 0;
+//   * a control string is dropped whole however long it is: the input after
+//     an OSC of 9 KiB (its text the input's printable ASCII characters,
+//     repeated; ended by BEL or by ST, as the input's length picks; cut
+//     near its 4096th character and inside its end) gives the keys and the
+//     break it gives alone.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -58,7 +63,7 @@ void DecodeCut(const std::vector<TerminalInput>& input, const std::vector<int>& 
   KeyDecoder decoder;
   r.keys.clear();
   r.breakSeen = false;
-  int from = 0;
+  int from = 0, last = 0, lastLength = 0;
   const int size = static_cast<int>(input.size());
   for (std::size_t i = 0; i <= cuts.size(); ++i) {
     const int end = i < cuts.size() ? cuts[i] : size;
@@ -67,15 +72,64 @@ void DecodeCut(const std::vector<TerminalInput>& input, const std::vector<int>& 
     if (n > length + 1) FuzzFailure("a piece gave more keys than it has inputs, plus one");
     r.keys.insert(r.keys.end(), keys, keys + n);
     from = end;
+    last = n;
+    lastLength = length;
   }
   int n = FinishTerminalInput(decoder, keys, 2);
   if (n > 1) FuzzFailure("finishing gave more than one key");
+  // The web backend's queue counts on it.
+  if (last + n > lastLength + 1)
+    FuzzFailure("the last piece and the finish gave more keys than its inputs, plus one");
   if (DecoderHoldsInput(decoder)) FuzzFailure("the decoder holds input once finished");
   r.keys.insert(r.keys.end(), keys, keys + n);
   for (const KeyEntry& k : r.keys) {
     if (k.ch == 0 && k.scan == 0) FuzzFailure("an extended key without a scan code");
     if (k.ch != 0 && k.scan != 0) FuzzFailure("a character key with a scan code");
   }
+}
+
+// The length of the long control string: over twice the 4096 characters a
+// bounded buffer might give it, and short enough to keep the runs quick
+// (the unit tests take 20 KiB).
+constexpr std::size_t LongString = 9 * 1024;
+
+// An OSC of LongString characters of the input's printable ASCII ones (Q
+// when it has none), ended by BEL or by ST, then the input, with one
+// decoder, then finished.  The string's text goes in as the run of those
+// characters again and again, cut as well near its 4096th character; its
+// end is cut before its last character.
+void DecodeAfterLongString(const std::vector<TerminalInput>& input, bool bytes, Result& r) {
+  static std::vector<TerminalInput> text;
+  text.clear();
+  for (const TerminalInput& in : input) {
+    if (!in.isNamedKey && in.character >= 0x20 && in.character < 0x7F) text.push_back(in);
+  }
+  if (text.empty()) text.push_back(TerminalInput{false, U'Q', {}, bytes});
+  const bool st = input.size() % 2 == 1;
+  const TerminalInput begin[] = {{false, 0x1B, {}, bytes}, {false, U']', {}, bytes}};
+  const TerminalInput end[] = {{false, st ? 0x1Bu : 0x07u, {}, bytes}, {false, U'\\', {}, bytes}};
+  const int endLength = st ? 2 : 1;
+  static KeyEntry keys[MaxInput + 2];
+  KeyDecoder decoder;
+  r.keys.clear();
+  r.breakSeen = false;
+  auto decode = [&](const TerminalInput* piece, int count) {
+    const int n = DecodeTerminalInput(decoder, piece, count, keys, MaxInput + 2, r.breakSeen);
+    r.keys.insert(r.keys.end(), keys, keys + n);
+  };
+  decode(begin, 2);
+  const std::size_t cut = 4094 + input.size() % 8;
+  const std::size_t run = text.size();
+  for (std::size_t length = 0; length < LongString; length += run) {
+    const std::size_t first = length < cut && cut < length + run ? cut - length : run;
+    decode(text.data(), static_cast<int>(first));
+    decode(text.data() + first, static_cast<int>(run - first));
+  }
+  decode(end, endLength - 1);
+  decode(end + endLength - 1, 1);
+  decode(input.data(), static_cast<int>(input.size()));
+  const int n = FinishTerminalInput(decoder, keys, 2);
+  r.keys.insert(r.keys.end(), keys, keys + n);
 }
 
 }  // namespace
@@ -121,5 +175,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int n = DecodeTerminalInput(input.data(), count, keys.data(), count + 1, breakSeen);
   Result together{std::vector<KeyEntry>(keys.begin(), keys.begin() + n), breakSeen};
   if (!Same(whole, together)) FuzzFailure("input decoded together differs", Show(together));
+  DecodeAfterLongString(input, bytes, pieces);
+  if (!Same(whole, pieces)) {
+    FuzzFailure("a long control string before the input changed its keys",
+                Show(pieces) + "\nwhole: " + Show(whole));
+  }
   return 0;
 }

@@ -7,6 +7,7 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -140,6 +141,72 @@ TEST(EscapeMessage, AnyBytesGiveCleanUtf8ThatGivesThemBack) {
       i += step;
     }
     ASSERT_EQ(Unescape(shown), text) << shown;
+  }
+}
+
+// Rows keep their tabs and line ends; whatever else would act on a
+// terminal is escaped as in a message.
+TEST(AppendEscaped, RowsKeepTabsAndLineEnds) {
+  struct Case {
+    std::string text, shown;
+  };
+  const Case cases[] = {
+      {"K1ABC\t20240101\tFN31pr\n", "K1ABC\t20240101\tFN31pr\n"},
+      {"<CALL:2>G3<EOR>\r\n<CALL:2>K1<EOR>\r\n", "<CALL:2>G3<EOR>\r\n<CALL:2>K1<EOR>\r\n"},
+      {"over\rwritten", "over\\x0dwritten"},  // a carriage return alone
+      {"end\r", "end\\x0d"},
+      {"\r\r\n\n\r", "\\x0d\r\n\n\\x0d"},
+      {"\x1b]0;owned\x07\t\x1b[2J\n", "\\x1b]0;owned\\x07\t\\x1b[2J\n"},
+      {std::string("\0\v\f\x7f", 4), "\\x00\\x0b\\x0c\\x7f"},
+      {"\xc2\x9b"
+       "2J\t\x9b"
+       "2J\tF\xc3\xa9\t\xe9\n",
+       "\\xc2\\x9b2J\t\\x9b2J\tF\xc3\xa9\t\\xe9\n"},
+  };
+  for (const Case& c : cases) {
+    std::string out = "before ";
+    EXPECT_EQ(AppendEscaped(out, c.text, EscapeLayout::Rows, false), c.text.size());
+    EXPECT_EQ(out, "before " + c.shown) << c.shown;
+  }
+}
+
+// Text written in pieces, each piece's leftover put before the next: cut
+// at any one place, or a byte at a time, it gives the escape of the whole,
+// and a piece leaves at most 3 bytes.
+TEST(AppendEscaped, PiecesGiveTheEscapeOfTheWhole) {
+  std::mt19937 random(45);
+  const std::string alphabet = "az09 \t\r\n\x1b\x7f\x80\x9b\x9c\xa0\xbf\xc2\xc3\xe0\xe2\xed\xf0\xf4\xff";
+  std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1), length(0, 12);
+  auto inPieces = [](const std::string& text, const std::vector<std::size_t>& cuts, EscapeLayout layout) {
+    std::string out, left;
+    std::size_t from = 0;
+    for (std::size_t k = 0; k <= cuts.size(); ++k) {
+      const std::size_t to = k < cuts.size() ? cuts[k] : text.size();
+      const bool more = k < cuts.size();
+      const std::string piece = left + text.substr(from, to - from);
+      const std::size_t used = AppendEscaped(out, piece, layout, more);
+      EXPECT_LE(piece.size() - used, more ? 3u : 0u) << piece;
+      left = piece.substr(used);
+      from = to;
+    }
+    return out;
+  };
+  for (int n = 0; n < 20000; ++n) {
+    std::string text;
+    for (std::size_t k = length(random); k > 0; --k) text += alphabet[pick(random)];
+    for (const EscapeLayout layout : {EscapeLayout::Message, EscapeLayout::Rows}) {
+      std::string whole;
+      AppendEscaped(whole, text, layout, false);
+      if (layout == EscapeLayout::Message) {
+        ASSERT_EQ(whole, EscapeMessage(text));
+      }
+      std::vector<std::size_t> everywhere;
+      for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+        ASSERT_EQ(inPieces(text, {cut}, layout), whole) << "cut after " << cut << " of " << whole;
+        if (cut > 0 && cut < text.size()) everywhere.push_back(cut);
+      }
+      ASSERT_EQ(inPieces(text, everywhere, layout), whole) << "a byte at a time: " << whole;
+    }
   }
 }
 

@@ -101,6 +101,32 @@ describe("the page shows what the native program shows for the same keys", () =>
   for (const c of cases) test(c.name, () => Compare(c.script, c.station));
 });
 
+// A paste is handed to the program in pieces of 64 characters, all of
+// them decoded as one input: a control string in it (a clipboard's
+// content that another program asked the terminal for, 20 KiB of it) is
+// dropped whole across the pieces, and so is an escape sequence cut
+// between two of them.  The screen is the native one for the characters
+// typed around them.
+describe("a paste drops control strings and sequences across its pieces", () => {
+  const clipboard = "Q".repeat(20 * 1024);
+  const cases = [
+    { name: "an OSC 52 reply ended by BEL", paste: "FN3\x1b]52;c;" + clipboard + "\x071PR\nJO01AA\n" },
+    { name: "an OSC 52 reply ended by ST", paste: "FN3\x1b]52;c;" + clipboard + "\x1b\\1PR\nJO01AA\n" },
+    // Backspaces on the empty answer, then Left with its Esc the last
+    // character of the first piece.
+    { name: "Left cut after its Esc", paste: "\x7f".repeat(63) + "\x1b[DFN31PR\nJO01AA\n" },
+  ];
+  for (const c of cases) {
+    test(c.name, async () => {
+      const page = await PageAfter(["3", { paste: c.paste }], Station);
+      const got = await PageScreen(page);
+      assert.equal(FirstDifference(NativeScreen(WorkedExample, Station), got), null, ScreenText(got));
+      assert.deepEqual(page.errors, []);
+      await page.close();
+    });
+  }
+});
+
 test("the worked example shows its figures", async () => {
   const got = await Compare(WorkedExample, Station);
   const text = ScreenText(got);

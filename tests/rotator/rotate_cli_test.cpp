@@ -128,6 +128,8 @@ TEST_F(Rotate, SignalsDuringTheWaitStopTheRotator) {
 }
 
 TEST_F(Rotate, ConnectionsThatFail) {
+  // Above 0, and below the least long double: 1e-5001.
+  const std::string tiny = "0." + std::string(5000, '0') + "1";
   SilentPort silent;
   ASSERT_TRUE(silent.Listening());
   FullQueuePort full;
@@ -145,6 +147,7 @@ TEST_F(Rotate, ConnectionsThatFail) {
       // A refusal is known at once, however short the time; the shortest
       // time is said as given.
       {At(FreePort()), "0.0001", 10, "Connection refused"},
+      {At(FreePort()), tiny.c_str(), 10, "Connection refused"},
       {At(full.Port()), "0.0001", 11, "connecting took more than 0.0001 s"},
   };
   for (const Case& c : cases) {
@@ -320,6 +323,24 @@ TEST_F(Rotate, TheFakeDaemonsFailures) {
   }
 }
 
+// Any --tolerance above 0 is taken, however many zeros its decimal has,
+// and stays above 0 on its way to a double: a rotator that stands exactly
+// at the target arrives, within the least double there is.
+TEST_F(Rotate, TheLeastToleranceIsAboveZero) {
+  for (const std::size_t zeros :
+       {std::size_t{400}, std::size_t{5000}}) {  // 1e-401 is no double; 1e-5001 no long double
+    Script script;
+    script.positions = {"0", "19.92"};
+    FakeRotctld daemon(Serve(script));
+    const CalcRun r = Calc({"--tsv", "--rotate", At(daemon.Port()), "--wait", "--tolerance",
+                            "0." + std::string(zeros, '0') + "1", "0,0", "1,0.36"});
+    EXPECT_EQ(r.status, 0) << zeros << ": " << r.err;
+    EXPECT_NE(r.err.find("stands at 19.92\xC2\xB0 (azimuth 19.92), within 4.94066e-324\xC2\xB0 of 19.92"),
+              std::string::npos)
+        << r.err;
+  }
+}
+
 // On a terminal the turn is shown on one line of standard error, rewritten
 // in place: the target, where the rotator stands, and the share done.
 TEST_F(Rotate, ProgressOnATerminal) {
@@ -375,6 +396,8 @@ TEST_F(Rotate, UsageErrors) {
       {"--timeout", "5", "0,0", "1,1"},
       {"--rotate", "--tolerance", "2", "0,0", "1,1"},  // --tolerance goes with --wait
       {"--rotate", "--wait", "--tolerance", "0", "0,0", "1,1"},
+      {"--rotate", "--wait", "--tolerance", "0.000", "0,0", "1,1"},
+      {"--rotate", "--wait", "--tolerance", "1e-300", "0,0", "1,1"},  // a decimal, as every number here
       {"--rotate", "--timeout", "-1", "0,0", "1,1"},
       {"--rotate", "--timeout", "1e3", "0,0", "1,1"},
       {"--rotate", "shack:0", "0,0", "1,1"},

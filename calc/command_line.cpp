@@ -1,5 +1,7 @@
 #include "calc/command_line.h"
 
+#include <algorithm>
+#include <limits>
 #include <string_view>
 
 #include "coords/text.h"
@@ -80,11 +82,15 @@ bool ParseMapSize(const std::string& text, double& size) {
   return size >= MinimumMapSize && size <= MaximumMapSize;
 }
 
-// A decimal number greater than 0 and at most limit.
+// A decimal number greater than 0 and at most limit.  Above 0 is read from
+// its digits, not from the value: a decimal with enough zeros after the
+// point is 0 as a long double, and one below the least positive double is
+// 0 as a double; such a number is taken as that least double.
 bool ParsePositive(const std::string& text, long double limit, double& value) {
   long double v = 0;
-  if (!ParseDecimal(text, v) || !(v > 0) || v > limit) return false;
-  value = static_cast<double>(v);
+  if (!ParseDecimal(text, v) || text.find_first_of("123456789") == std::string::npos || v > limit)
+    return false;
+  value = std::max(static_cast<double>(v), std::numeric_limits<double>::denorm_min());
   return true;
 }
 
@@ -268,12 +274,16 @@ bool ParseCommandLine(int argc, const char* const* argv, CalcOptions& options, s
         jobsGiven = true;
       } else if (name == "--tolerance") {
         if (!ParsePositive(value, MaxTolerance, options.tolerance)) {
-          return Usage(error, "--tolerance takes degrees above 0 and at most 180, not '" + value + "'");
+          return Usage(error,
+                       "--tolerance takes degrees above 0 and at most 180, as a decimal such as 0.5, not '" +
+                           value + "'");
         }
         toleranceGiven = true;
       } else if (name == "--timeout") {
         if (!ParsePositive(value, MaxTimeout, options.timeout)) {
-          return Usage(error, "--timeout takes seconds above 0 and at most 86400, not '" + value + "'");
+          return Usage(error,
+                       "--timeout takes seconds above 0 and at most 86400, as a decimal such as 2.5, not '" +
+                           value + "'");
         }
         timeoutGiven = true;
       } else if (name == "--map") {

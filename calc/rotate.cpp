@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -162,12 +163,17 @@ int RunRotate(const CalcOptions& options, const CalcLine& line) {
   RotatorLink link;
   link.stop = &StopRequested;
   link.answerSeconds = AnswerSeconds;
-  link.deadline = RotatorClock::now() + std::chrono::duration_cast<RotatorClock::duration>(
-                                            std::chrono::duration<double>(options.timeout));
+  // Connecting has the shorter of its own time and the --timeout, so that
+  // its message gives the time as the user set it; the deadline of all
+  // that follows counts from the start.
+  const auto started = RotatorClock::now();
   RotatorError error;
   AzimuthRange range;
   double azimuth = 0, elevation = 0;
-  if (!RotatorConnect(host, port, ConnectSeconds, link, error) || !RotatorGetRange(link, range, error) ||
+  const bool connected = RotatorConnect(host, port, std::min(ConnectSeconds, options.timeout), link, error);
+  link.deadline = started + std::chrono::duration_cast<RotatorClock::duration>(
+                                std::chrono::duration<double>(options.timeout));
+  if (!connected || !RotatorGetRange(link, range, error) ||
       !RotatorGetPosition(link, azimuth, elevation, error)) {
     Say(error.fault == RotatorFault::Interrupted
             ? "interrupted before the rotator at " + link.name + " was turned"

@@ -10,14 +10,11 @@ constexpr double FullCircle = static_cast<double>(FullTurnDegrees);
 // Values this close to a range end are taken as the end: a bearing that
 // is 360 - 1e-12 after its arithmetic still reaches a 0..360 rotator.
 constexpr double EndSlack = 1e-9;
-// Range ends beyond this many degrees (a hundred turns) are no rotator's.
-constexpr double MaxRangeEnd = 36000;
-
 }  // namespace
 
 bool ChooseAzimuth(double bearing, AzimuthRange range, double current, double& azimuth) {
-  if (!std::isfinite(bearing) || !(range.min <= range.max) || std::fabs(range.min) > MaxRangeEnd ||
-      std::fabs(range.max) > MaxRangeEnd)
+  if (!std::isfinite(bearing) || !(range.min <= range.max) || std::fabs(range.min) > MaxRotatorDegrees ||
+      std::fabs(range.max) > MaxRotatorDegrees)
     return false;
   if (!std::isfinite(current)) current = range.min;
   // The first value at or above the range's start that points along the

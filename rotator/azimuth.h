@@ -14,6 +14,10 @@ struct AzimuthRange {
   double max = 360;
 };
 
+// No rotator's range reaches beyond this many degrees (a hundred turns)
+// either way: a range end or a reading past it is a broken daemon's.
+inline constexpr double MaxRotatorDegrees = 36000;
+
 // The azimuth in range that points along bearing (equal to it modulo 360)
 // and needs the shortest turn from current, the position the rotator
 // stands at now; on a tie the smaller azimuth.  True and azimuth set, or
@@ -26,9 +30,8 @@ struct AzimuthRange {
 //     nearer and inside the range);
 //   * the range ends count as inside; values within 1e-9 degree of an end
 //     are taken as that end, so that 0..360 reaches 360 - 1e-12;
-//   * a NaN or infinite bearing, min > max, or a range end beyond 36000
-//     degrees either way (no rotator's; the answer of a broken daemon):
-//     false.
+//   * a NaN or infinite bearing, min > max, or a range end beyond
+//     MaxRotatorDegrees either way: false.
 bool ChooseAzimuth(double bearing, AzimuthRange range, double current, double& azimuth);
 
 // The value sent for azimuth, with the two decimals of the protocol's

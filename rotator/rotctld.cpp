@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -23,6 +24,13 @@ constexpr int MaxStateLines = 200;
 // The longest single poll, so that a raised stop flag is seen soon even
 // when its signal came just before the poll began.
 constexpr int PollSliceMs = 100;
+// A daemon's text quoted in a message is cut after this many characters.
+constexpr std::size_t QuotedLength = 16;
+// rotctld writes the position with two decimals, so a rotator at the end
+// of its range may read up to half a hundredth past it.
+constexpr double ReadingSlack = 0.01;
+// No elevation is more than a full turn either way.
+constexpr double MaxElevation = 360;
 
 // Hamlib's error numbers (enum rig_errcode_e), 1 to 20, in Hamlib's words.
 constexpr const char* HamlibErrors[] = {
@@ -61,6 +69,29 @@ std::string SecondsText(double seconds) {
   return text;
 }
 
+// A time waited, to a tenth of a second; a wait shorter than that (the
+// deadline was already near) is not said as 0 s.
+std::string WaitedText(RotatorClock::duration waited) {
+  const double seconds = std::chrono::duration<double>(waited).count();
+  if (seconds < 0.05) return "less than 0.1 s";
+  return SecondsText(std::round(seconds * 10) / 10);
+}
+
+// The daemon's text as a message quotes it: printable ASCII (anything else
+// a '?'), cut after QuotedLength characters with an ellipsis.
+std::string Quoted(std::string_view text) {
+  std::string shown;
+  for (const char c : text.substr(0, QuotedLength)) shown += (c >= ' ' && c <= '~') ? c : '?';
+  if (text.size() > QuotedLength) shown += "\xE2\x80\xA6";  // U+2026, the ellipsis
+  return shown;
+}
+
+std::string RangeText(AzimuthRange range) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%g..%g", range.min, range.max);
+  return text;
+}
+
 RotatorClock::time_point After(double seconds) {
   return RotatorClock::now() + std::chrono::duration_cast<RotatorClock::duration>(
                                    std::chrono::duration<double>(std::max(0.0, seconds)));
@@ -70,16 +101,19 @@ bool Stopped(const RotatorLink& link) { return link.stop != nullptr && *link.sto
 
 // Waits until fd is ready for events, or until, or the stop flag (when
 // heedStop).  0 ready, 1 time ran out, 2 stopped, -1 poll failed (errno).
+// fd is looked at once even when the time is already up: what is there by
+// then (an answer, a refused connection) counts.
 int WaitReady(const RotatorLink& link, short events, RotatorClock::time_point until, bool heedStop) {
   for (;;) {
     if (heedStop && Stopped(link)) return 2;
     const auto now = RotatorClock::now();
-    if (now >= until) return 1;
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - now).count() + 1;
+    const long long left =
+        now >= until ? 0 : std::chrono::duration_cast<std::chrono::milliseconds>(until - now).count() + 1;
     pollfd p{link.fd, events, 0};
     const int n = poll(&p, 1, static_cast<int>(std::min<long long>(left, PollSliceMs)));
     if (n > 0) return 0;
     if (n < 0 && errno != EINTR) return -1;
+    if (left == 0) return 1;
   }
 }
 
@@ -137,10 +171,9 @@ bool ReadLine(RotatorLink& link, const std::string& command, RotatorClock::time_
     const int w = WaitReady(link, POLLIN, until, heedStop);
     if (w == 2) return Fail(error, RotatorFault::Interrupted, "interrupted");
     if (w == 1) {
-      const std::chrono::duration<double> waited = RotatorClock::now() - began;
       return Fail(error, RotatorFault::NoAnswer,
                   "no answer from the rotator's daemon at " + link.name + " to '" + command + "' (waited " +
-                      SecondsText(std::round(waited.count() * 10) / 10) + ")");
+                      WaitedText(RotatorClock::now() - began) + ")");
     }
     if (w < 0)
       return Fail(error, RotatorFault::Closed, "cannot read from " + link.name + ": " + std::strerror(errno));
@@ -168,30 +201,62 @@ bool ParseNumber(std::string_view text, double& value) {
   return ec == std::errc() && ptr == end && std::isfinite(value);
 }
 
-// A line "RPRT n": true with n in code.
-bool IsReport(std::string_view line, int& code) {
+// The n of a line "RPRT n": an integer of any length, read digit by digit
+// so that none overflows.
+struct Report {
+  int code = 0;       // |n|, INT_MAX when larger: 0 is success
+  std::string shown;  // n without its leading zeros, as messages show it
+};
+
+// A line "RPRT n": true with n in report.
+bool IsReport(std::string_view line, Report& report) {
   if (line.substr(0, 5) != "RPRT ") return false;
   std::string_view digits = line.substr(5);
   while (!digits.empty() && digits.back() == ' ') digits.remove_suffix(1);
-  const auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), code);
-  return ec == std::errc() && ptr == digits.data() + digits.size();
+  const bool negative = !digits.empty() && digits.front() == '-';
+  if (negative) digits.remove_prefix(1);
+  if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) return false;
+  const std::size_t first = digits.find_first_not_of('0');
+  digits = first == std::string_view::npos ? digits.substr(digits.size() - 1) : digits.substr(first);
+  long long magnitude = 0;
+  for (const char c : digits) {
+    magnitude = magnitude * 10 + (c - '0');
+    if (magnitude > INT_MAX) break;
+  }
+  report.code = static_cast<int>(std::min<long long>(magnitude, INT_MAX));
+  report.shown = (negative && report.code != 0 ? "-" : "") + std::string(digits);
+  return true;
 }
 
-bool Rejected(const RotatorLink& link, const std::string& command, int code, RotatorError& error) {
-  const int n = code < 0 ? -code : code;
+bool Rejected(const RotatorLink& link, const std::string& command, const Report& report,
+              RotatorError& error) {
   return Fail(error, RotatorFault::Rejected,
               "the rotator's daemon at " + link.name + " answered '" + command + "' with RPRT " +
-                  std::to_string(code) + ": " + HamlibErrorText(n),
-              n);
+                  Quoted(report.shown) + ": " + HamlibErrorText(report.code),
+              report.code);
 }
 
-bool Garbled(const RotatorLink& link, const std::string& command, const std::string& line,
-             RotatorError& error) {
-  std::string shown;
-  for (const char c : line.substr(0, 40)) shown += (c >= ' ' && c <= '~') ? c : '?';
+bool Garbled(const RotatorLink& link, const std::string& command, std::string_view line, RotatorError& error,
+             const char* why = "not a value the protocol gives") {
   return Fail(error, RotatorFault::Garbled,
-              "the rotator's daemon at " + link.name + " answered '" + command + "' with '" + shown +
-                  "', not a value the protocol gives");
+              "the rotator's daemon at " + link.name + " answered '" + command + "' with '" + Quoted(line) +
+                  "', " + why);
+}
+
+// A line of \dump_state's answer besides "done" and RPRT: NAME=VALUE, NAME
+// of letters, digits and '_'.
+bool IsStateValue(std::string_view line) {
+  const std::size_t equals = line.find('=');
+  if (equals == 0 || equals == std::string_view::npos) return false;
+  for (const char c : line.substr(0, equals)) {
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'))
+      return false;
+  }
+  return true;
+}
+
+bool IsWholeNumber(std::string_view line) {
+  return !line.empty() && line.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
 // A command whose whole answer is "RPRT n".
@@ -200,9 +265,9 @@ bool Command(RotatorLink& link, const std::string& command, RotatorClock::time_p
   std::string line;
   if (!SendLine(link, command, until, heedStop, error)) return false;
   if (!ReadLine(link, command, until, heedStop, line, error)) return false;
-  int code = 0;
-  if (!IsReport(line, code)) return Garbled(link, command, line, error);
-  if (code != 0) return Rejected(link, command, code, error);
+  Report report;
+  if (!IsReport(line, report)) return Garbled(link, command, line, error);
+  if (report.code != 0) return Rejected(link, command, report, error);
   return true;
 }
 
@@ -267,7 +332,8 @@ bool RotatorConnect(const std::string& host, const std::string& port, double con
                 "cannot find the rotator's host '" + host + "': " + gai_strerror(lookup));
   }
   const auto began = RotatorClock::now();
-  const auto until = std::min(link.deadline, After(connectSeconds));
+  const auto connectEnd = After(connectSeconds);
+  const auto until = std::min(link.deadline, connectEnd);
   int lastErrno = ECONNREFUSED;
   bool timedOut = false;
   for (const addrinfo* a = found; a != nullptr; a = a->ai_next) {
@@ -307,9 +373,11 @@ bool RotatorConnect(const std::string& host, const std::string& port, double con
   freeaddrinfo(found);
   if (link.fd >= 0) return true;
   if (timedOut) {
+    // The time allowed as the caller gave it, however short; the time
+    // left to the link's deadline when that came first.
     return Fail(error, RotatorFault::NoAnswer,
                 "no answer from the rotator's daemon at " + link.name + ": connecting took more than " +
-                    SecondsText(std::round(std::chrono::duration<double>(until - began).count() * 10) / 10));
+                    (until == connectEnd ? SecondsText(connectSeconds) : WaitedText(until - began)));
   }
   std::string text =
       "cannot connect to the rotator's daemon at " + link.name + ": " + std::strerror(lastErrno);
@@ -324,15 +392,20 @@ bool RotatorGetRange(RotatorLink& link, AzimuthRange& range, RotatorError& error
   bool haveMin = false, haveMax = false;
   AzimuthRange got;
   std::string line;
+  int values = 0;  // NAME=VALUE lines so far
   for (int lines = 0;; ++lines) {
     if (lines == MaxStateLines) return Garbled(link, command, line, error);
     if (!ReadLine(link, command, until, true, line, error)) return false;
-    int code = 0;
-    if (IsReport(line, code)) {
-      if (code != 0) return Rejected(link, command, code, error);
+    Report report;
+    if (IsReport(line, report)) {
+      if (report.code != 0) return Rejected(link, command, report, error);
       break;
     }
     if (line == "done") break;
+    // The protocol's version and the rotator's model come first.
+    if (values == 0 && lines < 2 && IsWholeNumber(line)) continue;
+    if (!IsStateValue(line)) return Garbled(link, command, line, error);
+    ++values;
     if (line.rfind("min_az=", 0) == 0) {
       if (!ParseNumber(line.substr(7), got.min)) return Garbled(link, command, line, error);
       haveMin = true;
@@ -346,7 +419,13 @@ bool RotatorGetRange(RotatorLink& link, AzimuthRange& range, RotatorError& error
                 "the rotator's daemon at " + link.name +
                     " gave no azimuth range (min_az and max_az) in its answer to '\\dump_state'");
   }
+  if (std::fabs(got.min) > MaxRotatorDegrees || std::fabs(got.max) > MaxRotatorDegrees) {
+    return Fail(error, RotatorFault::Garbled,
+                "the rotator's daemon at " + link.name + " gave the azimuth range " + RangeText(got) +
+                    " in its answer to '\\dump_state', no rotator's");
+  }
   range = got;
+  link.range = got;
   return true;
 }
 
@@ -356,12 +435,27 @@ bool RotatorGetPosition(RotatorLink& link, double& azimuth, double& elevation, R
   if (!SendLine(link, command, until, true, error)) return false;
   std::string first, second;
   if (!ReadLine(link, command, until, true, first, error)) return false;
-  int code = 0;
-  if (IsReport(first, code)) return Rejected(link, command, code, error);
-  if (!ReadLine(link, command, until, true, second, error)) return false;
+  Report report;
+  if (IsReport(first, report)) {
+    if (report.code == 0) return Garbled(link, command, first, error, "not a position");
+    return Rejected(link, command, report, error);
+  }
+  // Each line judged as it comes: a first line that is no azimuth is not
+  // followed by a wait for the second.
   double az = 0, el = 0;
   if (!ParseNumber(first, az)) return Garbled(link, command, first, error);
+  if (az < link.range.min - ReadingSlack || az > link.range.max + ReadingSlack) {
+    return Fail(error, RotatorFault::Garbled,
+                "the rotator's daemon at " + link.name + " answered '" + command + "' with the azimuth '" +
+                    Quoted(first) + "', outside the rotator's range " + RangeText(link.range));
+  }
+  if (!ReadLine(link, command, until, true, second, error)) return false;
   if (!ParseNumber(second, el)) return Garbled(link, command, second, error);
+  if (std::fabs(el) > MaxElevation) {
+    return Fail(error, RotatorFault::Garbled,
+                "the rotator's daemon at " + link.name + " answered '" + command + "' with the elevation '" +
+                    Quoted(second) + "', beyond a full turn either way");
+  }
   azimuth = az;
   elevation = el;
   return true;

@@ -2,14 +2,18 @@
 // protocol: one command a line, answers one value a line, and "RPRT n"
 // for the outcome of a command that returns nothing (n = 0) or for any
 // failure (n < 0, Hamlib's error number).  The commands used:
-//   \dump_state  the azimuth range (min_az=..., max_az=..., up to "done")
+//   \dump_state  the azimuth range: up to two numbers (the protocol's
+//                version, the rotator's model), then NAME=VALUE lines
+//                (min_az=..., max_az=...) up to "done"
 //   p            the position: the azimuth, then the elevation
 //   P az el      turn to az, el (degrees; the answer comes at once, the
 //                turn goes on)
 //   S            stop
 // No Hamlib library is linked: the daemon is the peer.  Every wait is
 // bounded (the link's deadline and its longest answer time) and ends early
-// when the link's stop flag is raised (a signal handler sets it).
+// when the link's stop flag is raised (a signal handler sets it).  Every
+// answer is judged as soon as it is there: one that is not the protocol's
+// ends the command at once, without waiting for more.
 #pragma once
 
 #include <chrono>
@@ -35,7 +39,7 @@ enum class RotatorFault {
 
 struct RotatorError {
   RotatorFault fault = RotatorFault::None;
-  int code = 0;      // with Rejected: Hamlib's error number n (positive)
+  int code = 0;      // with Rejected: Hamlib's error number n (positive; INT_MAX for a larger n)
   std::string text;  // one line, no line end: what failed and why
 };
 
@@ -58,6 +62,9 @@ struct RotatorLink {
   // When set and non-zero, a wait ends with Interrupted (RotatorStop
   // excepted).
   const volatile std::sig_atomic_t* stop = nullptr;
+  // The azimuths the rotator reaches: RotatorGetRange sets them from the
+  // daemon's answer; until then, the widest any rotator has.
+  AzimuthRange range{-MaxRotatorDegrees, MaxRotatorDegrees};
 };
 
 // HOST, HOST:PORT, :PORT, [IPV6]:PORT or [IPV6]; a text with more than one
@@ -69,15 +76,21 @@ bool ParseRotatorAddress(std::string_view text, std::string& host, std::string& 
 // Connects to host and port (each address getaddrinfo gives, in turn),
 // waiting at most connectSeconds and not past link.deadline.  Fills
 // link.fd and link.name.  Unreachable when every address refused or none
-// could be reached, NoAnswer when the time ran out.
+// could be reached (a refusal already there counts even when the time is
+// up), NoAnswer when the time ran out.
 bool RotatorConnect(const std::string& host, const std::string& port, double connectSeconds,
                     RotatorLink& link, RotatorError& error);
 
-// \dump_state: the azimuth range.  Garbled when the answer holds no
-// min_az and max_az, or min_az > max_az.
+// \dump_state: the azimuth range, kept in link.range too.  Garbled, as
+// soon as it comes, for a line that is none of the answer's (see above),
+// and for an answer without min_az and max_az, with min_az > max_az or
+// with an end beyond MaxRotatorDegrees.
 bool RotatorGetRange(RotatorLink& link, AzimuthRange& range, RotatorError& error);
 
-// p: the azimuth and elevation the rotator stands at.
+// p: the azimuth and elevation the rotator stands at.  Garbled for RPRT 0
+// (p answers a position), for an azimuth outside link.range by more than
+// the daemon's rounding to hundredths, and for an elevation beyond a full
+// turn either way; Rejected for RPRT -n.
 bool RotatorGetPosition(RotatorLink& link, double& azimuth, double& elevation, RotatorError& error);
 
 // P az el, sent with two decimals; true on RPRT 0.

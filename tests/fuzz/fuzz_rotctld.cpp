@@ -1,8 +1,11 @@
 // The rotctld client on arbitrary answers: the input is all a daemon says,
-// read after \dump_state, p, P and S in turn.  Properties: no crash and no
-// hang; a range read has finite ends in order, a position finite values;
-// every failure has a fault and a message without control characters (the
-// daemon's bytes never reach the terminal as they are); the azimuth chosen
+// read after \dump_state, p, P and S in turn.  Properties: no crash, no
+// hang and no overflow (RPRT codes of any length among the seeds); a range
+// read has finite ends in order, within any rotator's, and is the link's;
+// a position has an azimuth in the link's range (within the daemon's
+// rounding) and an elevation within a turn; every failure has a fault and
+// a message without control characters (the daemon's bytes never reach
+// the terminal as they are), and RPRT -n a positive n; the azimuth chosen
 // in a range read points along the bearing and lies in the range.
 #include <sys/socket.h>
 #include <unistd.h>
@@ -19,6 +22,7 @@ namespace {
 void CheckFailure(const RotatorError& error, const char* command) {
   if (error.fault == RotatorFault::None) FuzzFailure("a failure without a fault", command);
   if (error.text.empty()) FuzzFailure("a failure without a message", command);
+  if (error.fault == RotatorFault::Rejected && error.code < 1) FuzzFailure("RPRT without its n", error.text);
   for (const char c : error.text) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte < 0x20 || byte == 0x7f) FuzzFailure("a control character in a message", error.text);
@@ -45,12 +49,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (haveRange) {
       if (!std::isfinite(range.min) || !std::isfinite(range.max) || range.min > range.max)
         FuzzFailure("a range out of order or not finite");
+      if (std::fabs(range.min) > MaxRotatorDegrees || std::fabs(range.max) > MaxRotatorDegrees)
+        FuzzFailure("a range no rotator has");
+      if (link.range.min != range.min || link.range.max != range.max) FuzzFailure("a range not kept");
     } else {
       CheckFailure(error, "\\dump_state");
     }
     double az = 0, el = 0;
     if (RotatorGetPosition(link, az, el, error)) {
       if (!std::isfinite(az) || !std::isfinite(el)) FuzzFailure("a position not finite");
+      if (az < link.range.min - 0.01 || az > link.range.max + 0.01)
+        FuzzFailure("an azimuth outside the range");
+      if (std::fabs(el) > 360) FuzzFailure("an elevation beyond a turn");
       const double bearing = std::fmod(std::fabs(az), 360.0);
       double chosen = 0;
       if (haveRange && ChooseAzimuth(bearing, range, az, chosen)) {

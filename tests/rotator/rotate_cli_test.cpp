@@ -128,6 +128,8 @@ TEST_F(Rotate, SignalsDuringTheWaitStopTheRotator) {
 }
 
 TEST_F(Rotate, ConnectionsThatFail) {
+  // Above 0, and below the least long double: 1e-5001.
+  const std::string tiny = "0." + std::string(5000, '0') + "1";
   SilentPort silent;
   ASSERT_TRUE(silent.Listening());
   FullQueuePort full;
@@ -142,6 +144,11 @@ TEST_F(Rotate, ConnectionsThatFail) {
       {At(silent.Port()), "0.5", 11, "no answer from the rotator's daemon at " + At(silent.Port())},
       {At(full.Port()), "0.5", 11, "connecting took more than 0.5 s"},  // --timeout cuts the 5 s short
       {"no-such-host.invalid", "120", 10, "cannot find the rotator's host 'no-such-host.invalid'"},
+      // A refusal is known at once, however short the time; the shortest
+      // time is said as given.
+      {At(FreePort()), "0.0001", 10, "Connection refused"},
+      {At(FreePort()), tiny.c_str(), 10, "Connection refused"},
+      {At(full.Port()), "0.0001", 11, "connecting took more than 0.0001 s"},
   };
   for (const Case& c : cases) {
     const auto began = std::chrono::steady_clock::now();
@@ -168,6 +175,7 @@ TEST_F(Rotate, ABearingOutsideTheRangeIsNotSent) {
 // among them is the whole answer).
 struct Script {
   std::string range = "min_az=-180.000000\nmax_az=450.000000\n";
+  std::string state;  // when not empty, the whole answer to \dump_state (range unused)
   std::vector<std::string> positions = {"0"};
   std::string elevation = "0";
   std::string setAnswer = "RPRT 0\n";
@@ -177,7 +185,8 @@ struct Script {
 FakeRotctld::Handler Serve(const Script& script) {
   auto next = std::make_shared<std::size_t>(0);
   return [script, next](const std::string& command) -> std::string {
-    if (command == "\\dump_state") return "1\n1\n" + script.range + "done\n";
+    if (command == "\\dump_state")
+      return script.state.empty() ? "1\n1\n" + script.range + "done\n" : script.state;
     if (command.rfind("P ", 0) == 0) return script.setAnswer;
     if (command == "p") {
       if (*next >= script.closeAfter) return FakeClose;
@@ -254,14 +263,18 @@ TEST_F(Rotate, TheFakeDaemonsOtherRangesAndTheLongPath) {
 }
 
 // The answers the dummy never gives: RPRT -1 to P, RPRT -5 to p during the
-// turn, the connection closed during the turn, and a rotator that stops
-// short.  S goes to a daemon still there, once the turn was sent.
+// turn, the connection closed during the turn, a rotator that stops short,
+// and answers that are there but wrong, which end the run at once: a
+// reading outside the range, RPRT 0 for a position, lines that are not the
+// protocol, RPRT codes past any int.  S goes to a daemon still there, once
+// the turn was sent.
 TEST_F(Rotate, TheFakeDaemonsFailures) {
   struct Case {
     Script script;
     int status;
-    const char* shown;
+    std::string shown;
     bool stopSent;
+    int seconds = 3;  // the longest the run may take
   };
   Script rejected;
   rejected.setAnswer = "RPRT -1\n";
@@ -272,21 +285,59 @@ TEST_F(Rotate, TheFakeDaemonsFailures) {
   stalled.positions = {"0", "3", "6", "8"};
   Script failing;  // the rotator's controller stops answering its daemon mid-turn
   failing.positions = {"0", "3", "RPRT -5"};
+  Script far;
+  far.positions = {"1e300"};
+  Script farMidTurn;
+  farMidTurn.positions = {"0", "3", "-1000000000000000000000000000000000"};
+  Script noPosition;
+  noPosition.positions = {"RPRT 0"};
+  Script notRotctld;
+  notRotctld.state = "HTTP/1.1 400 Bad Request\r\nConnection: close\r\n\r\n";
+  Script hugeCode;
+  hugeCode.positions = {"RPRT -99999999999"};
+  Script intMinCode;
+  intMinCode.setAnswer = "RPRT -2147483648\n";
   const Case cases[] = {
       {rejected, 13, "with RPRT -1: invalid parameter", false},
       {failing, 13, "'p' with RPRT -5: communication timed out; the rotator at", true},
       {closed, 12, "closed the connection", false},
-      {stalled, 16, "stopped moving at 8.00\xC2\xB0", true},
+      {stalled, 16, "stopped moving at 8.00\xC2\xB0", true, 8},
+      {far, 12, "answered 'p' with the azimuth '1e300', outside the rotator's range -180..450", false},
+      {farMidTurn, 12, "azimuth '-100000000000000\xE2\x80\xA6', outside", true},
+      {noPosition, 12, "answered 'p' with 'RPRT 0'", false},
+      {notRotctld, 12, "answered '\\dump_state' with 'HTTP/1.1 400 Bad\xE2\x80\xA6'", false},
+      {hugeCode, 13, "answered 'p' with RPRT -99999999999: unknown error", false},
+      {intMinCode, 13, "with RPRT -2147483648: unknown error", false},
   };
   for (const Case& c : cases) {
     FakeRotctld daemon(Serve(c.script));
+    const auto began = std::chrono::steady_clock::now();
     const CalcRun r = Calc({"--tsv", "--rotate", At(daemon.Port()), "--wait", "0,0", "1,0.36"});
+    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(c.seconds)) << c.shown;
     EXPECT_EQ(r.status, c.status) << r.err;
     EXPECT_NE(r.err.find(c.shown), std::string::npos) << r.err;
     const std::vector<std::string> commands = daemon.Commands();
     const auto set = std::find_if(commands.begin(), commands.end(),
                                   [](const std::string& command) { return command.rfind("P ", 0) == 0; });
     EXPECT_EQ(std::find(set, commands.end(), "S") != commands.end(), c.stopSent) << r.err;
+  }
+}
+
+// Any --tolerance above 0 is taken, however many zeros its decimal has,
+// and stays above 0 on its way to a double: a rotator that stands exactly
+// at the target arrives, within the least double there is.
+TEST_F(Rotate, TheLeastToleranceIsAboveZero) {
+  for (const std::size_t zeros :
+       {std::size_t{400}, std::size_t{5000}}) {  // 1e-401 is no double; 1e-5001 no long double
+    Script script;
+    script.positions = {"0", "19.92"};
+    FakeRotctld daemon(Serve(script));
+    const CalcRun r = Calc({"--tsv", "--rotate", At(daemon.Port()), "--wait", "--tolerance",
+                            "0." + std::string(zeros, '0') + "1", "0,0", "1,0.36"});
+    EXPECT_EQ(r.status, 0) << zeros << ": " << r.err;
+    EXPECT_NE(r.err.find("stands at 19.92\xC2\xB0 (azimuth 19.92), within 4.94066e-324\xC2\xB0 of 19.92"),
+              std::string::npos)
+        << r.err;
   }
 }
 
@@ -345,6 +396,8 @@ TEST_F(Rotate, UsageErrors) {
       {"--timeout", "5", "0,0", "1,1"},
       {"--rotate", "--tolerance", "2", "0,0", "1,1"},  // --tolerance goes with --wait
       {"--rotate", "--wait", "--tolerance", "0", "0,0", "1,1"},
+      {"--rotate", "--wait", "--tolerance", "0.000", "0,0", "1,1"},
+      {"--rotate", "--wait", "--tolerance", "1e-300", "0,0", "1,1"},  // a decimal, as every number here
       {"--rotate", "--timeout", "-1", "0,0", "1,1"},
       {"--rotate", "--timeout", "1e3", "0,0", "1,1"},
       {"--rotate", "shack:0", "0,0", "1,1"},

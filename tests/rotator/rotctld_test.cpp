@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <csignal>
 #include <thread>
 
@@ -93,7 +94,9 @@ TEST(RotatorClient, FaultsOfTheAnswers) {
     RotatorFault fault;
     int code;
     const char* shown;
-  } cases[] = {
+  };
+  const std::string hugeCode = "RPRT -" + std::string(900, '9') + "\n";
+  const Case cases[] = {
       {"min_az=0\nmax_az=360\ndone\n", "10\n0\n", "RPRT -1\n", RotatorFault::Rejected, 1,
        "'P 10.00 0.00' with RPRT -1: invalid parameter"},
       {"min_az=0\nmax_az=360\ndone\n", "10\n0\n", "RPRT -5\n", RotatorFault::Rejected, 5,
@@ -109,6 +112,35 @@ TEST(RotatorClient, FaultsOfTheAnswers) {
       {"min_az=400\nmax_az=360\ndone\n", "", "", RotatorFault::Garbled, 0, "no azimuth range"},
       {"min_az=zero\n", "", "", RotatorFault::Garbled, 0, "with 'min_az=zero'"},
       {"RPRT -8\n", "", "", RotatorFault::Rejected, 8, "protocol error"},
+      // An azimuth outside the range \dump_state gave (by more than the
+      // daemon's rounding), or an elevation beyond a full turn, is not the
+      // rotator's; the daemon's text is quoted to 16 characters.
+      {"min_az=-180\nmax_az=450\ndone\n", "1e300\n0\n", "", RotatorFault::Garbled, 0,
+       "'p' with the azimuth '1e300', outside the rotator's range -180..450"},
+      {"min_az=0\nmax_az=360\ndone\n", "360.02\n0\n", "", RotatorFault::Garbled, 0, "azimuth '360.02'"},
+      {"min_az=0\nmax_az=360\ndone\n", "-1000000000000000000000000000000000\n0\n", "", RotatorFault::Garbled,
+       0, "'-100000000000000\xE2\x80\xA6', outside"},
+      {"min_az=0\nmax_az=360\ndone\n", "10\n-400\n", "", RotatorFault::Garbled, 0,
+       "the elevation '-400', beyond a full turn"},
+      {"min_az=0\nmax_az=1e300\ndone\n", "", "", RotatorFault::Garbled, 0, "range 0..1e+300"},
+      // p answers a position: RPRT 0 is no answer to it.
+      {"min_az=0\nmax_az=360\ndone\n", "RPRT 0\n", "", RotatorFault::Garbled, 0, "'p' with 'RPRT 0'"},
+      {"min_az=0\nmax_az=360\ndone\n", "north\n", "", RotatorFault::Garbled, 0, "'p' with 'north'"},
+      // Lines that are not the protocol's end \dump_state at once, with or
+      // without a "done" after them: words, bare numbers past the first two
+      // lines, an empty line.
+      {"Welcome to the shack\n", "", "", RotatorFault::Garbled, 0,
+       "'\\dump_state' with 'Welcome to the s\xE2\x80\xA6'"},
+      {"1\n1\n-180.000000\n450.000000\n", "", "", RotatorFault::Garbled, 0, "with '-180.000000'"},
+      {"min_az=0\nmax_az=360\n\ndone\n", "", "", RotatorFault::Garbled, 0, "with ''"},
+      // RPRT codes of any size, read without overflow.
+      {"RPRT -2147483648\n", "", "", RotatorFault::Rejected, INT_MAX, "RPRT -2147483648: unknown error"},
+      {"min_az=0\nmax_az=360\ndone\n", "RPRT -99999999999\n", "", RotatorFault::Rejected, INT_MAX,
+       "'p' with RPRT -99999999999: unknown error"},
+      {"min_az=0\nmax_az=360\ndone\n", "10\n0\n", "RPRT -0005\n", RotatorFault::Rejected, 5,
+       "RPRT -5: communication timed out"},
+      {"min_az=0\nmax_az=360\ndone\n", "10\n0\n", hugeCode.c_str(), RotatorFault::Rejected, INT_MAX,
+       "RPRT -999999999999999\xE2\x80\xA6: unknown error"},
   };
   for (const Case& c : cases) {
     FakeRotctld daemon([&c](const std::string& command) -> std::string {
@@ -128,6 +160,27 @@ TEST(RotatorClient, FaultsOfTheAnswers) {
     EXPECT_EQ(error.code, c.code) << c.shown;
     EXPECT_NE(error.text.find(c.shown), std::string::npos) << error.text;
     EXPECT_NE(error.text.find("127.0.0.1:" + std::to_string(daemon.Port())), std::string::npos) << error.text;
+  }
+}
+
+// Readings within the daemon's rounding (to hundredths) of the range's
+// ends are the rotator's; so is any elevation up to a full turn.
+TEST(RotatorClient, ReadingsAtTheEndsOfTheRange) {
+  const std::vector<std::string> readings = {"450.005\n0\n", "-180.005\n-360\n", "0\n360\n"};
+  std::size_t next = 0;
+  FakeRotctld daemon([&](const std::string& command) -> std::string {
+    if (command == "\\dump_state") return "min_az=-180\nmax_az=450\ndone\n";
+    return readings[std::min(next++, readings.size() - 1)];
+  });
+  RotatorLink link;
+  Connect(link, daemon.Port());
+  RotatorError error;
+  AzimuthRange range;
+  ASSERT_TRUE(RotatorGetRange(link, range, error)) << error.text;
+  for (const std::string& reading : readings) {
+    double az = 0, el = 0;
+    EXPECT_TRUE(RotatorGetPosition(link, az, el, error)) << reading << error.text;
+    EXPECT_EQ(az, std::stod(reading)) << reading;
   }
 }
 
@@ -160,6 +213,16 @@ TEST(RotatorClient, ConnectingFails) {
   EXPECT_FALSE(RotatorConnect("127.0.0.1", std::to_string(FreePort()), 2, refused, error));
   EXPECT_EQ(error.fault, RotatorFault::Unreachable);
   EXPECT_NE(error.text.find("Connection refused"), std::string::npos) << error.text;
+
+  // A refusal is there as soon as connect returns: no time left, or a
+  // deadline already past, still tells it from no answer.
+  RotatorLink noTime;
+  EXPECT_FALSE(RotatorConnect("127.0.0.1", std::to_string(FreePort()), 0, noTime, error));
+  EXPECT_EQ(error.fault, RotatorFault::Unreachable) << error.text;
+  RotatorLink late;
+  late.deadline = RotatorClock::now() - std::chrono::seconds(1);
+  EXPECT_FALSE(RotatorConnect("127.0.0.1", std::to_string(FreePort()), 2, late, error));
+  EXPECT_EQ(error.fault, RotatorFault::Unreachable) << error.text;
 
   RotatorLink unknown;
   EXPECT_FALSE(RotatorConnect("no-such-host.invalid", "4533", 2, unknown, error));

@@ -10,8 +10,6 @@
 
 namespace {
 
-// Statute miles: kilometres divided by this (the international mile).
-
 constexpr int DistanceDecimals = 3;
 constexpr int BearingDecimals = 2;
 constexpr int CoordinateDecimals = 6;

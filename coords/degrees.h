@@ -5,8 +5,14 @@
 #include "coords/precision.h"
 
 // An angle in decimal degrees, in extended precision.  Latitudes are
-// north-positive; longitudes are west-positive everywhere except inside the
-// inverse geodesic, which takes them east-positive.
+// north-positive everywhere.  The sense of a longitude is the one of the
+// code that holds it, and each declaration says which:
+//   * west-positive: tavo's screens and entry forms, TAVO.DAT
+//     (station/station_file.h) and the grid codec (grid/codec.h);
+//   * east-positive (ISO 6709): both geodesics (geodesy/inverse.h,
+//     geodesy/exact.h), tavo-calc's points and the lat,lon grammar
+//     (calc/point.h, coords/text.h) and the map (map/request.h).
+// The screens negate their longitudes as they call a geodesic.
 using Degrees = long double;
 
 // The angle constants of both programs and the map, each the long double

@@ -45,7 +45,7 @@ void ExactGeodesic(Degrees lat1, Degrees lon1, Degrees lat2, Degrees lon2, long 
 //   * points closer than a geodesic's drift in one turn (tens of km):
 //     the line that reaches TO leaves well off the reverse direction (28
 //     degrees for 30 km in Ireland);
-//   * coincident points: the meridian all the way round, 40007.864 km on
+//   * coincident points: the meridian all the way round, 40007.552 km on
 //     Clarke 1866, leaving north (0) and arriving from the south (reverse
 //     180);
 //   * exact antipodes: as long as the short path, the other half of the

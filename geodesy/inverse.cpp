@@ -50,7 +50,9 @@ constexpr Real AntipodalComplementTest = 2e-6L;
 
 // Thomas's bearings are more than 1 degree from the exact geodesic's only
 // where the arc misses the antipode by less than 0.02336 H rad (H = cos
-// beta1 cos beta2; outside that the error stays below 0.79 degree), or,
+// beta1 cos beta2; beyond 0.025 H the error stays below 0.79 degree, and
+// between the two errors up to 0.99 degree were measured, those above 0.79
+// out to 0.02495 H), or,
 // within 30 m of a pole, by less than 3.3e-14 rad, where the double inputs
 // of the reference blur the line.  Measured on 20 million pairs within 4
 // degrees of antipodal and 6 million next to opposite poles; tavo_accuracy

@@ -7,8 +7,6 @@
 
 namespace {
 
-// Statute miles: kilometres divided by this.
-
 // Checkpoints of the report, one location each.
 constexpr CodeLocation AfterGridsLine = 0x0004'0010;
 constexpr CodeLocation AfterEmptyRow = 0x0004'0020;

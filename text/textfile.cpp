@@ -41,9 +41,8 @@ std::uint16_t OpenErrorCode(const char* name, int errnoValue) {
   return DosErrorCode(errnoValue);
 }
 
-void Attach(TextFile& file, int fd, bool writing) {
+void Attach(TextFile& file, int fd) {
   file.fd = fd;
-  file.writing = writing;
   file.atEnd = false;
   file.size = 0;
   file.pos = 0;
@@ -52,28 +51,12 @@ void Attach(TextFile& file, int fd, bool writing) {
 
 void Detach(TextFile& file) {
   if (file.fd >= 0) ::close(file.fd);
-  Attach(file, -1, false);
-}
-
-bool CanWrite(TextFile& file) {
-  if (file.fd < 0) {
-    IoErrorCode = IoFileNotOpen;
-    return false;
-  }
-  if (!file.writing) {
-    IoErrorCode = IoFileNotOpenForOutput;
-    return false;
-  }
-  return true;
+  Attach(file, -1);
 }
 
 bool CanRead(TextFile& file) {
   if (file.fd < 0) {
     IoErrorCode = IoFileNotOpen;
-    return false;
-  }
-  if (file.writing) {
-    IoErrorCode = IoFileNotOpenForInput;
     return false;
   }
   return true;
@@ -142,19 +125,7 @@ void OpenTextFile(TextFile& file, const char* name) {
     SetError(IoAccessDenied);
     return;
   }
-  Attach(file, fd, false);
-}
-
-void CreateTextFile(TextFile& file, const char* name) {
-  Detach(file);
-  int fd;
-  do fd = ::open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  while (fd < 0 && errno == EINTR);
-  if (fd < 0) {
-    SetError(OpenErrorCode(name, errno));
-    return;
-  }
-  Attach(file, fd, true);
+  Attach(file, fd);
 }
 
 void CloseTextFile(TextFile& file) {
@@ -164,17 +135,9 @@ void CloseTextFile(TextFile& file) {
   }
   int result = ::close(file.fd);
   int closeErrno = errno;
-  Attach(file, -1, false);
+  Attach(file, -1);
   if (result != 0 && closeErrno != EINTR) SetError(DosErrorCode(closeErrno));
 }
-
-void WriteText(TextFile& file, std::string_view text) {
-  if (IoErrorCode != 0 || !CanWrite(file)) return;
-  // A write that stores nothing comes back as ENOSPC, the disk write error.
-  if (const int error = WriteAll(file.fd, text); error != 0) IoErrorCode = DosErrorCode(error);
-}
-
-void WriteLineEnd(TextFile& file) { WriteText(file, "\r\n"); }
 
 long double ReadNumber(TextFile& file) {
   if (IoErrorCode != 0 || !CanRead(file)) return 0;

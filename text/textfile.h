@@ -1,17 +1,17 @@
-// Text files in the current directory: open, create, read, write, close.
-// A failure sets the pending IoErrorCode (text/io_error.h), and while an
-// error is pending reads give 0 or the empty text and writes do nothing.
+// Text files in the current directory, read: open, read, close.  (Files are
+// written whole by the atomic replacement, text/replace_file.h.)  A failure
+// sets the pending IoErrorCode (text/io_error.h), and while an error is
+// pending reads give 0 or the empty text.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-// A text file, opened for reading or writing.  One that is still open when
+// A text file, opened for reading.  One that is still open when
 // it goes out of scope is closed then, with no error set (a run that ends
 // in a stop unwinds past its CloseTextFile).
 struct TextFile {
   int fd = -1;
-  bool writing = false;
   bool atEnd = false;
   char buffer[512];
   int size = 0;
@@ -24,11 +24,10 @@ struct TextFile {
   ~TextFile();
 };
 
-// Open or create a file; a failure sets IoErrorCode (IoFileNotFound,
-// IoPathNotFound, IoAccessDenied, ...).  OpenTextFile opens only a regular
-// file, without blocking; any other kind of file is access denied.
+// Open a file; a failure sets IoErrorCode (IoFileNotFound, IoPathNotFound,
+// IoAccessDenied, ...).  Only a regular file is opened, without blocking;
+// any other kind of file is access denied.
 void OpenTextFile(TextFile& file, const char* name);
-void CreateTextFile(TextFile& file, const char* name);
 void CloseTextFile(TextFile& file);
 
 // The reads of text/reader.h on a file opened for reading.
@@ -36,8 +35,6 @@ long double ReadNumber(TextFile& file);
 bool NumberAhead(TextFile& file);  // false also while an error is pending
 std::string ReadText(TextFile& file, int maximum);
 void SkipLine(TextFile& file);
-void WriteText(TextFile& file, std::string_view text);
-void WriteLineEnd(TextFile& file);  // CR LF
 
 // A routine that a long read calls every 32 KB of a file (64 reads of its
 // 512-byte buffer), so that a long file, or an endless one, never holds off

@@ -8,7 +8,6 @@
 #include "text/format.h"
 #include "text/io_error.h"
 #include "text/textfile.h"
-#include "tests/support/device_nodes.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -83,27 +82,8 @@ TEST_F(TextFileTest, ReadTextStopsAtTheLineEnd) {
   CloseTextFile(file);
 }
 
-TEST_F(TextFileTest, WriteCreatesOrReplacesTheFile) {
-  Put("w.dat", "an older and longer content\r\n");
-  TextFile file;
-  CreateTextFile(file, Path("w.dat").c_str());
-  WriteText(file, FormatFixed(41.5L, 0, 3));
-  WriteText(file, " ");
-  WriteText(file, FormatFixed(71.25L, 0, 3));
-  WriteLineEnd(file);
-  CloseTextFile(file);
-  EXPECT_EQ(IoErrorCode, 0);
-  EXPECT_EQ(Get("w.dat"), "41.500 71.250\r\n");
-}
-
-TEST_F(TextFileTest, PendingErrorSilencesFileReadsAndWrites) {
-  TextFile out;
-  CreateTextFile(out, Path("s.dat").c_str());
+TEST_F(TextFileTest, PendingErrorSilencesFileReads) {
   IoErrorCode = IoAccessDenied;
-  WriteText(out, "abc");
-  WriteLineEnd(out);
-  CloseTextFile(out);  // closing still works
-  EXPECT_EQ(Get("s.dat"), "");
   TextFile in;
   OpenTextFile(in, Put("r.dat", "12\r\n").c_str());  // so does opening
   EXPECT_GE(in.fd, 0);
@@ -120,75 +100,44 @@ TEST_F(TextFileTest, FailuresSetDosErrorCodes) {
   struct Case {
     const char* what;
     std::string name;
-    bool create;
     int want;
   };
   const Case cases[] = {
-      {"missing file", Path("missing.dat"), false, IoFileNotFound},
-      {"missing directory", Path("nodir/x.dat"), false, IoPathNotFound},
-      {"create in missing directory", Path("nodir/x.dat"), true, IoPathNotFound},
-      {"file used as directory", Path("plain/x.dat"), false, IoPathNotFound},
-      {"open a directory", Path("sub"), false, IoAccessDenied},
-      {"create over a directory", Path("sub"), true, IoAccessDenied},
+      {"missing file", Path("missing.dat"), IoFileNotFound},
+      {"missing directory", Path("nodir/x.dat"), IoPathNotFound},
+      {"file used as directory", Path("plain/x.dat"), IoPathNotFound},
+      {"open a directory", Path("sub"), IoAccessDenied},
   };
   for (const auto& c : cases) {
     TextFile file;
-    if (c.create) {
-      CreateTextFile(file, c.name.c_str());
-    } else {
-      OpenTextFile(file, c.name.c_str());
-    }
+    OpenTextFile(file, c.name.c_str());
     EXPECT_EQ(TakeIoError(), c.want) << c.what;
     EXPECT_EQ(file.fd, -1) << c.what;
   }
 }
 
-TEST_F(TextFileTest, WrongDirectionAndUnopenedFiles) {
+TEST_F(TextFileTest, UnopenedFiles) {
   TextFile file;
   EXPECT_EQ(ReadNumber(file), 0);
   EXPECT_EQ(TakeIoError(), IoFileNotOpen);
   CloseTextFile(file);
   EXPECT_EQ(TakeIoError(), IoFileNotOpen);
-  OpenTextFile(file, Put("d.dat", "1\r\n").c_str());
-  WriteText(file, "x");
-  EXPECT_EQ(TakeIoError(), IoFileNotOpenForOutput);
-  CloseTextFile(file);
-  CreateTextFile(file, Path("e.dat").c_str());
-  EXPECT_EQ(ReadText(file, 5), "");
-  EXPECT_EQ(TakeIoError(), IoFileNotOpenForInput);
-  CloseTextFile(file);
 }
 
 // A run that ends in a stop unwinds past CloseTextFile: the file closes
 // with its scope, an already closed one with no error.
 TEST_F(TextFileTest, AFileStillOpenClosesWithItsScope) {
-  int readFd = -1, writeFd = -1;
+  int readFd = -1;
   {
-    TextFile in, out, closed;
+    TextFile in, closed;
     OpenTextFile(in, Put("o.dat", "1\r\n").c_str());
-    CreateTextFile(out, Path("c.dat").c_str());
-    WriteText(out, "kept");
     OpenTextFile(closed, Path("o.dat").c_str());
     CloseTextFile(closed);
     readFd = in.fd;
-    writeFd = out.fd;
     ASSERT_GE(readFd, 0);
-    ASSERT_GE(writeFd, 0);
   }
   EXPECT_EQ(fcntl(readFd, F_GETFD), -1);
-  EXPECT_EQ(fcntl(writeFd, F_GETFD), -1);
   EXPECT_EQ(IoErrorCode, 0);
-  EXPECT_EQ(Get("c.dat"), "kept");
-}
-
-TEST_F(TextFileTest, AFullDiskGives101) {
-  if (!MakeDeviceNode(Path("full"), DeviceNode::Full)) GTEST_SKIP() << "no full device can be made here";
-  TextFile file;
-  CreateTextFile(file, Path("full").c_str());
-  ASSERT_GE(file.fd, 0);
-  WriteText(file, "41.500 71.250");
-  EXPECT_EQ(TakeIoError(), IoDiskWriteError);
-  CloseTextFile(file);
 }
 
 int PollCalls = 0;

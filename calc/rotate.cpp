@@ -63,11 +63,7 @@ void Say(const std::string& message) {
 }
 
 // A rotator azimuth as the bearing it points along, 0 <= b < 360.
-long double AsBearing(double azimuth) {
-  long double b = std::fmod(static_cast<long double>(azimuth), 360.0L);
-  if (b < 0) b += 360;
-  return b;
-}
+long double AsBearing(double azimuth) { return NormalizeBearing(azimuth); }
 
 std::string BearingText(long double bearing) { return FormatBearing(bearing) + DegreeSignUtf8; }
 

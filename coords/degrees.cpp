@@ -1,5 +1,14 @@
 #include "coords/degrees.h"
 
+#include <cmath>
+
+long double NormalizeBearing(long double degrees) {
+  long double bearing = std::fmod(degrees, FullTurnDegrees);
+  if (bearing < 0) bearing = bearing + FullTurnDegrees;
+  if (bearing >= FullTurnDegrees) bearing = bearing - FullTurnDegrees;
+  return bearing;
+}
+
 void NormalizePoint(Degrees& lat, Degrees& lon) {
   if (lat > 90) {
     lat = 180 - lat;

@@ -50,3 +50,10 @@ inline constexpr char DegreeSignUtf8[] = "\xC2\xB0";
 // round like any sum, which keeps whole and fractional degrees of few bits
 // (72, 72.5, 10.25, ...) exact.
 void NormalizePoint(Degrees& lat, Degrees& lon);
+
+// A direction in degrees as a bearing, 0 <= b < 360: the one place where
+// every azimuth (the geodesics', a rotator's) becomes one.  The remainder
+// by 360 is exact; a negative one is taken once round, and a sum that
+// rounds up to 360 (-1e-17 + 360) is 0.  Values already in [0, 360) are
+// returned unchanged, bit for bit.  A value that is not finite stays so.
+long double NormalizeBearing(long double degrees);

@@ -9,10 +9,8 @@ namespace {
 
 constexpr double SemiMajorAxis = static_cast<double>(ClarkeSemiMajorAxisM);
 
-// GeographicLib's azimuths lie in [-180, 180]; bearings in [0, 360): fmod
-// of a finite value by 360 is always below 360, a sum that rounds up to 360
-// included.
-long double Bearing(double azimuth) { return std::fmod(azimuth + 360.0, 360.0); }
+// GeographicLib's azimuths lie in [-180, 180]; bearings in [0, 360).
+long double Bearing(double azimuth) { return NormalizeBearing(azimuth); }
 
 }  // namespace
 

@@ -332,10 +332,7 @@ Real BlendAzimuth(Real a, Real b, Real w) {
   Real turn = b - a;
   if (turn > 180) turn = turn - 360;
   if (turn < -180) turn = turn + 360;
-  Real blended = a + w * turn;
-  if (blended < 0) blended = blended + 360;
-  if (blended >= 360) blended = blended - 360;
-  return blended;
+  return NormalizeBearing(a + w * turn);
 }
 
 // Identical points: no line, no direction.

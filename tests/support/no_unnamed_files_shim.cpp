@@ -15,69 +15,54 @@ using OpenAtCall = int (*)(int, const char*, int, ...);
 
 bool Unnamed(int flags) { return (flags & O_TMPFILE) == O_TMPFILE; }
 
-// The mode argument, present when the flags ask for a new file.
-mode_t ModeOf(int flags, va_list arguments) {
-  return (flags & O_CREAT) != 0 || Unnamed(flags) ? static_cast<mode_t>(va_arg(arguments, unsigned)) : 0;
+// The C library's own call of that name, found once.
+template <typename Call>
+Call Next(Call& cached, const char* name) {
+  if (cached == nullptr) cached = reinterpret_cast<Call>(dlsym(RTLD_NEXT, name));
+  return cached;
 }
 
-template <typename Call>
-Call Next(const char* name) {
-  return reinterpret_cast<Call>(dlsym(RTLD_NEXT, name));
+// An open of an unnamed file refused; any other made by the C library's.
+int Refuse() {
+  errno = EOPNOTSUPP;
+  return -1;
 }
 
 }  // namespace
 
+// The mode argument, present when the flags ask for a new file.
+#define TAVO_MODE_ARGUMENT(flags, mode)                      \
+  mode_t mode = 0;                                           \
+  if (((flags)&O_CREAT) != 0 || Unnamed(flags)) {            \
+    va_list arguments;                                       \
+    va_start(arguments, flags);                              \
+    mode = static_cast<mode_t>(va_arg(arguments, unsigned)); \
+    va_end(arguments);                                       \
+  }
+
 extern "C" {
 
 int open(const char* path, int flags, ...) {
-  va_list arguments;
-  va_start(arguments, flags);
-  const mode_t mode = ModeOf(flags, arguments);
-  va_end(arguments);
-  if (Unnamed(flags)) {
-    errno = EOPNOTSUPP;
-    return -1;
-  }
-  static const OpenCall next = Next<OpenCall>("open");
-  return next(path, flags, mode);
+  TAVO_MODE_ARGUMENT(flags, mode)
+  static OpenCall next = nullptr;
+  return Unnamed(flags) ? Refuse() : Next(next, "open")(path, flags, mode);
 }
 
 int open64(const char* path, int flags, ...) {
-  va_list arguments;
-  va_start(arguments, flags);
-  const mode_t mode = ModeOf(flags, arguments);
-  va_end(arguments);
-  if (Unnamed(flags)) {
-    errno = EOPNOTSUPP;
-    return -1;
-  }
-  static const OpenCall next = Next<OpenCall>("open64");
-  return next(path, flags, mode);
+  TAVO_MODE_ARGUMENT(flags, mode)
+  static OpenCall next = nullptr;
+  return Unnamed(flags) ? Refuse() : Next(next, "open64")(path, flags, mode);
 }
 
 int openat(int directory, const char* path, int flags, ...) {
-  va_list arguments;
-  va_start(arguments, flags);
-  const mode_t mode = ModeOf(flags, arguments);
-  va_end(arguments);
-  if (Unnamed(flags)) {
-    errno = EOPNOTSUPP;
-    return -1;
-  }
-  static const OpenAtCall next = Next<OpenAtCall>("openat");
-  return next(directory, path, flags, mode);
+  TAVO_MODE_ARGUMENT(flags, mode)
+  static OpenAtCall next = nullptr;
+  return Unnamed(flags) ? Refuse() : Next(next, "openat")(directory, path, flags, mode);
 }
 
 int openat64(int directory, const char* path, int flags, ...) {
-  va_list arguments;
-  va_start(arguments, flags);
-  const mode_t mode = ModeOf(flags, arguments);
-  va_end(arguments);
-  if (Unnamed(flags)) {
-    errno = EOPNOTSUPP;
-    return -1;
-  }
-  static const OpenAtCall next = Next<OpenAtCall>("openat64");
-  return next(directory, path, flags, mode);
+  TAVO_MODE_ARGUMENT(flags, mode)
+  static OpenAtCall next = nullptr;
+  return Unnamed(flags) ? Refuse() : Next(next, "openat64")(directory, path, flags, mode);
 }
 }

@@ -177,3 +177,10 @@ bool WaitForMenu(PtySession& tavo);
 // The menu's prompt is somewhere on the screen: after the station setup the
 // menu follows the setup's text and stands lower.
 bool WaitForMenuPrompt(PtySession& tavo);
+
+// Key 1's form is drawn in full: the cursor waits after its prompt.
+bool WaitForGridForm(PtySession& tavo);
+// The bytes the terminal gets from the menu's first showing until key 1's
+// form stands, when keys come before the "1", in tavo with a stored
+// station; -1 when either is never reached.
+long BytesUntilTheGridForm(const std::string& keys);

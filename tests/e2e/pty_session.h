@@ -53,8 +53,8 @@ struct PtyOptions {
   // The largest file the program may write, in bytes (RLIMIT_FSIZE, as
   // `ulimit -f`); negative: no limit set.
   long long fileSizeLimit = -1;
-  // Command-line arguments after the program's name (test programs only:
-  // tavo itself takes none).
+  // Command-line arguments after the program's name (tavo takes only
+  // --help and --version; the test programs have their own).
   std::vector<std::string> arguments;
 };
 

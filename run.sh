@@ -28,19 +28,47 @@ root=$(cd "$(dirname "$0")" && pwd -P)
     fi
   fi
   # The build's output goes to the log; the line is said at the first step
-  # that builds something, and after it cmake's latest percentage.
+  # that builds something, and after it cmake's latest percentage.  The
+  # build is the whole of build/release, which this script configures with
+  # the two programs alone (and what they need), so that the percentage is
+  # one count over both: two goals would each count to 100% in turn.  The
+  # shell reads the build's lines as they come; awk on a pipe (Debian's
+  # mawk) would hold them until its buffer filled, and show nothing until
+  # the end.
   status=$(mktemp)
   trap 'rm -f "$status"' EXIT
-  { cmake --build build/release -j"$(nproc)" --target tavo tavo-calc 2>&1; echo $? >"$status"; } |
-    awk -v what="$what" -v said="$said" -v logfile="$log" '
-      { print >>logfile; fflush(logfile) }
-      !said && /(Building|Linking|Generating|Re-running CMake)/ { printf "%s", what; said = 1 }
-      said && match($0, /^\[ *[0-9]+%\]/) {
-        percent = substr($0, RSTART + 1, RLENGTH - 2) + 0
-        if (percent > shown) { shown = percent; printf "\r%s: %d%%", what, percent }
-        fflush()
-      }
-      END { if (said) { printf "\n"; fflush() } }'
+  { cmake --build build/release -j"$(nproc)" 2>&1; echo $? >"$status"; } | {
+    shown=0
+    while IFS= read -r line || [ -n "$line" ]; do
+      printf '%s\n' "$line" >&3
+      if [ "$said" = 0 ]; then
+        case $line in
+          *Building* | *Linking* | *Generating* | *"Re-running CMake"*)
+            printf '%s' "$what"
+            said=1
+            ;;
+        esac
+      fi
+      # "[ 42%] Building ...": the number between the bracket and "%]".
+      case $line in
+        "["*"%]"*)
+          percent=${line%%\%]*}
+          percent=${percent#\[}
+          percent=${percent##* }
+          case $percent in
+            "" | *[!0-9]*) ;;
+            *)
+              if [ "$said" = 1 ] && [ "$percent" -gt "$shown" ]; then
+                shown=$percent
+                printf '\r%s: %d%%' "$what" "$percent"
+              fi
+              ;;
+          esac
+          ;;
+      esac
+    done
+    if [ "$said" = 1 ]; then printf '\n'; fi
+  } 3>>"$log"
   if [ "$(cat "$status")" != 0 ]; then
     tail -n 25 "$log" >&2
     echo "run.sh: the build failed; the whole log is in $root/$log" >&2

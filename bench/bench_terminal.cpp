@@ -179,29 +179,6 @@ void BM_EscToExit(benchmark::State& state) {
 }
 BENCHMARK(BM_EscToExit)->Iterations(20)->Unit(benchmark::kMillisecond);
 
-namespace {
-
-// Key 1's form is drawn in full: the cursor waits after its prompt.
-bool WaitForGridForm(PtySession& tavo) {
-  const int column = static_cast<int>(std::strlen(GridPrompt)) + 3;
-  return tavo.WaitUntil([&] {
-    return tavo.RowText(10) == GridPrompt && tavo.CursorRow() == 10 && tavo.CursorColumn() == column;
-  });
-}
-
-// The bytes from the drawn menu to key 1's drawn form, with keys before
-// the "1"; negative when either is not reached.
-double BytesToTheGridForm(const std::string& keys) {
-  PtySession tavo{TavoPath, WithStation()};
-  if (!WaitForMenu(tavo)) return -1;
-  const std::size_t before = tavo.BytesReceived();
-  tavo.SendKeys(keys + "1");
-  if (!WaitForGridForm(tavo)) return -1;
-  return static_cast<double>(tavo.BytesReceived() - before);
-}
-
-}  // namespace
-
 // What the terminal gets for one key: a key that is no choice at the menu
 // (the menu drawn again, unchanged; counted as the bytes to key 1's form
 // after it less those without it), and a character typed at a prompt (its
@@ -209,8 +186,8 @@ double BytesToTheGridForm(const std::string& keys) {
 void BM_BytesPerKey(benchmark::State& state) {
   double noChoice = 0, typed = 0;
   for (auto _ : state) {
-    const double with = BytesToTheGridForm("x");
-    const double without = BytesToTheGridForm("");
+    const double with = static_cast<double>(BytesUntilTheGridForm("x"));
+    const double without = static_cast<double>(BytesUntilTheGridForm(""));
     PtySession tavo{TavoPath, WithStation()};
     if (with < 0 || without < 0 || !WaitForMenu(tavo)) {
       state.SkipWithError("tavo did not reach its menu or key 1's form");

@@ -1,6 +1,6 @@
 #!/bin/sh
 # tavo-calc's volume paths and one call, each as a ratio measured side by
-# side in this one run (best of alternate rounds):
+# side in this one run (best of five alternate rounds):
 #   * tavo-calc - on 1,000,000 random pairs of decimal latitude/longitude
 #     against its floor (tavo_batch_floor, built by the benchmark from the
 #     same libraries: the same InverseGeodesic, grid squares and columns,
@@ -10,8 +10,10 @@
 #   * tavo-calc --exact - against its floor (tavo_batch_floor --exact, the
 #     same exact geodesic with the floor's parsing and formatting; its
 #     output checked the same way), tavo-calc - and GeodSolve;
-#   * tavo-calc --jobs 2 - against --jobs 1 on two cores (taskset -c 0,1),
-#     the outputs compared;
+#   * tavo-calc --jobs 2 - against --jobs 1, both pinned to the same cores
+#     (taskset -c), the outputs compared: the cores in TAVO_BENCH_CORES, a
+#     list as taskset takes it (TAVO_BENCH_CORES=2,3), or by default the
+#     last two cores this script may run on;
 #   * one call, tavo-calc FN31pr JO01aa, against GeodSolve for one pair,
 #     from process start to exit, 200 of each;
 #   * tavo-calc --adif on a log of 1,000,000 records against its floor
@@ -51,7 +53,14 @@ fi
 [ -n "$adif_floor" ] || adif_floor="$(dirname "$floor")/tavo_adif_floor"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT INT TERM
-rounds=3
+rounds=5
+# The cores --jobs is pinned to (the header above).
+cores=${TAVO_BENCH_CORES:-$(taskset -cp $$ | sed 's/.*: *//' | tr ',' '\n' |
+  awk -F- '{ last = NF > 1 ? $2 : $1; for (c = $1; c <= last; c++) print c }' | tail -n 2 | paste -sd, -)}
+if ! taskset -c "$cores" true 2>/dev/null; then
+  echo "calc_bench.sh: cannot pin to the cores '$cores' (TAVO_BENCH_CORES)" >&2
+  exit 2
+fi
 
 # The same pairs twice: "lat,lon lat,lon" for tavo-calc, "lat1 lon1 lat2
 # lon2" for GeodSolve.  A fixed seed, so every run measures the same input.
@@ -84,13 +93,14 @@ best() { printf '%s\n' "$@" | sort -n | head -n 1; }
 
 # Best of the rounds for each command, run alternately: each command is a
 # name and a shell line, run with the work folder and the programs as
-# arguments ($1 work, $2 tavo-calc, $3 floor, $4 the ADIF floor).
+# arguments ($1 work, $2 tavo-calc, $3 floor, $4 the ADIF floor, $5 the
+# cores for --jobs).
 run_rounds() {
   i=0
   while [ $i -lt $rounds ]; do
     for name in $names; do
       eval "line=\$cmd_$name"
-      t=$(seconds sh -c "$line" sh "$work" "$calc" "$floor" "$adif_floor")
+      t=$(seconds sh -c "$line" sh "$work" "$calc" "$floor" "$adif_floor" "$cores")
       eval "times_$name=\"\${times_$name:-} $t\""
     done
     i=$((i + 1))
@@ -109,8 +119,8 @@ cmd_exactfloor='"$3" --exact <"$1/calc.txt"'
 cmd_copy='"$3" --copy <"$1/calc.txt"'
 cmd_geod='geod +ellps=clrk66 -I +units=km -f %.2f <"$1/geod.txt"'
 cmd_geodsolve='GeodSolve -i -e 6378206.4 0.0033900753039287031577 <"$1/geod.txt"'
-cmd_jobs1='taskset -c 0,1 "$2" --jobs 1 - <"$1/calc.txt"'
-cmd_jobs2='taskset -c 0,1 "$2" --jobs 2 - <"$1/calc.txt"'
+cmd_jobs1='taskset -c "$5" "$2" --jobs 1 - <"$1/calc.txt"'
+cmd_jobs2='taskset -c "$5" "$2" --jobs 2 - <"$1/calc.txt"'
 # One call each, 200 times.
 cmd_one='i=0; while [ $i -lt 200 ]; do "$2" FN31pr JO01aa; i=$((i + 1)); done'
 cmd_onegeod='i=0; while [ $i -lt 200 ]; do GeodSolve -i -e 6378206.4 0.0033900753039287031577 --input-string "41.7291666667 -72.7083333333 51.0208333333 0.0416666667"; i=$((i + 1)); done'
@@ -126,7 +136,7 @@ floor_same=$(cmp -s "$work/calc.out" "$work/floor.out" && echo "the same output"
 "$calc" --exact - <"$work/calc.txt" >"$work/exact.out"
 "$floor" --exact <"$work/calc.txt" >"$work/exactfloor.out"
 exact_same=$(cmp -s "$work/exact.out" "$work/exactfloor.out" && echo "the same output" || echo "OUTPUT DIFFERS")
-taskset -c 0,1 "$calc" --jobs 2 - <"$work/calc.txt" >"$work/jobs2.out"
+taskset -c "$cores" "$calc" --jobs 2 - <"$work/calc.txt" >"$work/jobs2.out"
 jobs_same=$(cmp -s "$work/calc.out" "$work/jobs2.out" && echo "the same output" || echo "OUTPUT DIFFERS")
 "$calc" --adif "$work/log.adi" >"$work/adif.out" 2>/dev/null
 "$adif_floor" <"$work/log.adi" >"$work/adif_floor.out"
@@ -147,7 +157,7 @@ printf '| `tavo-calc --exact -` / its floor (%s) | %s s | %s s | %s |\n' "$exact
 printf '| `tavo-calc --exact -` / `tavo-calc -` | %s s | %s s | %s |\n' "$best_exact" "$best_calc" "$(ratio "$best_exact" "$best_calc")"
 printf '| `tavo-calc --exact -` / `GeodSolve -i` | %s s | %s s | %s |\n' "$best_exact" "$best_geodsolve" "$(ratio "$best_exact" "$best_geodsolve")"
 printf '| reading, splitting and writing the lines alone / `tavo-calc -` | %s s | %s s | %s |\n' "$best_copy" "$best_calc" "$(ratio "$best_copy" "$best_calc")"
-printf '| `tavo-calc --jobs 1 -` / `--jobs 2 -` on two cores (%s) | %s s | %s s | %s |\n' "$jobs_same" "$best_jobs1" "$best_jobs2" "$(ratio "$best_jobs1" "$best_jobs2")"
+printf '| `tavo-calc --jobs 1 -` / `--jobs 2 -` on cores %s (%s) | %s s | %s s | %s |\n' "$cores" "$jobs_same" "$best_jobs1" "$best_jobs2" "$(ratio "$best_jobs1" "$best_jobs2")"
 printf '| one call `tavo-calc FN31pr JO01aa` / `GeodSolve` for one pair | %s ms | %s ms | %s |\n' \
   "$(awk -v t="$best_one" 'BEGIN { printf "%.2f", t * 5 }')" "$(awk -v t="$best_onegeod" 'BEGIN { printf "%.2f", t * 5 }')" \
   "$(ratio "$best_one" "$best_onegeod")"

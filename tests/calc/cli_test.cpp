@@ -1,10 +1,9 @@
 // tavo-calc as a user runs it: arguments, standard input and output, the
 // exit status, TAVO.DAT in the current directory and ADIF files.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
-#include <cstdlib>
+#include <cctype>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -179,13 +178,14 @@ TEST_F(CalcCommand, OneStatusForOneKindOfFailureInEveryMode) {
   if (!MakeDeviceNode(dir_ / "full", DeviceNode::Full)) GTEST_SKIP() << "no full device can be made here";
   for (const Case& c : cases) {
     const std::string output = (dir_ / c.output).string();
-    const std::string command = "cd '" + dir_.string() + "' && '" TAVO_CALC_EXECUTABLE "' " + c.arguments +
-                                " <'" + (dir_ / c.input).string() + "' >'" + output + "' 2>'" +
-                                (dir_ / "err").string() + "'";
-    const int raw = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(raw)) << c.arguments;
-    EXPECT_EQ(WEXITSTATUS(raw), c.status)
-        << c.arguments << " <" << c.input << " >" << c.output << ": " << ReadFile(dir_ / "err");
+    CalcStart start;
+    start.inputFile = dir_ / c.input;
+    start.outFile = output;
+    start.errFile = dir_ / "err";
+    const CalcRun r = CalcProcess::Shell(dir_, c.arguments, start).Wait();
+    ASSERT_EQ(r.signal, 0) << c.arguments;
+    EXPECT_EQ(r.status, c.status) << c.arguments << " <" << c.input << " >" << c.output << ": "
+                                  << ReadFile(dir_ / "err");
     // A message says why; a batch line says it in its ERROR row.
     const bool row = c.output != std::string("full") && ReadFile(output).find("ERROR\t") != std::string::npos;
     EXPECT_TRUE(row || ReadFile(dir_ / "err").rfind("tavo-calc: ", 0) == 0) << c.arguments;
@@ -317,7 +317,6 @@ TEST_F(CalcCommand, AFileWithoutHeaderOrRecordIsNoLog) {
   } files[] = {{"empty.adi", ""}, {"text.adi", "not a log at all\r\n\x01\xfe>\n"}, {"log.adx", adx}};
   for (const auto& file : files) WriteFile(dir_ / file.name, file.content);
   WriteFile(dir_ / "header.adi", "Exported by hand\n<ADIF_VER:5>3.1.4 <EOH>\n");
-  const std::string calc = "cd '" + dir_.string() + "' && ";
   for (const auto& file : files) {
     const char* name = file.name;
     for (const char* mode : {"--adif", "--adif --tsv", "--adif --stats", "--map m.png --adif"}) {
@@ -329,9 +328,13 @@ TEST_F(CalcCommand, AFileWithoutHeaderOrRecordIsNoLog) {
       EXPECT_EQ(r.status, 1) << args;
       EXPECT_EQ(r.out, "") << args;
       EXPECT_EQ(r.err, "tavo-calc: " + std::string(name) + why) << args;
-      const int raw = std::system(
-          (calc + "cat " + name + " | '" TAVO_CALC_EXECUTABLE "' " + mode + " - >piped 2>err").c_str());
-      EXPECT_EQ(WEXITSTATUS(raw), 1) << args << " from a pipe";
+      CalcStart piped;
+      piped.input = file.content;
+      piped.inputThroughPipe = true;
+      piped.outFile = dir_ / "piped";
+      piped.errFile = dir_ / "err";
+      EXPECT_EQ(CalcProcess::Shell(dir_, std::string(mode) + " -", piped).Wait().status, 1)
+          << args << " from a pipe";
       EXPECT_EQ(ReadFile(dir_ / "piped"), "") << args << " from a pipe";
       EXPECT_EQ(ReadFile(dir_ / "err"), "tavo-calc: standard input" + why) << args << " from a pipe";
     }
@@ -372,9 +375,10 @@ TEST_F(CalcCommand, WhereTheLogGoes) {
   const std::filesystem::path path = dir_ / "log.adi";
   // The shell empties log.adi before tavo-calc starts: said, status 2.
   WriteFile(path, log);
-  const std::string calc = "cd '" + dir_.string() + "' && '" TAVO_CALC_EXECUTABLE "' ";
-  int raw = std::system((calc + "--adif log.adi >log.adi 2>err").c_str());
-  EXPECT_EQ(WEXITSTATUS(raw), 2);
+  CalcStart intoTheLog;
+  intoTheLog.outFile = path;
+  intoTheLog.errFile = dir_ / "err";
+  EXPECT_EQ(CalcProcess(dir_, {"--adif", "log.adi"}, intoTheLog).Wait().status, 2);
   EXPECT_EQ(
       ReadFile(dir_ / "err"),
       "tavo-calc: log.adi: the output is the input file; it was emptied before tavo-calc started (to update "
@@ -382,8 +386,10 @@ TEST_F(CalcCommand, WhereTheLogGoes) {
   // The same through standard input, and for a listing, with ">>": the log
   // is not empty, but would grow while it is read.
   WriteFile(path, log);
-  raw = std::system((calc + "--adif --tsv <log.adi >>log.adi 2>err").c_str());
-  EXPECT_EQ(WEXITSTATUS(raw), 2);
+  CalcStart ontoTheLog = intoTheLog;
+  ontoTheLog.inputFile = path;
+  ontoTheLog.appendOut = true;
+  EXPECT_EQ(CalcProcess(dir_, {"--adif", "--tsv"}, ontoTheLog).Wait().status, 2);
   EXPECT_EQ(ReadFile(path), log);
   EXPECT_EQ(
       ReadFile(dir_ / "err"),
@@ -433,10 +439,12 @@ TEST_F(CalcCommand, WhereTheLogGoes) {
 
   // A log on a pipe is spooled and read twice as a file is; --verbose
   // names the record skipped.
-  raw = std::system(
-      ("cd '" + dir_.string() + "' && cat log.adi | '" TAVO_CALC_EXECUTABLE "' --adif --verbose >piped 2>err")
-          .c_str());
-  EXPECT_EQ(WEXITSTATUS(raw), 0);
+  CalcStart piped;
+  piped.input = ReadFile(path);
+  piped.inputThroughPipe = true;
+  piped.outFile = dir_ / "piped";
+  piped.errFile = dir_ / "err";
+  EXPECT_EQ(CalcProcess(dir_, {"--adif", "--verbose"}, piped).Wait().status, 0);
   EXPECT_EQ(ReadFile(dir_ / "piped"), filled);
   EXPECT_EQ(ReadFile(dir_ / "err"),
             "tavo-calc: record 2 (CALL K1, QSO_DATE , TIME_ON ): no GRIDSQUARE\n" + summary);

@@ -19,6 +19,7 @@
 #include <iostream>
 #include <memory>
 #include <new>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -36,32 +37,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Starts tavo-calc in dir with these arguments, its standard input and
-// output on /dev/null and its standard error into errFile ("" for
-// /dev/null).  closeFd, when 0 to 2, is closed instead.  With named, as
-// on a file system without unnamed files (tests/support/no_unnamed_files.h).
-pid_t StartCalc(const fs::path& dir, const std::vector<std::string>& arguments, int closeFd = -1,
-                const std::string& errFile = "", bool named = false) {
-  const pid_t child = fork();
-  if (child != 0) return child;
-  if (named) PreloadNoUnnamedFiles();
-  if (chdir(dir.c_str()) != 0) _exit(120);
-  const int null = open("/dev/null", O_RDWR);
-  const int err = errFile.empty() ? null : open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  if (null < 0 || err < 0) _exit(121);
-  dup2(null, STDIN_FILENO);
-  dup2(null, STDOUT_FILENO);
-  dup2(err, STDERR_FILENO);
-  if (null > STDERR_FILENO) close(null);
-  if (err > STDERR_FILENO && err != null) close(err);
-  if (closeFd >= 0) close(closeFd);
-  std::vector<char*> argv{const_cast<char*>(TAVO_CALC_EXECUTABLE)};
-  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  execv(TAVO_CALC_EXECUTABLE, argv.data());
-  _exit(122);
+// How these tests start tavo-calc: standard input and output on
+// /dev/null, standard error into errFile (empty: /dev/null).  closeFd,
+// when 0 to 2, is closed instead.  With named, as on a file system without
+// unnamed files (tests/support/no_unnamed_files.h).
+CalcStart Quiet(int closeFd = -1, const fs::path& errFile = {}, bool named = false) {
+  CalcStart start;
+  start.inputFile = "/dev/null";
+  start.outFile = "/dev/null";
+  start.errFile = errFile.empty() ? fs::path("/dev/null") : errFile;
+  start.closedFd = closeFd;
+  if (named) start.beforeExec = PreloadNoUnnamedFiles;
+  return start;
 }
 
+// The exit status of a child of the test's own (not tavo-calc), or
+// -100 less the signal that ended it.
 int WaitStatus(pid_t child) {
   int status = 0;
   if (waitpid(child, &status, 0) != child) return -2;
@@ -93,7 +84,7 @@ void KillMapsAtRandomMoments(bool named) {
   }
   // The complete new map, and how long a run takes.
   const auto start = std::chrono::steady_clock::now();
-  ASSERT_EQ(WaitStatus(StartCalc(places[0]->Path(), MapArguments, -1, "", named)), 0);
+  ASSERT_EQ(CalcProcess(places[0]->Path(), MapArguments, Quiet(-1, {}, named)).Wait().status, 0);
   const auto run =
       std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
   const std::string newMap = ReadFile(places[0]->Path() / "wall.svg");
@@ -110,23 +101,23 @@ void KillMapsAtRandomMoments(bool named) {
     // Each lane's kill time, from the start of the round, in order.
     std::vector<std::pair<long, std::size_t>> kills;
     std::size_t completedThisRound = 0;
-    pid_t children[Lanes];
+    std::optional<CalcProcess> children[Lanes];
     const auto roundStart = std::chrono::steady_clock::now();
     for (std::size_t lane = 0; lane < Lanes; ++lane) {
       WriteFile(places[lane]->Path() / "wall.svg", oldMap);
-      children[lane] = StartCalc(places[lane]->Path(), MapArguments, -1, "", named);
-      ASSERT_GT(children[lane], 0);
+      children[lane].emplace(places[lane]->Path(), MapArguments, Quiet(-1, {}, named));
+      ASSERT_GT(children[lane]->Pid(), 0);
       kills.emplace_back(std::uniform_int_distribution<long>(0, longest)(random), lane);
     }
     std::sort(kills.begin(), kills.end());
     for (const auto& [at, lane] : kills) {
       std::this_thread::sleep_until(roundStart + std::chrono::microseconds(at));
-      kill(children[lane], SIGKILL);
+      kill(children[lane]->Pid(), SIGKILL);
     }
     for (std::size_t lane = 0; lane < Lanes; ++lane) {
-      const int status = WaitStatus(children[lane]);
-      ASSERT_TRUE(status == 0 || status == -SIGKILL - 100) << status;
-      if (status != 0) ++killed;
+      const CalcRun r = children[lane]->Wait();
+      ASSERT_TRUE(r.status == 0 || r.signal == SIGKILL) << r.status << ", signal " << r.signal;
+      if (r.status != 0) ++killed;
       const fs::path& dir = places[lane]->Path();
       // The named way has no helper that may still be renaming.
       std::set<std::string> names = named ? Listing(dir) : SettledListing(dir);
@@ -135,9 +126,9 @@ void KillMapsAtRandomMoments(bool named) {
         names.erase("wall.svg");
         ASSERT_EQ(names.begin()->rfind(".tavo-", 0), 0u) << *names.begin();
         ++leftovers;
-        ASSERT_EQ(WaitStatus(StartCalc(dir, MapArguments, -1, "", named)), 0);
+        ASSERT_EQ(CalcProcess(dir, MapArguments, Quiet(-1, {}, named)).Wait().status, 0);
         ASSERT_EQ(Listing(dir), std::set<std::string>{"wall.svg"}) << "the next run left the leftover";
-        WriteFile(dir / "wall.svg", status == 0 ? newMap : oldMap);
+        WriteFile(dir / "wall.svg", r.status == 0 ? newMap : oldMap);
         names = {"wall.svg"};
       }
       ASSERT_EQ(names, std::set<std::string>{"wall.svg"}) << "round " << round << ", lane " << lane;
@@ -193,8 +184,8 @@ TEST(CalcFiles, EveryEndingSignalRemovesTheNamedTemporaryFile) {
       SCOPED_TRACE(std::string(strsignal(sig)) + (isMap ? " during a map" : " during --in-place"));
       const fs::path file = dir / (isMap ? "wall.png" : "log.adi");
       WriteFile(file, isMap ? "an old map" : log);
-      const pid_t calc = StartCalc(dir, isMap ? map : inPlace, -1, "", true);
-      ASSERT_GT(calc, 0);
+      CalcProcess calc(dir, isMap ? map : inPlace, Quiet(-1, {}, true));
+      ASSERT_GT(calc.Pid(), 0);
       // Until the temporary file is there, or the run has ended.
       bool seen = false;
       for (int i = 0; i < 20000 && !seen; ++i) {
@@ -204,13 +195,13 @@ TEST(CalcFiles, EveryEndingSignalRemovesTheNamedTemporaryFile) {
         if (!seen) usleep(100);
       }
       if (seen) {
-        kill(calc, sig);
+        kill(calc.Pid(), sig);
         ++sent;
       }
-      const int status = WaitStatus(calc);
+      const CalcRun r = calc.Wait();
       if (seen) {
-        EXPECT_TRUE(status == -sig - 100 || status == 0) << status;
-        if (status != 0) {
+        EXPECT_TRUE(r.signal == sig || r.status == 0) << r.status << ", signal " << r.signal;
+        if (r.status != 0) {
           EXPECT_EQ(ReadFile(file), isMap ? "an old map" : log);
         }
       }
@@ -303,15 +294,11 @@ TEST(CalcFiles, ADirectoryThatTakesNoNewFileIsNamedAsTheCause) {
     ASSERT_EQ(chown((dir / c.file).c_str(), Nobody, Nobody), 0);
     TempDir errPlace("tavo-calc-err");
     ASSERT_TRUE(errPlace.Made());
-    ASSERT_EQ(chmod(errPlace.Path().c_str(), 0777), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    CalcStart asNobody = Quiet(-1, errPlace.Path() / "err");
+    asNobody.beforeExec = [] {
       if (setgid(Nobody) != 0 || setuid(Nobody) != 0) _exit(123);
-      const pid_t calc = StartCalc(dir, c.arguments, -1, (errPlace.Path() / "err").string());
-      _exit(calc < 0 ? 124 : WaitStatus(calc) & 0xff);
-    }
-    EXPECT_EQ(WaitStatus(child), 3);
+    };
+    EXPECT_EQ(CalcProcess(dir, c.arguments, asNobody).Wait().status, 3);
     EXPECT_EQ(ReadFile(errPlace.Path() / "err"), c.err);
     EXPECT_EQ(ReadFile(dir / c.file), c.file == std::string("log.adi") ? log : "old");
     std::set<std::string> names{"log.adi", "sub"};
@@ -333,9 +320,9 @@ TEST(CalcFiles, ClosedStandardDescriptorsAreNeverTheMapsFile) {
   for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
     SCOPED_TRACE(fd);
     std::remove((dir / "wall.png").c_str());
-    const int status =
-        WaitStatus(StartCalc(dir, {"--map", "wall.png", "--size", "100", "FN31pr", "JO01aa"}, fd));
-    EXPECT_EQ(status, 0);
+    const CalcRun r =
+        CalcProcess(dir, {"--map", "wall.png", "--size", "100", "FN31pr", "JO01aa"}, Quiet(fd)).Wait();
+    EXPECT_EQ(r.status, 0);
     const std::string png = ReadFile(dir / "wall.png");
     EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
     EXPECT_EQ(png.find("ontconfig"), std::string::npos);
@@ -350,7 +337,7 @@ TEST(CalcFiles, ClosedStandardDescriptorsAreNeverTheMapsFile) {
         std::vector<std::string>{"--map", "-", "--format", "png", "FN31pr"},
         std::vector<std::string>{"--version"}}) {
     SCOPED_TRACE(arguments[0]);
-    EXPECT_EQ(WaitStatus(StartCalc(dir, arguments, STDOUT_FILENO, err.string())), 3);
+    EXPECT_EQ(CalcProcess(dir, arguments, Quiet(STDOUT_FILENO, err)).Wait().status, 3);
     EXPECT_EQ(ReadFile(err), "tavo-calc: standard output is closed\n");
   }
 }
@@ -361,15 +348,12 @@ TEST(CalcFiles, AMapPastTheFileSizeLimitIsFileTooLarge) {
   TempDir place("tavo-calc-fsize");
   ASSERT_TRUE(place.Made());
   const fs::path& dir = place.Path();
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
+  CalcStart limited = Quiet(-1, dir / "err");
+  limited.beforeExec = [] {
     const rlimit limit{4096, 4096};
     if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(123);
-    const pid_t calc = StartCalc(dir, {"--map", "wall.svg", "FN31pr", "JO01aa"}, -1, (dir / "err").string());
-    _exit(calc < 0 ? 124 : WaitStatus(calc) & 0xff);
-  }
-  EXPECT_EQ(WaitStatus(child), 3);
+  };
+  EXPECT_EQ(CalcProcess(dir, {"--map", "wall.svg", "FN31pr", "JO01aa"}, limited).Wait().status, 3);
   EXPECT_EQ(ReadFile(dir / "err"), "tavo-calc: cannot write map wall.svg: File too large\n");
   EXPECT_EQ(Listing(dir), std::set<std::string>{"err"});
 }
@@ -477,14 +461,10 @@ TEST(CalcFiles, MemoryDoesNotGrowWithTheLog) {
     WriteFile(dir / "log.adi", log);
     log.clear();
     log.shrink_to_fit();
-    const pid_t calc = StartCalc(dir, {"--adif", "-o", "out.adi", "log.adi"}, -1, (dir / "err").string());
-    ASSERT_GT(calc, 0);
-    int status = 0;
-    rusage usage{};
-    ASSERT_EQ(wait4(calc, &status, 0, &usage), calc);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadFile(dir / "err");
+    const CalcRun r = CalcProcess(dir, {"--adif", "-o", "out.adi", "log.adi"}, Quiet(-1, dir / "err")).Wait();
+    ASSERT_EQ(r.status, 0) << ReadFile(dir / "err");
     EXPECT_EQ(fs::file_size(dir / "out.adi"), records * (record.size() + field.size()));
-    maxKiB[i] = usage.ru_maxrss;
+    maxKiB[i] = r.usage.ru_maxrss;
   }
   EXPECT_LT(maxKiB[1] - maxKiB[0], 2048) << maxKiB[0] << " KiB for 2 MB, " << maxKiB[1] << " KiB for 16 MB";
 #endif

@@ -98,60 +98,55 @@ TEST(StationFileE2eTest, AFifoOrADeviceAsTheStationFileIsTakenAsMissing) {
 }
 
 // A save that fails stays on the terminal, with the pause under it, until
-// a key is pressed; here from key 7, with a read-only TAVO.DAT (the first
-// run is in commands_e2e_test).  The menu follows, the file is untouched.
-TEST(SaveFailureE2eTest, AReadOnlyStationFileIsNotReplacedAndTheFailureIsShown) {
-  const TempDir place("tavo-e2e");
-  ASSERT_TRUE(place.Made());
-  const fs::path& dir = place.Path();
-  WriteFile(dir / "TAVO.DAT", OldStation);
-  fs::permissions(dir / "TAVO.DAT", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-  PtyOptions options;
-  options.workDir = dir.string();
-  {
-    PtySession tavo{TavoPath, options};
-    ASSERT_TRUE(WaitForMenu(tavo)) << tavo.ScreenText();
-    tavo.SendKeys("7");
-    ASSERT_TRUE(SaveNewStation(tavo)) << tavo.ScreenText();
-    ASSERT_TRUE(tavo.WaitForText(0, Pause)) << tavo.ScreenText();
-    const int row = tavo.CursorRow() - 3;  // the message, a blank row, the pause, the cursor
-    EXPECT_EQ(tavo.RowText(row), "Could not save TAVO.DAT: Permission denied") << tavo.ScreenText();
-    EXPECT_EQ(tavo.RowText(row + 2), Pause);
-    EXPECT_EQ(tavo.ScreenText().find("Your choice:"), std::string::npos) << "the menu came without a key";
-    tavo.SendKeys("x");
-    ASSERT_TRUE(WaitForMenu(tavo)) << tavo.ScreenText();
-    tavo.SendKeys("\x1b");
-    EXPECT_EQ(tavo.WaitExit().status, 0);
-  }
-  EXPECT_EQ(ReadFile(dir / "TAVO.DAT"), OldStation);
-  EXPECT_EQ(fs::status(dir / "TAVO.DAT").permissions() & fs::perms::all,
-            fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-}
-
-// With no room for any file (ulimit -f 0) a save's write goes past the
-// limit: it fails with "File too large" on the terminal instead of ending
-// the run by SIGXFSZ, and nothing is left behind.
-TEST(SaveFailureE2eTest, AFileSizeLimitFailsTheSaveWithAMessage) {
-  PtyOptions options = WithStation(OldStation);
-  options.fileSizeLimit = 0;
-  PtySession tavo{TavoPath, options};
-  ASSERT_TRUE(WaitForMenu(tavo)) << tavo.ScreenText();
-  tavo.SendKeys("7");
-  ASSERT_TRUE(SaveNewStation(tavo)) << tavo.ScreenText();
-  ASSERT_TRUE(tavo.WaitForText(0, Pause)) << tavo.ScreenText();
-  const int row = tavo.CursorRow() - 3;  // the message, a blank row, the pause, the cursor
-  EXPECT_EQ(tavo.RowText(row), "Could not save TAVO.DAT: File too large") << tavo.ScreenText();
-  tavo.SendKeys("x");
-  ASSERT_TRUE(WaitForMenu(tavo)) << tavo.ScreenText();
-  tavo.SendKeys("\x1b");
-  ExitResult result = tavo.WaitExit();
-  ASSERT_TRUE(result.ended);
-  EXPECT_FALSE(result.bySignal) << "ended by signal " << result.status;
-  EXPECT_EQ(result.status, 0);
-  const fs::path dir = tavo.WorkDir();
-  EXPECT_EQ(ReadFile(dir / "TAVO.DAT"), OldStation);
-  for (const auto& entry : fs::directory_iterator(dir)) {
-    EXPECT_EQ(entry.path().filename(), "TAVO.DAT") << "left behind";
+// a key is pressed; here from key 7 (the first run is in
+// commands_e2e_test).  The menu follows, and the file and its directory
+// are as they were: a read-only TAVO.DAT is not replaced, and with no room
+// for any file (ulimit -f 0) the save's write goes past the limit and
+// fails with "File too large" instead of ending the run by SIGXFSZ.
+TEST(SaveFailureE2eTest, AFailedSaveIsShownUntilAKeyAndLeavesTheFileAsItWas) {
+  constexpr fs::perms ReadOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  struct Case {
+    const char* name;
+    fs::perms mode;           // TAVO.DAT's permission bits
+    long long fileSizeLimit;  // RLIMIT_FSIZE; negative: none
+    const char* message;
+  } cases[] = {
+      {"read-only TAVO.DAT", ReadOnly, -1, "Could not save TAVO.DAT: Permission denied"},
+      {"ulimit -f 0", ReadOnly | fs::perms::owner_write, 0, "Could not save TAVO.DAT: File too large"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TempDir place("tavo-e2e");
+    ASSERT_TRUE(place.Made());
+    const fs::path& dir = place.Path();
+    WriteFile(dir / "TAVO.DAT", OldStation);
+    fs::permissions(dir / "TAVO.DAT", c.mode);
+    PtyOptions options;
+    options.workDir = dir.string();
+    options.fileSizeLimit = c.fileSizeLimit;
+    {
+      PtySession tavo{TavoPath, options};
+      ASSERT_TRUE(WaitForMenu(tavo)) << tavo.ScreenText();
+      tavo.SendKeys("7");
+      ASSERT_TRUE(SaveNewStation(tavo)) << tavo.ScreenText();
+      ASSERT_TRUE(tavo.WaitForText(0, Pause)) << tavo.ScreenText();
+      const int row = tavo.CursorRow() - 3;  // the message, a blank row, the pause, the cursor
+      EXPECT_EQ(tavo.RowText(row), c.message) << tavo.ScreenText();
+      EXPECT_EQ(tavo.RowText(row + 2), Pause);
+      EXPECT_EQ(tavo.ScreenText().find("Your choice:"), std::string::npos) << "the menu came without a key";
+      tavo.SendKeys("x");
+      ASSERT_TRUE(WaitForMenu(tavo)) << tavo.ScreenText();
+      tavo.SendKeys("\x1b");
+      ExitResult result = tavo.WaitExit();
+      ASSERT_TRUE(result.ended);
+      EXPECT_FALSE(result.bySignal) << "ended by signal " << result.status;
+      EXPECT_EQ(result.status, 0);
+    }
+    EXPECT_EQ(ReadFile(dir / "TAVO.DAT"), OldStation);
+    EXPECT_EQ(fs::status(dir / "TAVO.DAT").permissions() & fs::perms::all, c.mode);
+    for (const auto& entry : fs::directory_iterator(dir)) {
+      EXPECT_EQ(entry.path().filename(), "TAVO.DAT") << "left behind";
+    }
   }
 }
 

@@ -80,30 +80,6 @@ TEST_F(MenuTest, EscClearsTheScreenAndExitsWithStatusZero) {
   EXPECT_EQ(tavo.ScreenText().find_first_not_of('\n'), std::string::npos) << tavo.ScreenText();
 }
 
-namespace {
-
-// Key 1's form is drawn in full: the cursor waits after its prompt.
-bool WaitForGridForm(PtySession& tavo) {
-  const int column = static_cast<int>(std::string_view(GridPrompt).size()) + 3;  // two blanks after it
-  return tavo.WaitUntil([&] {
-    return tavo.RowText(10) == GridPrompt && tavo.CursorRow() == 10 && tavo.CursorColumn() == column;
-  });
-}
-
-// The bytes the terminal gets from the menu's first showing until key 1's
-// form stands, when keys come before the "1"; -1 when it never does.
-long BytesUntilTheGridForm(const std::string& keys) {
-  PtySession tavo{TavoPath, WithStation()};
-  if (!WaitForMenu(tavo)) return -1;
-  const std::size_t before = tavo.BytesReceived();
-  tavo.SendKeys(keys);
-  tavo.SendKeys("1");
-  if (!WaitForGridForm(tavo)) return -1;
-  return static_cast<long>(tavo.BytesReceived() - before);
-}
-
-}  // namespace
-
 // Keys that are no choice leave the menu as it is: the program draws it
 // again, but what the terminal shows does not change, so it gets nothing
 // for them, no clear and no redraw, and nothing flickers.  Counted as the

@@ -386,3 +386,20 @@ bool WaitForMenu(PtySession& tavo) {
 bool WaitForMenuPrompt(PtySession& tavo) {
   return tavo.WaitUntil([&] { return tavo.ScreenText().find(Prompt) != std::string::npos; });
 }
+
+bool WaitForGridForm(PtySession& tavo) {
+  const int column = static_cast<int>(std::string_view(GridPrompt).size()) + 3;  // two blanks after it
+  return tavo.WaitUntil([&] {
+    return tavo.RowText(10) == GridPrompt && tavo.CursorRow() == 10 && tavo.CursorColumn() == column;
+  });
+}
+
+long BytesUntilTheGridForm(const std::string& keys) {
+  PtySession tavo{TavoPath, WithStation()};
+  if (!WaitForMenu(tavo)) return -1;
+  const std::size_t before = tavo.BytesReceived();
+  tavo.SendKeys(keys);
+  tavo.SendKeys("1");
+  if (!WaitForGridForm(tavo)) return -1;
+  return static_cast<long>(tavo.BytesReceived() - before);
+}

@@ -53,8 +53,8 @@ struct PtyOptions {
   // The largest file the program may write, in bytes (RLIMIT_FSIZE, as
   // `ulimit -f`); negative: no limit set.
   long long fileSizeLimit = -1;
-  // Command-line arguments after the program's name (test programs only:
-  // tavo itself takes none).
+  // Command-line arguments after the program's name (tavo takes only
+  // --help and --version; the test programs have their own).
   std::vector<std::string> arguments;
 };
 
@@ -177,3 +177,10 @@ bool WaitForMenu(PtySession& tavo);
 // The menu's prompt is somewhere on the screen: after the station setup the
 // menu follows the setup's text and stands lower.
 bool WaitForMenuPrompt(PtySession& tavo);
+
+// Key 1's form is drawn in full: the cursor waits after its prompt.
+bool WaitForGridForm(PtySession& tavo);
+// The bytes the terminal gets from the menu's first showing until key 1's
+// form stands, when keys come before the "1", in tavo with a stored
+// station; -1 when either is never reached.
+long BytesUntilTheGridForm(const std::string& keys);

@@ -4,8 +4,10 @@
 // whose build fails.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -87,7 +89,8 @@ class RunScript : public ::testing::Test {
 };
 
 // The first run says what it does on one line that its percentages then
-// rewrite, up to 100%; the second starts tavo with no output before it.
+// rewrite, up to 100%, counting the build of both programs at once; the
+// second starts tavo with no output before it.
 TEST_F(RunScript, SaysWhatItBuildsOnOneLineAndNothingWhenThereIsNothingToBuild) {
   const std::string first = BeforeTavo(RunUntilTavo());
   ASSERT_EQ(first.rfind(Line, 0), 0u) << first;
@@ -107,6 +110,25 @@ TEST_F(RunScript, SaysWhatItBuildsOnOneLineAndNothingWhenThereIsNothingToBuild) 
   ASSERT_FALSE(percents.empty()) << first;
   for (std::size_t i = 1; i < percents.size(); ++i) EXPECT_GT(percents[i], percents[i - 1]) << first;
   EXPECT_EQ(percents.back(), 100) << first;
+  // The build's own lines, in the log: one count for both programs never
+  // falls back far (a parallel build's lines come a little out of order),
+  // where a count for each in turn starts again from the bottom after the
+  // first one's 100%.
+  const std::string built = ReadFile(source_ / "build/release.log");
+  EXPECT_NE(built.find("Built target tavo\n"), std::string::npos) << built;
+  EXPECT_NE(built.find("Built target tavo-calc\n"), std::string::npos) << built;
+  int highest = 0;
+  std::string fellBack;  // the first line that fell back far
+  std::istringstream lines(built);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.empty() || line[0] != '[' || line.find("%]") == std::string::npos) continue;
+    const int percent = std::stoi(line.substr(1));
+    if (percent < highest - 20 && fellBack.empty())
+      fellBack = "after " + std::to_string(highest) + "%: " + line;
+    highest = std::max(highest, percent);
+  }
+  EXPECT_EQ(fellBack, "") << built;
+  EXPECT_EQ(highest, 100) << built;
 
   EXPECT_EQ(BeforeTavo(RunUntilTavo()), "");
 
@@ -126,6 +148,47 @@ TEST_F(RunScript, SaysWhatItBuildsOnOneLineAndNothingWhenThereIsNothingToBuild) 
   EXPECT_NE(said.find("#error run.sh test: a broken build"), std::string::npos) << said;
   const std::string log = fs::canonical(source_).string() + "/build/release.log";
   EXPECT_NE(said.find("run.sh: the build failed; the whole log is in " + log), std::string::npos) << said;
+}
+
+// Each percentage is shown as its line comes from the build, not when the
+// build's output ends or fills a buffer: run.sh with a build that stands
+// still after its first step (a cmake of the test's own, first on PATH, in
+// a tree that is configured already) shows that step's percentage while
+// it waits, then the rest, and starts the program it built.
+TEST(RunScriptProgress, EachPercentageIsShownAsTheBuildGoes) {
+  TempDir place("tavo-run-progress");
+  ASSERT_TRUE(place.Made());
+  const fs::path tree = place.Path() / "source", bin = place.Path() / "bin", go = place.Path() / "go";
+  for (const fs::path& dir : {tree / "scripts", tree / "build/release/app", bin}) fs::create_directories(dir);
+  fs::copy_file(fs::path(TAVO_SOURCE_DIR) / "run.sh", tree / "run.sh");
+  fs::copy_file(fs::path(TAVO_SOURCE_DIR) / "scripts/deps.sh", tree / "scripts/deps.sh");
+  WriteFile(tree / "build/release/CMakeCache.txt", "");
+  WriteFile(tree / "build/release/app/tavo", "#!/bin/sh\necho 'the program built'\n");
+  // At most a minute's wait for the test's word.
+  WriteFile(bin / "cmake",
+            "#!/bin/sh\n[ \"$1\" = --build ] || exit 1\n"
+            "echo '[ 10%] Building CXX object text/CMakeFiles/text.dir/format.cpp.o'\n"
+            "i=0\nwhile [ ! -e '" +
+                go.string() +
+                "' ] && [ $i -lt 1200 ]; do sleep 0.05; i=$((i + 1)); done\n"
+                "echo '[100%] Linking CXX executable tavo'\necho '[100%] Built target tavo'\n");
+  for (const fs::path& program : {tree / "build/release/app/tavo", bin / "cmake"}) {
+    fs::permissions(program, fs::perms::owner_all, fs::perm_options::add);
+  }
+  PtyOptions options;
+  options.workDir = place.Path().string();
+  options.arguments = {
+      "-c", "PATH='" + bin.string() + "':$PATH; export PATH; exec sh '" + (tree / "run.sh").string() + "'"};
+  PtySession run("/bin/sh", options);
+  ASSERT_TRUE(run.Started());
+  EXPECT_TRUE(run.WaitUntil([&] { return run.Output().find(Line + ": 10%") != std::string::npos; },
+                            std::chrono::seconds(20)))
+      << "the first step's percentage did not come while the build waited: " << run.Output();
+  WriteFile(go, "");
+  const ExitResult end = run.WaitExit(std::chrono::seconds(60));
+  EXPECT_TRUE(end.ended);
+  EXPECT_EQ(end.status, 0);
+  EXPECT_EQ(BeforeTavo(run.Output()), Line + "\r" + Line + ": 10%\r" + Line + ": 100%\nthe program built\n");
 }
 
 }  // namespace

@@ -3,8 +3,9 @@
 // exactly there.  With "named" the save takes the way of file systems
 // without unnamed files: its temporary file has a name from the start.
 //
-// A test program only: tavo itself is unchanged, takes no arguments and
-// has no such hook.  Apart from the stop this is tavo's own main().
+// A test program only: tavo itself is unchanged, takes no such argument and
+// has no such hook.  Apart from the stop, and the step named where tavo
+// reads --help and --version, this is tavo's own main().
 // STEP is one of Created, Written, Synced, Closed, Renamed.
 #include <cerrno>
 #include <csignal>

@@ -18,8 +18,11 @@ page="$prefix/share/man/man1/tavo.1"
 warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null || true)
 [ -z "$warnings" ] || fail "man reports: $warnings"
 text=$(MANWIDTH=80 MANPAGER=cat man -l "$page" 2>/dev/null | col -b)
-for heading in NAME SYNOPSIS "THE MENU" KEYS FILES "EXIT STATUS" TERMINAL LIMITS; do
+for heading in NAME SYNOPSIS OPTIONS "THE MENU" KEYS FILES "EXIT STATUS" TERMINAL LIMITS; do
   printf '%s\n' "$text" | grep -q "^$heading" || fail "no section $heading"
+done
+for option in --help --version; do
+  printf '%s\n' "$text" | sed -n '/^OPTIONS/,/^[A-Z]/p' | grep -q -- "$option" || fail "tavo.1 does not describe $option"
 done
 # Every exit status the program can end with is named in its section.
 statuses=$(printf '%s\n' "$text" | sed -n '/^EXIT STATUS/,/^[A-Z]/p')

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <pty.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -347,17 +346,20 @@ TEST_F(Rotate, ProgressOnATerminal) {
   Script script;
   script.positions = {"0", "5", "10", "15", "19.92"};
   FakeRotctld daemon(Serve(script));
-  int terminal = -1;
-  const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
-  if (pid == 0) {
-    const int out = open(Path("stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(out, STDOUT_FILENO);
-    const std::string address = At(daemon.Port());
-    execl(TAVO_CALC_EXECUTABLE, TAVO_CALC_EXECUTABLE, "--tsv", "--rotate", address.c_str(), "--wait", "0,0",
-          "1,0.36", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  ASSERT_GT(pid, 0);
+  int terminal = -1, slave = -1;
+  ASSERT_EQ(openpty(&terminal, &slave, nullptr, nullptr, nullptr), 0);
+  fcntl(terminal, F_SETFD, FD_CLOEXEC);
+  fcntl(slave, F_SETFD, FD_CLOEXEC);
+  // Standard input and error on the terminal, standard output to a file.
+  CalcStart onTerminal;
+  onTerminal.inputFd = slave;
+  onTerminal.outFile = Path("stdout");
+  onTerminal.errFd = slave;
+  CalcProcess calc(temp_.Path(), {"--tsv", "--rotate", At(daemon.Port()), "--wait", "0,0", "1,0.36"},
+                   onTerminal);
+  // Once the program's copies are closed too, reading the terminal ends.
+  close(slave);
+  ASSERT_GT(calc.Pid(), 0);
   std::string seen;
   for (;;) {
     char block[512];
@@ -366,9 +368,7 @@ TEST_F(Rotate, ProgressOnATerminal) {
     seen.append(block, static_cast<std::size_t>(n));
   }
   close(terminal);
-  int raw = 0;
-  waitpid(pid, &raw, 0);
-  EXPECT_EQ(WEXITSTATUS(raw), 0) << seen;
+  EXPECT_EQ(calc.Wait().status, 0) << seen;
   EXPECT_NE(seen.find("\rturning to 19.92\xC2\xB0 (19.92): at 10.00\xC2\xB0 (10.00), 50% done"),
             std::string::npos)
       << seen;

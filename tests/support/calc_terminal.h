@@ -9,7 +9,6 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/types.h>
-#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -19,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tests/support/temp_dir.h"
+#include "tests/support/calc_run.h"
 
 struct TerminalRun {
   int status = -1;      // the exit status; -1 when it did not exit (a signal), or did not start
@@ -34,10 +33,9 @@ struct TerminalRun {
 inline TerminalRun RunCalcOnTerminal(const std::filesystem::path& dir,
                                      const std::vector<std::string>& arguments, bool errorsOnTerminal) {
   TerminalRun run;
-  TempDir io("tavo-calc-tty");
   const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
   char name[128] = {};
-  if (!io.Made() || master < 0 || grantpt(master) != 0 || unlockpt(master) != 0 ||
+  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0 ||
       ptsname_r(master, name, sizeof name) != 0) {
     if (master >= 0) close(master);
     run.failed = true;
@@ -54,38 +52,28 @@ inline TerminalRun RunCalcOnTerminal(const std::filesystem::path& dir,
   }
   cfmakeraw(&raw);
   tcsetattr(slave, TCSANOW, &raw);
-  const std::string in = (io.Path() / "in").string(), err = (io.Path() / "err").string();
-  WriteFile(in, "");
-  std::vector<char*> argv{const_cast<char*>(TAVO_CALC_EXECUTABLE)};
-  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int inFd = open(in.c_str(), O_RDONLY);
-    const int errFd = errorsOnTerminal ? slave : open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (inFd < 0 || errFd < 0 || chdir(dir.c_str()) != 0) _exit(126);
-    dup2(inFd, STDIN_FILENO);
-    dup2(slave, STDOUT_FILENO);
-    dup2(errFd, STDERR_FILENO);
-    // The write end of alive stays open in the program until it ends.
-    const int kept = fcntl(alive[1], F_DUPFD, 3);
-    if (kept < 0) _exit(126);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
+  CalcStart start;
+  start.outFd = slave;
+  if (errorsOnTerminal) start.errFd = slave;
+  // The write end of alive stays open in the program until it ends.
+  const int aliveEnd = alive[1];
+  start.beforeExec = [aliveEnd] {
+    if (fcntl(aliveEnd, F_DUPFD, 3) < 0) _exit(126);
+  };
+  CalcProcess calc(dir, arguments, start);
   close(alive[1]);
+  const pid_t pid = calc.Pid();
   if (pid < 0) run.failed = true;
   // Read while the program runs; once it has ended, a mark written to the
   // terminal after its output tells when all of that has been read.
   const std::string_view mark = "\n[tavo-calc-test: the end]\n";
   bool ended = pid < 0, marked = false;
+  CalcRun finished;
   char buffer[4096];
   while (!run.failed) {
     if (ended && !marked) {
-      int raw_status = 0;
-      if (pid > 0 && waitpid(pid, &raw_status, 0) == pid && WIFEXITED(raw_status)) {
-        run.status = WEXITSTATUS(raw_status);
-      }
+      finished = calc.Wait();
+      run.status = finished.status;
       marked = true;
       if (write(slave, mark.data(), mark.size()) != static_cast<ssize_t>(mark.size())) run.failed = true;
       continue;
@@ -111,13 +99,13 @@ inline TerminalRun RunCalcOnTerminal(const std::filesystem::path& dir,
       ended = true;
     }
   }
-  if (!ended && pid > 0) {
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
+  if (calc.Pid() > 0) {
+    if (!ended) kill(calc.Pid(), SIGKILL);
+    finished = calc.Wait();
   }
   close(alive[0]);
   close(slave);
   close(master);
-  if (!errorsOnTerminal) run.err = ReadFile(err);
+  if (!errorsOnTerminal) run.err = finished.err;
   return run;
 }

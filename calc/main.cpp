@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -130,6 +132,28 @@ constexpr int LogChanged = -1001;
 bool SameState(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
          a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+// The bytes [from, from + size) of the file open on fd added at the end of
+// the file named path; 0 or the errno of the failure.
+int AppendTail(int fd, std::uint64_t from, std::uint64_t size, const std::string& path) {
+  const int to = open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW);
+  if (to < 0) return errno;
+  char buffer[1 << 16];
+  int error = 0;
+  for (std::uint64_t done = 0; done < size && error == 0;) {
+    const ssize_t n =
+        pread(fd, buffer, static_cast<std::size_t>(std::min<std::uint64_t>(sizeof buffer, size - done)),
+              static_cast<off_t>(from + done));
+    if (n <= 0) {
+      error = n < 0 ? errno : EIO;
+      break;
+    }
+    error = WriteAll(to, buffer, static_cast<std::size_t>(n));
+    done += static_cast<std::uint64_t>(n);
+  }
+  if (close(to) != 0 && error == 0 && errno != EINTR) error = errno;
+  return error;
 }
 
 // --adif: the log is checked whole in a first pass and written in a second,
@@ -271,6 +295,22 @@ int RunAdif(const CalcOptions& options, const CalcPoint* home) {
   }
   Complain(SummaryText(summary) +
            (result.stage == ReplaceStage::Kept ? "; the log held them already and is left as it was" : ""));
+  // Bytes a logging program added in the moment between the last check and
+  // the rename went to the old file, which no longer has the name: they are
+  // added, as they came, at the end of the new one, so that no record is
+  // lost.
+  if (rewrite && result.stage == ReplaceStage::Done) {
+    struct stat after {};
+    if (fstat(fd, &after) == 0 && after.st_size > before.st_size) {
+      const std::uint64_t added = static_cast<std::uint64_t>(after.st_size - before.st_size);
+      const int error = AppendTail(fd, static_cast<std::uint64_t>(before.st_size), added, out.path);
+      Complain(label + ": the log changed as it was replaced (is a logging program writing to it?); the " +
+               std::to_string(added) + " bytes written meanwhile " +
+               (error == 0 ? "were added at its end, without distances"
+                           : std::string("could not be added at its end: ") + std::strerror(error)));
+      return StatusIoFailure;
+    }
+  }
   return StatusGood;
 }
 

@@ -373,7 +373,7 @@ TEST(CalcFiles, ALogAppendedToWhileItIsRewrittenLosesNoRecord) {
   std::string original = "logger\n<EOH>\n";
   const std::size_t records = NativeOrEmulated(16 << 20, 1 << 20) / record.size();
   for (std::size_t r = 0; r < records; ++r) original += record;
-  int refused = 0;
+  int refused = 0, lateRecords = 0;
   constexpr int Rounds = NativeOrEmulated(5, 2);
   for (int round = 0; round < Rounds; ++round) {
     SCOPED_TRACE(round);
@@ -415,13 +415,19 @@ TEST(CalcFiles, ALogAppendedToWhileItIsRewrittenLosesNoRecord) {
 
     const std::string after = ReadFile(logPath);
     ASSERT_TRUE(r.status == 0 || r.status == 3) << r.err;
-    if (r.status == 3) {
+    // Refused as changed, the usual case; or, when the record came in the
+    // moment between the last check and the rename, replaced with the
+    // record's bytes added at the end.
+    const std::string changed =
+        "tavo-calc: log.adi: the log changed while it was read (is a logging program writing to it?); "
+        "nothing was replaced\n";
+    if (r.status == 3 && r.err == changed) {
       ++refused;
-      EXPECT_EQ(
-          r.err,
-          "tavo-calc: log.adi: the log changed while it was read (is a logging program writing to it?); "
-          "nothing was replaced\n");
       EXPECT_EQ(after.compare(0, original.size(), original), 0) << "the log was changed";
+    } else if (r.status == 3) {
+      ++lateRecords;
+      EXPECT_NE(r.err.find("the log changed as it was replaced"), std::string::npos) << r.err;
+      EXPECT_NE(after.find("<DISTANCE:"), std::string::npos);
     }
     for (long n = 0; n < appended; ++n) {
       const std::string call = "<CALL:6>Q" + std::to_string(100000 + n).substr(1) + "<";

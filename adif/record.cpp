@@ -90,8 +90,6 @@ const SkipWords* WordsOf(AdifSkip skip) {
 
 }  // namespace
 
-bool AdifValue::Locator() const { return !cut && IsAdifLocator(text); }
-
 AdifToken ReadAdifRecord(AdifReader& reader, const AdifFields& fields, AdifRecord& record) {
   record.number = reader.Record();
   for (AdifValue* value : {&record.call, &record.date, &record.time, &record.band, &record.mode, &record.grid,

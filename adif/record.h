@@ -30,6 +30,7 @@
 #include <cstdint>
 #include <string>
 
+#include "adif/adif.h"
 #include "adif/reader.h"
 
 // The bound on each value a record is judged or listed by: a longer one is
@@ -45,7 +46,7 @@ struct AdifValue {
   // No field of the name, or one that holds only blanks.
   bool Empty() const { return text.empty() && !cut; }
   // A locator as ADIF defines one (IsAdifLocator), not cut.
-  bool Locator() const;
+  bool Locator() const { return !cut && IsAdifLocator(text); }
 };
 
 // The values ReadAdifRecord keeps besides GRIDSQUARE, MY_GRIDSQUARE,

@@ -1,4 +1,4 @@
-// Where the parts of the map lie on the page, how large they are and their
+// Where the pieces of the map lie on the page, how large they are and their
 // shades; the page sizes.
 //
 // MakeLayout(width, height): the layout of a page of width x height device

@@ -4,7 +4,8 @@
 #include <map>
 #include <utility>
 
-#include "calc/adif.h"
+#include "adif/bands.h"
+#include "adif/record.h"
 #include "calc/map_request.h"
 #include "calc/output.h"
 #include "coords/degrees.h"
@@ -12,33 +13,6 @@
 #include "text/format.h"
 
 namespace {
-
-std::string_view TrimBlanks(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
-    s.remove_suffix(1);
-  return s;
-}
-
-// The bound on each value read: a longer one is no locator, band or path.
-constexpr std::size_t ValueBytes = 64;
-
-struct Record {
-  std::string grid, myGrid, band, path, call;
-  bool gridLong = false, myGridLong = false, pathLong = false;
-};
-
-void Keep(AdifReader& reader, std::string& value, bool& tooLong) {
-  reader.ReadData(value, ValueBytes, tooLong);
-  value = std::string(TrimBlanks(value));
-}
-
-bool ReadPath(const Record& r, bool& longPath) {
-  if (r.pathLong || r.path.size() > 1) return false;
-  const char c = r.path.empty() ? 'S' : r.path[0];
-  longPath = c == 'L' || c == 'l';
-  return std::string_view("SsLlGgOo").find(c) != std::string_view::npos;
-}
 
 // Where the map draws a point: on the globe (a square past field R decodes
 // beyond a pole).
@@ -49,10 +23,6 @@ void OnTheGlobe(const CalcPoint& point, double& lat, double& lon) {
   lon = static_cast<double>(onLon);
 }
 
-std::string Count(long n, const char* one, const char* many) {
-  return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-
 }  // namespace
 
 bool ReadLogContacts(AdifSource& source, SquareCompletion squares, LogContacts& contacts, AdifFault& fault,
@@ -61,79 +31,54 @@ bool ReadLogContacts(AdifSource& source, SquareCompletion squares, LogContacts& 
   readFailed = false;
   AdifReader reader(source);
   std::map<std::pair<long double, long double>, std::size_t> index;
-  Record r;
-  bool grid = false, myGrid = false, band = false, path = false, call = false;
+  AdifRecord record;  // kept from record to record, with its room
+  AdifFields fields;
+  fields.band = true;
+  std::string why;
   for (;;) {
-    const AdifToken token = reader.Next();
+    const AdifToken token = ReadAdifRecord(reader, fields, record);
     if (token == AdifToken::Fault) {
       fault = reader.Fault();
       readFailed = reader.ReadFailed();
       return false;
     }
     if (token == AdifToken::End) return true;
-    if (token == AdifToken::Eoh) {
-      r = Record();
-      grid = myGrid = band = path = call = false;
-      continue;
-    }
-    if (token == AdifToken::Field) {
-      const std::string_view name = reader.Tag().name;
-      bool unused = false;
-      if (!grid && AdifSameName(name, "GRIDSQUARE")) {
-        grid = true;
-        Keep(reader, r.grid, r.gridLong);
-      } else if (!myGrid && AdifSameName(name, "MY_GRIDSQUARE")) {
-        myGrid = true;
-        Keep(reader, r.myGrid, r.myGridLong);
-      } else if (!band && AdifSameName(name, "BAND")) {
-        band = true;
-        Keep(reader, r.band, unused);
-      } else if (!path && AdifSameName(name, "ANT_PATH")) {
-        path = true;
-        Keep(reader, r.path, r.pathLong);
-      } else if (!call && AdifSameName(name, "CALL")) {
-        call = true;
-        Keep(reader, r.call, unused);
-      }
-      continue;
-    }
-    if (token != AdifToken::Eor) continue;
-    // One record read.
+    if (token != AdifToken::Eor) continue;  // the header
     ++contacts.records;
-    std::string why;
-    if (!r.myGridLong && IsAdifLocator(r.myGrid)) {
+    if (record.myGrid.Locator()) {
       CalcPoint mine;
-      if (ParseGridSquare(r.myGrid, mine, why, squares) &&
+      if (ParseGridSquare(record.myGrid.text, mine, why, squares) &&
           std::find(contacts.myGrids.begin(), contacts.myGrids.end(), mine.grid) == contacts.myGrids.end()) {
         contacts.myGrids.push_back(mine.grid);
       }
     }
+    // The map's centre is the caller's: a record is drawn by its GRIDSQUARE
+    // and ANT_PATH alone.
+    AdifPath path = AdifPath::Short;
+    AdifSkip skip = JudgeAdifRecord(record, false, AdifFrom::Elsewhere, path);
     CalcPoint point;
-    bool longPath = false;
-    if (r.grid.empty() && !r.gridLong) {
-      ++contacts.noGrid;
-    } else if (r.gridLong || !IsAdifLocator(r.grid) || !ParseGridSquare(r.grid, point, why, squares)) {
-      ++contacts.badGrid;
-    } else if (!ReadPath(r, longPath)) {
-      ++contacts.badPath;
-    } else {
-      ++contacts.contacts;
-      if (longPath) ++contacts.longPath;
-      const auto [at, added] = index.emplace(std::make_pair(point.lat, point.lon), contacts.squares.size());
-      if (added) {
-        LogSquare square;
-        square.point = point;
-        square.band = AdifBandIndex(r.band);
-        square.call = r.call;
-        contacts.squares.push_back(std::move(square));
-      }
-      LogSquare& square = contacts.squares[at->second];
-      ++square.contacts;
-      square.band = std::min(square.band, AdifBandIndex(r.band));
-      (longPath ? square.longPath : square.shortPath) = true;
+    if (skip == AdifSkip::None && !ParseGridSquare(record.grid.text, point, why, squares))
+      skip = AdifSkip::BadGrid;
+    if (skip != AdifSkip::None) {
+      CountAdifSkip(contacts, skip);
+      continue;
     }
-    r = Record();
-    grid = myGrid = band = path = call = false;
+    const bool longPath = path == AdifPath::Long;
+    ++contacts.contacts;
+    if (longPath) ++contacts.longPath;
+    const std::size_t band = AdifBandIndex(record.band.text);
+    const auto [at, added] = index.emplace(std::make_pair(point.lat, point.lon), contacts.squares.size());
+    if (added) {
+      LogSquare square;
+      square.point = point;
+      square.band = band;
+      square.call = record.call.text;
+      contacts.squares.push_back(std::move(square));
+    }
+    LogSquare& square = contacts.squares[at->second];
+    ++square.contacts;
+    square.band = std::min(square.band, band);
+    (longPath ? square.longPath : square.shortPath) = true;
   }
 }
 
@@ -170,9 +115,7 @@ void BuildLogMapRequest(const LogContacts& contacts, const CalcPoint& centre, co
   summary.records = contacts.records;
   summary.contacts = contacts.contacts;
   summary.squares = static_cast<long>(contacts.squares.size());
-  summary.noGrid = contacts.noGrid;
-  summary.badGrid = contacts.badGrid;
-  summary.badPath = contacts.badPath;
+  static_cast<AdifSkipCounts&>(summary) = contacts;
   summary.longPath = contacts.longPath;
 
   OnTheGlobe(centre, request.centreLat, request.centreLon);
@@ -244,22 +187,11 @@ void BuildLogMapRequest(const LogContacts& contacts, const CalcPoint& centre, co
 }
 
 std::string LogMapSummaryText(const LogMapSummary& s) {
-  std::string text = Count(s.records, "record", "records") + " read, " +
-                     Count(s.contacts, "contact", "contacts") + " drawn in " +
-                     Count(s.squares, "square", "squares");
-  const long skipped = s.noGrid + s.badGrid + s.badPath;
-  if (skipped > 0) {
-    text += ", " + std::to_string(skipped) + " skipped (";
-    std::string reasons;
-    auto add = [&](long n, const char* why) {
-      if (n == 0) return;
-      if (!reasons.empty()) reasons += ", ";
-      reasons += std::to_string(n) + " " + why;
-    };
-    add(s.noGrid, "without GRIDSQUARE");
-    add(s.badGrid, "with a GRIDSQUARE that is not a locator");
-    add(s.badPath, "with an ANT_PATH other than S, L, G or O");
-    text += reasons + ")";
+  std::string text = FormatCount(s.records, "record", "records") + " read, " +
+                     FormatCount(s.contacts, "contact", "contacts") + " drawn in " +
+                     FormatCount(s.squares, "square", "squares");
+  if (const long skipped = AdifSkipped(s); skipped > 0) {
+    text += ", " + std::to_string(skipped) + " skipped (" + AdifSkipCountsText(s) + ")";
   }
   if (s.longPath > 0) text += "; " + std::to_string(s.longPath) + " on the long path";
   if (s.best) {

@@ -3,10 +3,11 @@
 //
 // ReadLogContacts(source, squares, contacts, fault, readFailed)
 //   Reads the log once through the streaming reader (adif/reader.h): for
-//   each record its GRIDSQUARE, MY_GRIDSQUARE, BAND, ANT_PATH and CALL.
-//   A record counts as a contact when its GRIDSQUARE is a locator
-//   (IsAdifLocator) and its ANT_PATH is S, L, G, O or absent; the others
-//   are skipped and counted by reason.  Squares are told apart by their
+//   each record its GRIDSQUARE, MY_GRIDSQUARE, BAND, ANT_PATH and CALL
+//   (adif/record.h).  A record counts as a contact when its GRIDSQUARE is
+//   a locator (IsAdifLocator) and its ANT_PATH is S, L, G, O or absent; the
+//   others are skipped and counted by reason (JudgeAdifRecord, its
+//   MY_GRIDSQUARE not judged).  Squares are told apart by their
 //   point (FN31 and fn31 are one square; FN31 and FN31pr are two).  False
 //   with fault (and readFailed for a failed read) for a log that cannot be
 //   read.
@@ -33,7 +34,7 @@
 #include <string>
 #include <vector>
 
-#include "adif/reader.h"
+#include "adif/record.h"
 #include "calc/point.h"
 #include "map/request.h"
 
@@ -49,9 +50,10 @@ struct LogSquare {
   std::string call;  // of its first contact
 };
 
-struct LogContacts {
-  long records = 0, contacts = 0;
-  long noGrid = 0, badGrid = 0, badPath = 0, longPath = 0;
+// The records read, the contacts drawn, the records skipped by reason
+// (AdifSkipCounts: noGrid, badGrid, badPath), the contacts on the long path.
+struct LogContacts : AdifSkipCounts {
+  long records = 0, contacts = 0, longPath = 0;
   std::vector<LogSquare> squares;    // in the order first met
   std::vector<std::string> myGrids;  // the distinct valid MY_GRIDSQUAREs, as first written
 };
@@ -63,9 +65,8 @@ struct LogMapOptions {
   int labels = LogLabelsDefault;
 };
 
-struct LogMapSummary {
-  long records = 0, contacts = 0, squares = 0;
-  long noGrid = 0, badGrid = 0, badPath = 0, longPath = 0;
+struct LogMapSummary : AdifSkipCounts {
+  long records = 0, contacts = 0, squares = 0, longPath = 0;
   bool best = false;  // the farthest contact
   std::string bestCall, bestGrid;
   long double bestKm = 0;
@@ -79,6 +80,6 @@ void BuildLogMapRequest(const LogContacts& contacts, const CalcPoint& centre, co
                         MapRequest& request, LogMapSummary& summary);
 
 // "1200 records read, 1180 contacts drawn in 412 squares, 20 skipped (12
-// without GRIDSQUARE, 8 with a GRIDSQUARE that is not a locator); 3 on the
-// long path; best DX JA1XX in PM95 at 10867 km".
+// without GRIDSQUARE, 8 with a GRIDSQUARE that is not a valid locator); 3
+// on the long path; best DX JA1XX in PM95 at 10867 km".
 std::string LogMapSummaryText(const LogMapSummary& summary);

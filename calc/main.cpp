@@ -12,7 +12,9 @@
 #include <cstring>
 #include <string>
 
-#include "calc/adif.h"
+#include "calc/log_list.h"
+#include "calc/log_stats.h"
+#include "calc/log_update.h"
 #include "calc/batch.h"
 #include "calc/log_map.h"
 #include "calc/map_module.h"

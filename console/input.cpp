@@ -1,11 +1,11 @@
 // Text input: the line editor, the console's current input line, and the
-// number and line reads on it (text/reader.h).
+// number and line reads on it (text/number_reader.h).
 #include <string>
 
 #include "console/console.h"
 #include "console/internal.h"
 #include "console/keys.h"
-#include "text/reader.h"
+#include "text/number_reader.h"
 
 namespace {
 

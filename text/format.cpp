@@ -430,3 +430,7 @@ std::string FormatInteger(long long value, int width) {
   AppendPadded(text, digits.data(), digits.size(), width);
   return text;
 }
+
+std::string FormatCount(long count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}

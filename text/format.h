@@ -22,3 +22,7 @@ void AppendFixed(std::string& out, long double value, int width, int decimals);
 
 // The decimal digits of value, padded on the left with blanks to width.
 std::string FormatInteger(long long value, int width);
+
+// A count with its noun, one for 1 and many for any other count: "1
+// record", "0 records", "12 records".
+std::string FormatCount(long count, const char* one, const char* many);

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "text/io_error.h"
-#include "text/reader.h"
+#include "text/number_reader.h"
 #include "text/textfile.h"
 #include "text/write_all.h"
 

@@ -30,7 +30,7 @@ struct TextFile {
 void OpenTextFile(TextFile& file, const char* name);
 void CloseTextFile(TextFile& file);
 
-// The reads of text/reader.h on a file opened for reading.
+// The reads of text/number_reader.h on a file opened for reading.
 long double ReadNumber(TextFile& file);
 bool NumberAhead(TextFile& file);  // false also while an error is pending
 std::string ReadText(TextFile& file, int maximum);

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "adif/reader.h"
-#include "calc/adif.h"
+#include "calc/log_update.h"
 #include "tests/calc/long_path_search.h"
 
 namespace {

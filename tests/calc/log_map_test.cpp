@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "calc/adif.h"
+#include "adif/bands.h"
 #include "calc/log_map.h"
 #include "tests/support/calc_run.h"
 #include "tests/support/temp_dir.h"
@@ -98,9 +98,8 @@ TEST(LogMap, OneDotPerSquareColouredByItsLowestBand) {
     EXPECT_EQ(
         LogMapSummaryText(summary),
         "7 records read, 4 contacts drawn in 3 squares, 3 skipped (1 without GRIDSQUARE, 1 with a GRIDSQUARE "
-        "that is not a locator, 1 with an ANT_PATH other than S, L, G or O); 1 on the long path; best DX "
-        "JA1XX "
-        "in PM95vq at 10817 km");
+        "that is not a valid locator, 1 with an ANT_PATH other than S, L, G or O); 1 on the long path; best "
+        "DX JA1XX in PM95vq at 10817 km");
   }
 }
 

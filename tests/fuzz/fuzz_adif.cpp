@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "adif/reader.h"
-#include "calc/adif.h"
+#include "calc/log_update.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {

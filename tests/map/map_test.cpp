@@ -659,6 +659,38 @@ TEST_F(MapFiles, PngSizeAndMiles) {
   EXPECT_EQ(width, static_cast<int>(MinimumMapSize));
 }
 
+// The rings' labels and the scale under the map, in kilometres or in
+// miles, their thousands grouped.
+TEST_F(MapFiles, TheRingsAndTheScaleInKilometresOrMiles) {
+  struct Case {
+    bool miles;
+    std::vector<std::string> rings;
+    const char* scale;
+  };
+  const Case cases[] = {
+      {false,
+       {"2,500 km", "5,000", "7,500", "10,000", "12,500", "15,000", "17,500"},
+       "2,500 km between rings"},
+      {true,
+       {"1,500 mi", "3,000", "4,500", "6,000", "7,500", "9,000", "10,500", "12,000"},
+       "1,500 mi between rings"},
+  };
+  for (const Case& c : cases) {
+    MapRequest r = Request("rings.svg");
+    r.miles = c.miles;
+    MapDrawing drawing;
+    ASSERT_EQ(WriteMap(r, &drawing), "");
+    std::vector<std::string> rings;
+    std::vector<std::string> footer;
+    for (const MapText& t : drawing.texts) {
+      if (t.kind == MapTextKind::RingLabel) rings.push_back(t.text);
+      if (t.kind == MapTextKind::Footer) footer.push_back(t.text);
+    }
+    EXPECT_EQ(rings, c.rings);
+    EXPECT_NE(std::find(footer.begin(), footer.end(), c.scale), footer.end()) << c.scale;
+  }
+}
+
 // Titles and labels come from the command line: bytes that are not UTF-8
 // (which cairo refuses to draw) and a title far wider than the map still
 // give a map.

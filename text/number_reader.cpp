@@ -1,5 +1,5 @@
 // The number reader and the line reads over any TextSource.
-#include "text/reader.h"
+#include "text/number_reader.h"
 
 #include <cmath>
 #include <cstdlib>

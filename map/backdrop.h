@@ -1,0 +1,33 @@
+// What the map draws under its targets: the land (and the borders between
+// countries), the rings of distance and the spokes of bearing with their
+// labels, and the Maidenhead fields.
+//
+// DrawLand(cr, layout, centre, borders): the land polygons filled and
+//   their coasts stroked, clipped to the circle; with borders the
+//   countries' borders under the coasts.
+// DrawGrid(cr, writer, layout, miles, labels): rings every RingStep (2,500
+//   km, or 1,500 miles), spokes every 15 degrees, the outer circle (the
+//   antipode); the rings' and spokes' labels, whose boxes go to labels.
+// DrawFields(cr, writer, layout, centre, grid): the Maidenhead fields'
+//   meridians and parallels, and each field's letters where they touch no
+//   box of grid (the rings' and spokes' labels) nor another field's.
+// RingStep(miles): the rings' spacing in kilometres; RingStepText(miles)
+//   it as the footer's scale gives it ("2,500 km", "1,500 mi").
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <cairo.h>
+
+#include "map/labels.h"
+#include "map/layout.h"
+#include "map/page_text.h"
+#include "map/projection.h"
+
+void DrawLand(cairo_t* cr, const Layout& layout, GeoPoint centre, bool borders);
+void DrawGrid(cairo_t* cr, MapWriter& writer, const Layout& layout, bool miles, std::vector<Box>& labels);
+void DrawFields(cairo_t* cr, MapWriter& writer, const Layout& layout, GeoPoint centre,
+                const std::vector<Box>& grid);
+double RingStep(bool miles);
+std::string RingStepText(bool miles);

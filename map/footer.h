@@ -1,0 +1,36 @@
+// The lines under the map, stacked up from the bottom of the page: the
+// left column (the scale, then the legend), the right one (what was left
+// out, the credits).
+//
+// MapFooter(request): the footer's lines; the right column's first line
+//   says every target's label was left out, so that FooterBoxes sizes it
+//   for the most there could be, until SetLabelsLeftOut says how many were
+//   (none: an empty line, not drawn).
+// FooterBoxes(writer, layout, footer, boxes): the boxes the lines will take
+//   added to boxes, for the labels to keep clear of.
+// DrawFooter(cr, writer, layout, footer, scaleLength): the lines, the scale
+//   a bar scaleLength long beside its text, each legend line after a dot of
+//   its colour.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <cairo.h>
+
+#include "map/labels.h"
+#include "map/layout.h"
+#include "map/page_text.h"
+#include "map/request.h"
+
+struct Footer {
+  std::vector<std::string> left, right;
+  std::vector<int> leftColour;  // a dot of this colour before the left line (NoMark: none)
+};
+inline constexpr int NoMark = -2;
+
+Footer MapFooter(const MapRequest& request);
+void SetLabelsLeftOut(Footer& footer, int dropped);
+void FooterBoxes(MapWriter& writer, const Layout& layout, const Footer& footer, std::vector<Box>& boxes);
+void DrawFooter(cairo_t* cr, MapWriter& writer, const Layout& layout, const Footer& footer,
+                double scaleLength);

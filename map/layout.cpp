@@ -1,0 +1,57 @@
+#include "map/layout.h"
+
+#include "map/map.h"
+
+namespace {
+
+constexpr double A4WidthPoints = 210 * PointsPerMm;
+constexpr double PngDefaultPixels = 1200;
+
+}  // namespace
+
+Layout MakeLayout(double width, double height) {
+  const bool paper = height > width * 1.05;
+  const double cy = (paper ? PaperCircleCentreY : CircleCentreY) * width;
+  return Layout{width, height, width, width / 2, cy, width * CircleRadius, paper};
+}
+
+void AddPath(cairo_t* cr, const Layout& layout, const PlanePath& path, bool close) {
+  if (path.empty()) return;
+  cairo_move_to(cr, layout.X(path[0]), layout.Y(path[0]));
+  for (std::size_t i = 1; i < path.size(); ++i) cairo_line_to(cr, layout.X(path[i]), layout.Y(path[i]));
+  if (close) cairo_close_path(cr);
+}
+
+double DefaultMapSize(MapFormat format) {
+  switch (format) {
+    case MapFormat::Png:
+      return PngDefaultPixels;
+    case MapFormat::Svg:
+    case MapFormat::Pdf:
+      return A4WidthPoints;
+    case MapFormat::None:
+      break;
+  }
+  return 0;
+}
+
+void PaperSize(MapPaper paper, double& width, double& height) {
+  switch (paper) {
+    case MapPaper::A4:
+      width = 210 * PointsPerMm;
+      height = 297 * PointsPerMm;
+      return;
+    case MapPaper::Letter:
+      width = 8.5 * 72;
+      height = 11 * 72;
+      return;
+    case MapPaper::A3:
+      width = 297 * PointsPerMm;
+      height = 420 * PointsPerMm;
+      return;
+    case MapPaper::A2:
+      width = 420 * PointsPerMm;
+      height = 594 * PointsPerMm;
+      return;
+  }
+}

@@ -1,0 +1,83 @@
+// Where the pieces of the map lie on the page, how large they are and their
+// shades; the page sizes.
+//
+// MakeLayout(width, height): the layout of a page of width x height device
+//   units: a square (a PNG) has the circle a little below its middle, a
+//   page taller than it is wide (the paper of an SVG or a PDF) has it
+//   higher, with margins.  Every size below is a fraction of the width.
+// AddPath(cr, layout, path, close): a projected path (plane units, radius
+//   1 the outer circle) added to cairo's path, closed when close.
+#pragma once
+
+#include <cairo.h>
+
+#include "coords/degrees.h"
+#include "map/projection.h"
+#include "map/request.h"
+#include "map/typeset.h"
+
+inline constexpr double FullCircle = static_cast<double>(TwoPi);  // radians
+inline constexpr double PointsPerMm = 72 / 25.4;
+
+// Layout, in fractions of the map's width (the square of a PNG, the width
+// of the paper).
+inline constexpr double CircleCentreY = 0.535;  // on the square
+inline constexpr double PaperCircleCentreY = 0.60;
+inline constexpr double CircleRadius = 0.41;
+inline constexpr double TitleTop = 0.012;  // on the square; paper: PaperMargin
+inline constexpr double PaperMargin = 0.05;
+inline constexpr double TitleBand = 0.062;  // the title's lines, shrunk to fit
+inline constexpr double TitleFont = 0.030;
+inline constexpr double TitleWidth = 0.94;
+inline constexpr double SubtitleFont = 0.017;
+inline constexpr double SpokeLabelFont = 0.017;
+inline constexpr double SpokeLabelGap = 0.022;
+inline constexpr double RingLabelFont = 0.0135;
+inline constexpr double TargetLabelFont = 0.0155;
+inline constexpr double FooterFont = 0.0125;
+inline constexpr double FooterMargin = 0.012;  // on the square
+inline constexpr double TargetDot = 0.0045;
+inline constexpr double LabelGap = 0.008;
+// Leaders reach at most LabelGap + LeaderSteps * LeaderStep (8 % of the
+// width), tried in steps of LeaderStep.
+inline constexpr double LeaderStep = 0.006;
+inline constexpr int LeaderSteps = 12;
+inline constexpr double HaloPad = 0.0015;
+
+// Shades: readable in black and white.
+inline constexpr Ink PaperInk{1, 1, 1};
+inline constexpr Ink SeaInk{0.92, 0.95, 0.98};
+inline constexpr Ink LandInk{0.76, 0.76, 0.74};
+inline constexpr Ink CoastInk{0.45, 0.45, 0.43};
+inline constexpr Ink BorderInk{0.60, 0.60, 0.58};
+inline constexpr Ink FieldInk{0.30, 0.45, 0.62};
+inline constexpr Ink GridInk{0.38, 0.42, 0.48};
+inline constexpr Ink DarkInk{0.05, 0.05, 0.08};
+inline constexpr Ink TargetInk{0.70, 0.05, 0.05};
+// The targets' colours by MapTarget::colour: well apart in hue and in
+// lightness, none near the land's grey or the sea's blue.
+inline constexpr Ink TargetPalette[MapPaletteSize] = {
+    {0.70, 0.05, 0.05}, {0.05, 0.35, 0.75}, {0.10, 0.55, 0.15}, {0.85, 0.45, 0.00}, {0.50, 0.15, 0.65},
+    {0.00, 0.55, 0.55}, {0.80, 0.10, 0.55}, {0.45, 0.30, 0.10}, {0.55, 0.60, 0.00}, {0.15, 0.15, 0.25},
+};
+inline Ink TargetColour(int colour) {
+  return colour < 0 ? TargetInk : TargetPalette[colour % MapPaletteSize];
+}
+
+// A label's halo: the paper, a little see-through, over its box.
+inline constexpr double HaloAlpha = 0.85;
+
+inline void SetShade(cairo_t* cr, Ink s) { cairo_set_source_rgb(cr, s.r, s.g, s.b); }
+
+struct Layout {
+  double width, height;  // the page
+  double unit;           // the width the fractions above are of
+  double cx, cy, radius;
+  bool paper;
+  // Device position of a plane point (radius 1 = the outer circle).
+  double X(PlanePoint p) const { return cx + p.x * radius; }
+  double Y(PlanePoint p) const { return cy - p.y * radius; }
+};
+
+Layout MakeLayout(double width, double height);
+void AddPath(cairo_t* cr, const Layout& layout, const PlanePath& path, bool close);

@@ -1,0 +1,190 @@
+#include "map/targets.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <string>
+#include <utility>
+
+#include "map/long_path.h"
+#include "map/projection.h"
+
+namespace {
+
+// A target's label as set: the name between the first strong isolate and
+// its end (U+2068, U+2069), so that the numbers after a right-to-left name
+// stay on its right, in a line of left-to-right direction.
+std::string Isolated(const MapTarget& target) {
+  std::string text = "\xe2\x81\xa8" + DrawableText(target.name) + "\xe2\x81\xa9";
+  if (!target.detail.empty()) text += "  " + DrawableText(target.detail);
+  return text;
+}
+
+// A dot's paper edge, in fractions of the map's width.
+constexpr double DotEdgeWidth = 0.0012;
+// Past this many dots a pixel map draws one dot of each colour into a small
+// image and paints that at each place: a log of 100,000 squares in a
+// fraction of the time arcs take.  Bilinear filtering keeps each dot at its
+// fractional position.
+constexpr std::size_t StampedDots = 1000;
+constexpr double ManyDotsScale = 0.6;
+
+void StampDots(cairo_t* cr, const Layout& layout, const std::vector<PlanePoint>& dots,
+               const std::vector<int>& colours, int colour, double dotRadius) {
+  const double edge = layout.unit * DotEdgeWidth;
+  const int side = static_cast<int>(std::ceil(2 * (dotRadius + edge))) + 2;
+  const double middle = side / 2.0;
+  cairo_surface_t* stamp = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, side, side);
+  cairo_t* s = cairo_create(stamp);
+  cairo_arc(s, middle, middle, dotRadius, 0, FullCircle);
+  SetShade(s, PaperInk);
+  cairo_set_line_width(s, edge);
+  cairo_stroke_preserve(s);
+  SetShade(s, TargetColour(colour));
+  cairo_fill(s);
+  cairo_destroy(s);
+  cairo_pattern_t* pattern = cairo_pattern_create_for_surface(stamp);
+  cairo_pattern_set_filter(pattern, CAIRO_FILTER_BILINEAR);
+  cairo_set_source(cr, pattern);
+  for (std::size_t i = 0; i < dots.size(); ++i) {
+    if (colours[i] != colour) continue;
+    const double x0 = layout.X(dots[i]) - middle, y0 = layout.Y(dots[i]) - middle;
+    cairo_matrix_t m;
+    cairo_matrix_init_translate(&m, -x0, -y0);
+    cairo_pattern_set_matrix(pattern, &m);
+    cairo_rectangle(cr, std::floor(x0), std::floor(y0), side + 1, side + 1);
+    cairo_fill(cr);
+  }
+  cairo_pattern_destroy(pattern);
+  cairo_surface_destroy(stamp);
+}
+
+}  // namespace
+
+void DrawTargetLabel(MapWriter& writer, const MapTarget& target, double x, double y, double size,
+                     double halo) {
+  std::string text = DrawableText(target.name);
+  if (!target.detail.empty()) text += "  " + DrawableText(target.detail);
+  writer.Type().Set(Isolated(target), size, true);
+  writer.Put(MapTextKind::TargetLabel, text, x, y, size, DarkInk, halo);
+}
+
+int DrawTargets(cairo_t* cr, MapWriter& writer, const Layout& layout, const MapRequest& request,
+                std::vector<Box> taken, MapDrawing* drawing) {
+  const GeoPoint centre{request.centreLat, request.centreLon};
+  std::vector<PlanePoint> dots;
+  std::vector<const MapTarget*> targets;
+  std::set<std::pair<double, double>> seen;
+  for (const MapTarget& target : request.targets) {
+    if (!seen.insert({target.lat, target.lon}).second) continue;
+    dots.push_back(ProjectPoint(centre, GeoPoint{target.lat, target.lon}));
+    targets.push_back(&target);
+  }
+  if (drawing != nullptr) drawing->dots = static_cast<int>(dots.size());
+
+  // The colours used, each drawn as one path.
+  std::vector<int> colours;
+  for (const MapTarget* t : targets) colours.push_back(t->colour < 0 ? -1 : t->colour % MapPaletteSize);
+  std::vector<int> used = colours;
+  std::sort(used.begin(), used.end());
+  used.erase(std::unique(used.begin(), used.end()), used.end());
+  if (request.lines) {
+    // Many lines thin and see-through, so that a whole log stays a map.
+    const bool many = dots.size() > 200;
+    cairo_set_line_width(cr, layout.unit * (many ? 0.0005 : 0.0012));
+    for (int colour : used) {
+      const Ink lineInk = TargetColour(colour);
+      cairo_set_source_rgba(cr, lineInk.r, lineInk.g, lineInk.b, many ? 0.35 : 1.0);
+      for (std::size_t i = 0; i < dots.size(); ++i) {
+        if (colours[i] != colour) continue;
+        if (targets[i]->shortPath) {
+          cairo_move_to(cr, layout.cx, layout.cy);
+          cairo_line_to(cr, layout.X(dots[i]), layout.Y(dots[i]));
+        }
+        if (targets[i]->longPath) AddLongPath(cr, layout, centre, *targets[i]);
+        // Thousands of lines through one centre make one path too tangled
+        // to fill quickly: each is stroked by itself.
+        if (many) cairo_stroke(cr);
+      }
+      cairo_stroke(cr);
+    }
+  }
+  // The centre: a small ring.
+  // A whole log's dots are smaller, so that neighbours stay apart.
+  const double dotRadius = layout.unit * TargetDot * (dots.size() > StampedDots ? ManyDotsScale : 1.0);
+  SetShade(cr, DarkInk);
+  cairo_set_line_width(cr, layout.unit * 0.0015);
+  cairo_arc(cr, layout.cx, layout.cy, dotRadius * 1.3, 0, FullCircle);
+  cairo_stroke(cr);
+  const double centreMark = dotRadius * 1.3 + layout.unit * 0.00075;
+  taken.push_back(
+      Box{layout.cx - centreMark, layout.cy - centreMark, layout.cx + centreMark, layout.cy + centreMark});
+
+  // Each dot with its paper edge.
+  const double dotEdge = dotRadius + layout.unit * 0.0006;
+  std::vector<Box> dotBoxes;
+  for (const PlanePoint& dot : dots) {
+    dotBoxes.push_back(Box{layout.X(dot) - dotEdge, layout.Y(dot) - dotEdge, layout.X(dot) + dotEdge,
+                           layout.Y(dot) + dotEdge});
+  }
+  const bool stamped =
+      dots.size() > StampedDots && cairo_surface_get_type(cairo_get_target(cr)) == CAIRO_SURFACE_TYPE_IMAGE;
+  for (int colour : used) {
+    if (stamped) {
+      StampDots(cr, layout, dots, colours, colour, dotRadius);
+      continue;
+    }
+    for (std::size_t i = 0; i < dots.size(); ++i) {
+      if (colours[i] != colour) continue;
+      cairo_new_sub_path(cr);
+      cairo_arc(cr, layout.X(dots[i]), layout.Y(dots[i]), dotRadius, 0, FullCircle);
+    }
+    SetShade(cr, PaperInk);
+    cairo_set_line_width(cr, layout.unit * DotEdgeWidth);
+    cairo_stroke_preserve(cr);
+    SetShade(cr, TargetColour(colour));
+    cairo_fill(cr);
+  }
+
+  const double size = layout.unit * TargetLabelFont;
+  const double halo = layout.unit * HaloPad;
+  std::vector<LabelSpec> specs;
+  std::vector<std::size_t> of;  // the dot of each label
+  Typesetter& type = writer.Type();
+  type.AutoDirection(false);
+  for (std::size_t i = 0; i < dots.size(); ++i) {
+    if (targets[i]->name.empty()) continue;
+    type.Set(Isolated(*targets[i]), size, true);
+    // The box holds the halo's margin on the left and right.
+    specs.push_back(LabelSpec{layout.X(dots[i]), layout.Y(dots[i]), type.Width() + 2 * halo, type.Height()});
+    of.push_back(i);
+  }
+  LabelArea area;
+  area.page = Box{0, 0, layout.width, layout.height};
+  area.rim = Rim{layout.cx, layout.cy, layout.radius, layout.unit * 0.0016};
+  area.dotRadius = dotEdge;
+  area.gap = layout.unit * LabelGap;
+  area.leaderStep = layout.unit * LeaderStep;
+  area.leaderSteps = LeaderSteps;
+  const std::vector<PlacedLabel> placed = PlaceLabels(specs, area, taken, dotBoxes);
+  // The leaders first, under every label.
+  SetShade(cr, DarkInk);
+  cairo_set_line_width(cr, layout.unit * 0.0007);
+  for (const PlacedLabel& p : placed) {
+    if (p.place != LabelPlace::Leader) continue;
+    cairo_move_to(cr, p.lineX0, p.lineY0);
+    cairo_line_to(cr, p.lineX1, p.lineY1);
+  }
+  cairo_stroke(cr);
+  int dropped = 0;
+  for (std::size_t k = 0; k < placed.size(); ++k) {
+    if (placed[k].place == LabelPlace::Dropped) {
+      ++dropped;
+      continue;
+    }
+    // The box placed holds the halo's margin left and right of the text.
+    DrawTargetLabel(writer, *targets[of[k]], placed[k].box.x0 + halo, placed[k].box.y0, size, halo);
+  }
+  type.AutoDirection(true);
+  return dropped;
+}

@@ -52,8 +52,6 @@ EM_JS(void, PageDiscardInput, (), { Module.tavoPage.discardInput(); });
 
 EM_JS(void, PageBell, (), { Module.tavoPage.bell(); });
 
-EM_JS(void, PageKeepStation, (), { Module.tavoPage.keepStation(); });
-
 EM_JS(void, PageEnd, (int status, const char* message, int length), {
   Module.tavoPage.end(status, UTF8ToString(message, length));
 });
@@ -107,7 +105,6 @@ void WebBackend::TakePageInput(ConsoleModel& m) {
 void WebBackend::FetchKeys(ConsoleModel& m, bool wait) {
   TakePageInput(m);
   while (wait && !ModelKeyQueued(m) && !breakRaised_) {
-    PageKeepStation();
     PageAwaitInput();
     TakePageInput(m);
   }
@@ -118,7 +115,6 @@ void WebBackend::DiscardInput() { PageDiscardInput(); }
 void WebBackend::Bell() { PageBell(); }
 
 void WebBackend::Exit(int status, std::string_view message) {
-  PageKeepStation();
   PageEnd(status, message.data(), static_cast<int>(message.size()));
   emscripten_force_exit(status);
 }

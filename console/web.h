@@ -15,11 +15,10 @@
 // paste is one piece of characters, its line ends typed as Enter.
 //
 // A wait for a key suspends the program (Asyncify) until the page has
-// input: the browser goes on, and the program uses no CPU meanwhile.
-// Before each such wait, and at the end of the run, the page copies
-// TAVO.DAT from the program's file system to the browser's local storage
-// (it is put back into the file system when the page starts).  The end of
-// the run is shown on the page with a way to start again.
+// input: the browser goes on, and the program uses no CPU meanwhile.  The
+// page ties TAVO.DAT in the program's file system to the browser's local
+// storage (web/page.js): the backend has no part in it.  The end of the run
+// is shown on the page with a way to start again.
 #pragma once
 
 #include <string_view>

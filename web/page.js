@@ -11,10 +11,15 @@
 //  * The keys: keys.js makes terminal input of the key events; a paste
 //    types its text; a tap focuses the hidden text field, which brings up
 //    a phone's or tablet's keyboard (its typing arrives as input events).
-//  * TAVO.DAT: local storage item "TAVO.DAT", put in the program's current
-//    directory at start, copied back whenever the program waits.
+//  * TAVO.DAT: local storage item "TAVO.DAT", which is to the page what the
+//    file on a disk is to the terminal program: read when the program opens
+//    the file to read it, written only when a save puts a new file in
+//    place, a save that storage refuses failing as one on disk does (see
+//    StationStorage below).
 //  * The end of the run: #ended tells how it ended, "Start again" runs the
-//    program anew.
+//    program anew; after a run-time error with a station stored (one that
+//    does not read stops every run) "Remove the stored station and start
+//    again" also removes it.
 //  * window.tavoTimes: the time from the page's start to the first drawn
 //    screen that waits for a key, and from each key event to its drawn
 //    screen and to the start of the frame that paints it (for the
@@ -34,6 +39,7 @@
   const ended = document.getElementById("ended");
   const endedText = document.getElementById("ended-text");
   const again = document.getElementById("again");
+  const forget = document.getElementById("forget");
 
   // calls: how often the program has called the page (none while it waits).
   const times = (window.tavoTimes = { menu: null, keys: [], frames: [], calls: 0 });
@@ -61,6 +67,109 @@
       return window.localStorage;
     } catch (e) {
       return null; // storage refused (a private window, a policy): no station kept
+    }
+  }
+
+  // ------------------------------------------------------------ TAVO.DAT
+  //
+  // The program's file system holds TAVO.DAT in its current directory as
+  // any file; two of its calls are tied to storage, as the disk is to the
+  // terminal program's:
+  //  * an open of TAVO.DAT for reading first makes the file what storage
+  //    holds (no file when storage holds none), so that the program reads
+  //    what the last save of any tab left, when it reads;
+  //  * the rename that puts a save's new file in place of TAVO.DAT (the
+  //    last step of the replacement, text/replace_file.h) first stores the
+  //    new file's bytes; storage that refuses them (full, or site data
+  //    blocked) fails the rename, with ENOSPC for a full one and EACCES
+  //    otherwise, and the program tells the failed save as on disk and
+  //    keeps the station it had.
+  // Nothing else writes storage: a tab left open never undoes another's
+  // save.
+  //
+  // The stored text is the file's bytes, one character each: a save stores
+  // bytes 0 to 255 as the characters of those codes, and reading takes
+  // them back as they are.  A character above 255 (which no save stores)
+  // is read as its UTF-8 bytes, so that it never reads as the character
+  // of its low byte; the stored text itself is never rewritten.
+  const EACCES = 2; // emcc's C library numbers errno as WASI does
+  const ENOSPC = 51;
+  const O_ACCMODE = 3;
+  const O_RDONLY = 0;
+
+  function BytesOfStored(text) {
+    if (!/[^\x00-\xff]/.test(text)) {
+      const bytes = new Uint8Array(text.length);
+      for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
+      return bytes;
+    }
+    const bytes = [];
+    const utf8 = new TextEncoder();
+    for (const c of text) {
+      const code = c.codePointAt(0);
+      if (code < 256) bytes.push(code);
+      else bytes.push(...utf8.encode(c));
+    }
+    return Uint8Array.from(bytes);
+  }
+
+  function StoredOfBytes(bytes) {
+    // In pieces: one call with every byte as an argument overflows the
+    // stack for a long file.
+    let text = "";
+    for (let i = 0; i < bytes.length; i += 8192) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 8192));
+    return text;
+  }
+
+  function StationStorage(m) {
+    const fs = m.FS;
+    const IsStation = (path) => typeof path === "string" && Resolved(fs, path) === StationPath;
+    const open = fs.open;
+    fs.open = function (path, flags, mode) {
+      if (IsStation(path) && typeof flags === "number" && (flags & O_ACCMODE) === O_RDONLY) {
+        const storage = Storage();
+        let text = null;
+        try {
+          text = storage ? storage.getItem(StationItem) : null;
+        } catch (e) {
+          text = null; // storage refused: no station, as no file
+        }
+        if (text !== null) fs.writeFile(StationPath, BytesOfStored(text));
+        else if (fs.analyzePath(StationPath).exists) fs.unlink(StationPath);
+      }
+      return open.apply(this, arguments);
+    };
+    const rename = fs.rename;
+    fs.rename = function (from, to) {
+      if (IsStation(to)) {
+        const storage = Storage();
+        if (!storage) throw new fs.ErrnoError(EACCES);
+        try {
+          storage.setItem(StationItem, StoredOfBytes(fs.readFile(from)));
+        } catch (e) {
+          throw new fs.ErrnoError(e && e.name === "QuotaExceededError" ? ENOSPC : EACCES);
+        }
+      }
+      return rename.apply(this, arguments);
+    };
+  }
+
+  // A path of the program's as an absolute one without . and .. parts.
+  function Resolved(fs, path) {
+    const parts = [];
+    for (const part of (path.startsWith("/") ? path : fs.cwd() + "/" + path).split("/")) {
+      if (part === "..") parts.pop();
+      else if (part && part !== ".") parts.push(part);
+    }
+    return "/" + parts.join("/");
+  }
+
+  function StationStored() {
+    try {
+      const storage = Storage();
+      return storage !== null && storage.getItem(StationItem) !== null;
+    } catch (e) {
+      return false;
     }
   }
 
@@ -134,23 +243,6 @@
     }
   }
 
-  function KeepStation() {
-    const storage = Storage();
-    if (!storage || !program) return;
-    let bytes = null;
-    try {
-      bytes = program.FS.readFile(StationPath);
-    } catch (e) {
-      return; // no TAVO.DAT yet
-    }
-    const text = String.fromCharCode.apply(null, bytes);
-    try {
-      if (storage.getItem(StationItem) !== text) storage.setItem(StationItem, text);
-    } catch (e) {
-      // storage full or refused: the station lasts as long as the page
-    }
-  }
-
   // The page's side of the backend; each call is counted.
   const backend = {
     present(cells, column, row) {
@@ -179,9 +271,6 @@
       void screen.offsetWidth; // restart the flash
       screen.classList.add("bell");
     },
-    keepStation() {
-      KeepStation();
-    },
     awaitInput() {
       if (input.length) return Promise.resolve();
       // The screen as the program leaves it to wait, drawn now: the browser
@@ -198,6 +287,7 @@
       if (status !== 0) text += " (status " + status + ")";
       endedText.textContent = message ? text + ": " + message : text + ".";
       ended.dataset.status = status;
+      forget.hidden = !(/^Runtime error /.test(message) && StationStored());
       ended.hidden = false;
       running = false;
       again.focus();
@@ -226,11 +316,7 @@
           program = m;
           m.FS.mkdir(StationDir);
           m.FS.chdir(StationDir);
-          const storage = Storage();
-          const text = storage ? storage.getItem(StationItem) : null;
-          if (text !== null) {
-            m.FS.writeFile(StationPath, Uint8Array.from(text, (c) => c.charCodeAt(0) & 0xff));
-          }
+          StationStorage(m);
         },
       ],
       onRuntimeInitialized() {
@@ -284,6 +370,15 @@
   });
   screen.addEventListener("click", () => field.focus());
   again.addEventListener("click", () => {
+    Start();
+    field.focus();
+  });
+  forget.addEventListener("click", () => {
+    try {
+      Storage().removeItem(StationItem);
+    } catch (e) {
+      // storage refused: there is nothing stored to remove
+    }
     Start();
     field.focus();
   });

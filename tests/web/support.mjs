@@ -80,11 +80,16 @@ function Dump(command, args, cwd) {
 }
 
 // The native program's screen for the script, in a fresh directory that
-// holds the station file when one is given.
-export function NativeScreen(script, station = null) {
+// holds the station file when one is given (a text, its characters taken
+// as bytes, or the bytes in a Buffer), made read-only when asked.
+export function NativeScreen(script, station = null, { readOnly = false } = {}) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), "tavo-web-native-"));
   try {
-    if (station !== null) fs.writeFileSync(path.join(dir, "TAVO.DAT"), station, "latin1");
+    if (station !== null) {
+      const file = path.join(dir, "TAVO.DAT");
+      fs.writeFileSync(file, typeof station === "string" ? Buffer.from(station, "latin1") : station);
+      if (readOnly) fs.chmodSync(file, 0o444);
+    }
     return Dump(NativeDump, [PcBytes(script).toString("hex")], dir);
   } finally {
     fs.rmSync(dir, { recursive: true, force: true });
@@ -120,12 +125,15 @@ export async function LaunchBrowser() {
   };
 }
 
-// A page of its own (fresh local storage), optionally with TAVO.DAT stored
-// before it loads, optionally as on a phone (a touch screen); errors on the
-// page fail the test that reads them.
-export async function OpenPage(browser, { station = null, url = PageUrl, width = 1200, height = 800, touch = false } = {}) {
-  const context = await browser.createBrowserContext();
-  const page = await context.newPage();
+// A page of its own (fresh local storage), or a new tab in the given
+// browser context (the storage of the pages opened there before),
+// optionally with TAVO.DAT stored before it loads, optionally as on a phone
+// (a touch screen); errors on the page fail the test that reads them.
+export async function OpenPage(
+  browser,
+  { station = null, url = PageUrl, width = 1200, height = 800, touch = false, context = null } = {},
+) {
+  const page = await (context || (await browser.createBrowserContext())).newPage();
   page.errors = [];
   page.on("pageerror", (e) => page.errors.push(e.message));
   await page.setViewport({ width, height, hasTouch: touch, isMobile: touch });

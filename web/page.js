@@ -11,6 +11,14 @@
 //  * The keys: keys.js makes terminal input of the key events; a paste
 //    types its text; a tap focuses the hidden text field, which brings up
 //    a phone's or tablet's keyboard (its typing arrives as input events).
+//  * Copying: a drag of the mouse over the screen selects cells as a
+//    terminal does, by rows (from the cell where it starts to the cell
+//    where it ends, whole rows between), a double click the word under
+//    it; the selection stays shown (#selection) until a click, a new
+//    selection or a key for the program.  Copy (the browser's command,
+//    Ctrl-Shift-C, or Ctrl-C while a selection is shown) puts its text on
+//    the clipboard, each row with its trailing blanks trimmed.  Ctrl-C
+//    with no selection is the break.
 //  * TAVO.DAT: local storage item "TAVO.DAT", which is to the page what the
 //    file on a disk is to the terminal program: read when the program opens
 //    the file to read it, written only when a save puts a new file in
@@ -40,6 +48,7 @@
   const endedText = document.getElementById("ended-text");
   const again = document.getElementById("again");
   const forget = document.getElementById("forget");
+  const selectionShown = document.getElementById("selection");
 
   // calls: how often the program has called the page (none while it waits).
   const times = (window.tavoTimes = { menu: null, keys: [], frames: [], calls: 0 });
@@ -229,11 +238,75 @@
     if (!frame) frame = requestAnimationFrame(Draw);
   }
 
+  // ------------------------------------------------------------ copying
+
+  // The selection: the cells from anchor to head in reading order, each a
+  // {column, row} from 0; null when none is shown.
+  let selection = null;
+  let drag = null; // the cell where the mouse button went down, while it is held
+
+  // The cell under a point of the window, clamped to the screen.
+  function CellAt(x, y) {
+    const box = screen.getBoundingClientRect();
+    const column = Math.floor(((x - box.left) / box.width) * Columns);
+    const row = Math.floor(((y - box.top) / box.height) * Rows);
+    return { column: Math.min(Columns - 1, Math.max(0, column)), row: Math.min(Rows - 1, Math.max(0, row)) };
+  }
+
+  // The selected columns of each row: [row, first, last], first <= last.
+  function SelectedRuns() {
+    if (!selection) return [];
+    let [from, to] = [selection.anchor, selection.head];
+    if (to.row < from.row || (to.row === from.row && to.column < from.column)) [from, to] = [to, from];
+    const runs = [];
+    for (let r = from.row; r <= to.row; ++r) {
+      runs.push([r, r === from.row ? from.column : 0, r === to.row ? to.column : Columns - 1]);
+    }
+    return runs;
+  }
+
+  function SelectedText() {
+    return SelectedRuns()
+      .map(([r, first, last]) => [...rowElements[r].textContent].slice(first, last + 1).join("").trimEnd())
+      .join("\n");
+  }
+
+  function ShowSelection() {
+    selectionShown.textContent = "";
+    for (const [r, first, last] of SelectedRuns()) {
+      const run = document.createElement("div");
+      run.style.left = first + "ch";
+      run.style.width = last - first + 1 + "ch";
+      run.style.top = "calc(" + r + " * var(--row))";
+      selectionShown.appendChild(run);
+    }
+  }
+
+  function Select(anchor, head) {
+    selection = anchor ? { anchor, head } : null;
+    ShowSelection();
+  }
+
+  // Puts the selection on the clipboard through the copy command, whose
+  // event (below) gives it the text; where the command is refused, through
+  // the clipboard's own call.
+  function CopySelection() {
+    if (!selection) return;
+    let copied = false;
+    try {
+      copied = document.execCommand("copy");
+    } catch (e) {
+      copied = false;
+    }
+    if (!copied && navigator.clipboard) navigator.clipboard.writeText(SelectedText()).catch(() => {});
+  }
+
   // A piece of text is held as its characters and how many of them the
   // program has taken, so that a long paste is handed over in pieces
   // without being copied again for each.
   function Give(piece) {
     if (!running || !piece) return;
+    if (selection) Select(null);
     input.push(piece.name !== undefined ? piece : { chars: Array.from(piece.text), taken: 0 });
     screen.dataset.state = "busy";
     if (wake) {
@@ -342,6 +415,11 @@
   }
 
   document.addEventListener("keydown", (e) => {
+    if (selection && e.ctrlKey && !e.altKey && !e.metaKey && e.code === "KeyC") {
+      e.preventDefault();
+      CopySelection();
+      return;
+    }
     if (!running) return;
     const piece = TavoKeys.KeyInput(e);
     if (!piece) return;
@@ -367,6 +445,40 @@
     const text = e.clipboardData ? e.clipboardData.getData("text/plain") : "";
     e.preventDefault();
     if (text) Give(TavoKeys.PasteInput(text));
+  });
+  document.addEventListener("copy", (e) => {
+    if (!selection || !e.clipboardData) return;
+    e.clipboardData.setData("text/plain", SelectedText());
+    e.preventDefault();
+  });
+  // A press and release on one cell is a click: it clears the selection
+  // and focuses the field; a drag selects.
+  screen.addEventListener("mousedown", (e) => {
+    if (e.button !== 0) return;
+    e.preventDefault(); // no selection of the browser's own
+    drag = CellAt(e.clientX, e.clientY);
+  });
+  document.addEventListener("mousemove", (e) => {
+    if (!drag) return;
+    const cell = CellAt(e.clientX, e.clientY);
+    if (selection || cell.column !== drag.column || cell.row !== drag.row) Select(drag, cell);
+  });
+  document.addEventListener("mouseup", (e) => {
+    if (!drag || e.button !== 0) return;
+    const dragged = selection !== null && selection.anchor === drag;
+    drag = null;
+    if (!dragged) Select(null);
+    field.focus();
+  });
+  screen.addEventListener("dblclick", (e) => {
+    const cell = CellAt(e.clientX, e.clientY);
+    const text = [...rowElements[cell.row].textContent];
+    if (text[cell.column] === " ") return;
+    let first = cell.column;
+    let last = cell.column;
+    while (first > 0 && text[first - 1] !== " ") --first;
+    while (last < Columns - 1 && text[last + 1] !== " ") ++last;
+    Select({ column: first, row: cell.row }, { column: last, row: cell.row });
   });
   screen.addEventListener("click", () => field.focus());
   again.addEventListener("click", () => {

@@ -16,13 +16,10 @@ namespace {
 std::uint8_t Shown[ScreenRows * ScreenColumns * 2];
 
 // One piece of the page's input: at most this many characters (a longer
-// paste comes in several pieces), or a key name of at most NameLimit bytes.
+// paste comes in several pieces).
 constexpr int PieceLimit = 64;
-constexpr int NameLimit = 32;
-// What PageNextInput returns when the page holds no input, and for a key
-// name.
+// What PageNextInput returns when the page holds no input.
 constexpr int NoInput = -1;
-constexpr int NamedKey = -2;
 
 // A piece decodes into at most one key per character and one more (an Esc
 // held to its end); the queue takes a piece only while it has room for it.
@@ -43,10 +40,8 @@ EM_JS(void, PagePresent, (const std::uint8_t* cells, int column, int row), {
 });
 
 // The next piece of input: the number of characters stored in points, or
-// NamedKey with the key's name (NUL-terminated) in name, or NoInput.
-EM_JS(int, PageNextInput, (int* points, int capacity, char* name, int nameCapacity), {
-  return Module.tavoPage.nextInput(points, capacity, name, nameCapacity);
-});
+// NoInput.
+EM_JS(int, PageNextInput, (int* points, int capacity), { return Module.tavoPage.nextInput(points, capacity); });
 
 EM_JS(void, PageDiscardInput, (), { Module.tavoPage.discardInput(); });
 
@@ -81,19 +76,12 @@ void WebBackend::Present(const ConsoleModel& m) {
 void WebBackend::TakePageInput(ConsoleModel& m) {
   while (FreeQueueSlots(m) >= PieceKeys) {
     int points[PieceLimit];
-    char name[NameLimit + 1];
-    const int n = PageNextInput(points, PieceLimit, name, NameLimit + 1);
+    const int n = PageNextInput(points, PieceLimit);
     if (n == NoInput) return;
     TerminalInput input[PieceLimit];
     int count = 0;
-    if (n == NamedKey) {
-      input[0].isNamedKey = true;
-      input[0].keyName = name;
-      count = 1;
-    } else {
-      for (; count < n && count < PieceLimit; ++count)
-        input[count].character = static_cast<char32_t>(points[count]);
-    }
+    for (; count < n && count < PieceLimit; ++count)
+      input[count].character = static_cast<char32_t>(points[count]);
     KeyEntry keys[PieceKeys];
     bool breakSeen = false;
     const int stored = DecodeTerminalInput(input, count, keys, PieceKeys, breakSeen);

@@ -6,13 +6,13 @@
 // the model; the page draws it at its next animation frame, so that the
 // many writes of one screen are drawn once.
 //
-// The page turns the browser's key events into what a terminal sends: the
-// characters (Esc and the character for Alt with a letter or digit) and
-// the names ncurses gives its keys ("KEY_UP", "kLFT5", "KEY_F(13)").  Each
-// event is decoded on its own by the terminal's key decoder
-// (console/keymap.h), so that the keys follow the same rules as on a
-// terminal: Ctrl-C is the break, DEL is Backspace, a lone Esc is Esc.  A
-// paste is one piece of characters, its line ends typed as Enter.
+// The page turns the browser's key events that tavo reads into the
+// characters a terminal sends for them (web/keys.js; the keys tavo gives
+// no meaning to stay the browser's).  Each event is decoded on its own by
+// the terminal's key decoder (console/keymap.h), so that the keys follow
+// the same rules as on a terminal: Ctrl-C is the break, DEL is Backspace,
+// a lone Esc is Esc.  A paste is one piece of characters, its line ends
+// typed as Enter.
 //
 // A wait for a key suspends the program (Asyncify) until the page has
 // input: the browser goes on, and the program uses no CPU meanwhile.  The

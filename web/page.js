@@ -307,7 +307,7 @@
   function Give(piece) {
     if (!running || !piece) return;
     if (selection) Select(null);
-    input.push(piece.name !== undefined ? piece : { chars: Array.from(piece.text), taken: 0 });
+    input.push({ chars: Array.from(piece.text), taken: 0 });
     screen.dataset.state = "busy";
     if (wake) {
       const w = wake;
@@ -322,14 +322,9 @@
       shown = { cells, column, row };
       Schedule();
     },
-    nextInput(points, capacity, name, nameCapacity) {
+    nextInput(points, capacity) {
       const piece = input[0];
       if (!piece) return -1;
-      if (piece.name !== undefined) {
-        input.shift();
-        program.stringToUTF8(piece.name, name, nameCapacity);
-        return -2;
-      }
       const n = Math.min(piece.chars.length - piece.taken, capacity);
       for (let i = 0; i < n; ++i) program.HEAP32[(points >> 2) + i] = piece.chars[piece.taken + i].codePointAt(0);
       piece.taken += n;

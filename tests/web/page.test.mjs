@@ -55,7 +55,8 @@ describe("the page shows what the native program shows for the same keys", () =>
     { name: "the latitude/longitude form", script: ["4"], station: Station },
     { name: "the grid square prompt, half typed", script: ["3", "fn3"], station: Station },
     // Backspace erases, Ctrl-S erases, Ctrl-A erases all; the cursor and
-    // function keys and Alt with a letter or digit are no characters.
+    // function keys and Alt with a letter or digit are the browser's, and
+    // the native program, given them, shows what the page shows without.
     {
       name: "the line editor's keys",
       script: [
@@ -99,6 +100,73 @@ describe("the page shows what the native program shows for the same keys", () =>
     { name: "a station that does not read", script: [], station: "  42.5x0   71.250" },
   ];
   for (const c of cases) test(c.name, () => Compare(c.script, c.station));
+});
+
+// Each key pressed is seen by a listener after the page's: whether the page
+// took it (cancelled its default) or left it to the browser.
+async function RecordKeys(page) {
+  await page.evaluate(() => {
+    window.keysSeen = [];
+    window.addEventListener("keydown", (e) => window.keysSeen.push([e.code, e.defaultPrevented]));
+  });
+}
+
+test("the keys tavo gives no meaning to are the browser's; the keys it reads reach it", async () => {
+  const page = await PageAfter(["3", "FN3"], Station);
+  await RecordKeys(page);
+  const browsers = [
+    { press: "F5" },
+    { press: "KeyR", ctrl: true },
+    { press: "KeyL", ctrl: true },
+    { press: "KeyP", ctrl: true },
+    { press: "F1" },
+    { press: "F12" },
+    { press: "ArrowLeft" },
+    { press: "ArrowLeft", alt: true },
+    { press: "Home" },
+    { press: "Delete" },
+    { press: "KeyX", alt: true },
+  ];
+  await Type(page, browsers);
+  const seen = await page.evaluate(() => window.keysSeen.splice(0));
+  assert.deepEqual(
+    seen.filter(([code]) => !/^(Control|Alt)/.test(code)),
+    browsers.map((k) => [k.press, false]),
+  );
+  // tavo gives them no meaning: the native program, given them all, shows
+  // what it shows without them, and so does the page.
+  const got = await PageScreen(page);
+  assert.equal(FirstDifference(NativeScreen(["3", "FN3", ...browsers], Station), got), null, ScreenText(got));
+  assert.equal(FirstDifference(NativeScreen(["3", "FN3"], Station), got), null, ScreenText(got));
+  // The line editor's control keys, at the second square: recall two
+  // characters and the rest of the first square, Backspace, erase a
+  // character, erase the line; Enter as Ctrl-M.
+  const first = ["1PR", Enter];
+  await Type(page, first);
+  const editing = [
+    { press: "KeyD", ctrl: true },
+    { press: "KeyD", ctrl: true },
+    { press: "KeyF", ctrl: true },
+    { press: "KeyH", ctrl: true },
+    { press: "KeyS", ctrl: true },
+    { press: "KeyA", ctrl: true },
+    "JO01AA",
+    { press: "KeyM", ctrl: true },
+  ];
+  await page.evaluate(() => window.keysSeen.splice(0));
+  await Type(page, editing);
+  const taken = await page.evaluate(() => window.keysSeen.splice(0));
+  const keys = taken.filter(([code]) => !/^(Control|Shift)/.test(code));
+  assert.equal(keys.length, 13);
+  assert.ok(keys.every(([, prevented]) => prevented), JSON.stringify(taken));
+  const report = await PageScreen(page);
+  const script = ["3", "FN3", ...browsers, ...first, ...editing];
+  assert.equal(FirstDifference(NativeScreen(script, Station), report), null, ScreenText(report));
+  // Tab moves the browser's focus out of the page's input.
+  await page.focus("#keyboard");
+  await page.keyboard.press("Tab");
+  assert.notEqual(await page.evaluate(() => document.activeElement.id), "keyboard");
+  await page.close();
 });
 
 test("the worked example shows its figures", async () => {

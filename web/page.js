@@ -28,6 +28,8 @@
 //    program anew; after a run-time error with a station stored (one that
 //    does not read stops every run) "Remove the stored station and start
 //    again" also removes it.
+//  * Offline: served over HTTP(S), the page's service worker (sw.js) keeps
+//    its files; the web app's manifest makes it installable.
 //  * window.tavoTimes: the time from the page's start to the first drawn
 //    screen that waits for a key, and from each key event to its drawn
 //    screen and to the start of the frame that paints it (for the
@@ -230,7 +232,10 @@
         for (const t of typed) times.frames.push(Math.max(frameStart, now) - t);
       });
     }
-    if (times.menu === null && wake !== null) times.menu = now;
+    if (times.menu === null && wake !== null) {
+      times.menu = now;
+      KeepOffline();
+    }
     screen.dataset.state = !running ? "ended" : wake !== null ? "waiting" : "busy";
   }
 
@@ -393,6 +398,15 @@
       print: (t) => console.log(t),
       printErr: (t) => console.error(t),
     });
+  }
+
+  // Served over HTTP(S), the page registers its service worker (sw.js),
+  // which keeps its files for use with no network; once, after the first
+  // menu is drawn, so that it takes nothing from the page's start.  From
+  // file:// there is none: the files are on disk.
+  function KeepOffline() {
+    if (!("serviceWorker" in navigator) || !/^https?:$/.test(location.protocol)) return;
+    navigator.serviceWorker.register("sw.js").catch((e) => console.warn("tavo: no service worker: " + e.message));
   }
 
   // The window's size sets the font's: the 80x25 cells fill it.

@@ -2,9 +2,6 @@
 // read back from the page and compared cell by cell, attributes and cursor
 // included, with the native program's screen for the same keys.
 import assert from "node:assert/strict";
-import http from "node:http";
-import fs from "node:fs";
-import path from "node:path";
 import { after, before, describe, test } from "node:test";
 
 import {
@@ -16,6 +13,8 @@ import {
   PageDir,
   PageScreen,
   ScreenText,
+  ServeFolder,
+  Settled,
   Type,
 } from "./support.mjs";
 
@@ -282,15 +281,8 @@ test("a tap on the screen focuses the field that brings up a phone's keyboard", 
 });
 
 test("from a static web server, with nothing fetched after the load and the network then off", async () => {
-  const server = http.createServer((request, response) => {
-    const name = path.join(PageDir, path.normalize(decodeURIComponent(new URL(request.url, "http://x").pathname)));
-    fs.readFile(name.endsWith(path.sep) ? path.join(name, "index.html") : name, (error, data) => {
-      response.writeHead(error ? 404 : 200);
-      response.end(error ? "" : data);
-    });
-  });
-  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
-  const base = `http://127.0.0.1:${server.address().port}/`;
+  const server = await ServeFolder(PageDir);
+  const base = server.base;
   try {
     const context = await browser.browser.createBrowserContext();
     const page = await context.newPage();
@@ -310,6 +302,49 @@ test("from a static web server, with nothing fetched after the load and the netw
     assert.equal(fetched().length, loaded, fetched().slice(loaded).join("\n"));
     await context.close();
   } finally {
-    server.close();
+    await server.close();
+  }
+});
+
+test("served over HTTP it is an installable web app, and after one visit it opens and runs with the network off", async () => {
+  const server = await ServeFolder(PageDir);
+  // The profile's own context: Chromium installs no app from an incognito
+  // one.  The server's port makes an origin of its own.
+  const context = browser.browser.defaultBrowserContext();
+  const page = await OpenPage(browser.browser, { context, url: server.base, station: Station });
+  try {
+    const session = await page.createCDPSession();
+    const manifest = await session.send("Page.getAppManifest");
+    assert.deepEqual(manifest.errors, []);
+    assert.equal(JSON.parse(manifest.data).short_name, "tavo");
+    // Its icons are PNG files of the sizes the manifest gives.
+    for (const icon of JSON.parse(manifest.data).icons) {
+      const size = await page.evaluate(async (src) => {
+        const image = new Image();
+        image.src = src;
+        await image.decode();
+        return `${image.naturalWidth}x${image.naturalHeight}`;
+      }, icon.src);
+      assert.equal(size, icon.sizes);
+    }
+    assert.deepEqual((await session.send("Page.getInstallabilityErrors")).installabilityErrors, []);
+    // The service worker has kept the files and controls the page.
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 20000 });
+    await page.setOfflineMode(true);
+    await server.close();
+    const responses = [];
+    page.on("response", (r) => responses.push(r));
+    await page.reload();
+    await Settled(page);
+    await Type(page, WorkedExample);
+    const got = await PageScreen(page);
+    assert.equal(FirstDifference(NativeScreen(WorkedExample, Station), got), null, ScreenText(got));
+    const files = responses.filter((r) => !r.url().startsWith("data:"));
+    assert.ok(files.length >= 5, files.map((r) => r.url()).join("\n"));
+    for (const r of files) assert.ok(r.ok() && r.fromServiceWorker(), `${r.url()} ${r.status()}`);
+    assert.deepEqual(page.errors, []);
+  } finally {
+    await page.close();
+    await server.close();
   }
 });

@@ -2,6 +2,7 @@
 // the browser, and the screen read back from the page.
 import { spawnSync } from "node:child_process";
 import fs from "node:fs";
+import http from "node:http";
 import os from "node:os";
 import path from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
@@ -107,6 +108,40 @@ export function NativeScreen(script, station = null, { readOnly = false } = {}) 
 
 export function NodeScreen(script) {
   return Dump(process.execPath, [NodeDump, PcBytes(script).toString("hex")], os.tmpdir());
+}
+
+// A static web server of a folder on the loopback address, as any would
+// serve the page (the folder's own address gives its index.html), with the
+// types a service worker and a manifest need: {base, requests, close()}.
+const Types = {
+  ".html": "text/html",
+  ".js": "text/javascript",
+  ".mjs": "text/javascript",
+  ".css": "text/css",
+  ".png": "image/png",
+  ".webmanifest": "application/manifest+json",
+};
+export async function ServeFolder(dir) {
+  const requests = [];
+  const server = http.createServer((request, response) => {
+    const url = new URL(request.url, "http://x");
+    requests.push(url.pathname);
+    const name = path.join(dir, path.normalize(decodeURIComponent(url.pathname)));
+    const file = name.endsWith(path.sep) ? path.join(name, "index.html") : name;
+    fs.readFile(file, (error, data) => {
+      response.writeHead(error ? 404 : 200, error ? {} : { "Content-Type": Types[path.extname(file)] || "application/octet-stream" });
+      response.end(error ? "" : data);
+    });
+  });
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  return {
+    base: `http://127.0.0.1:${server.address().port}/`,
+    requests,
+    close() {
+      server.closeAllConnections();
+      return new Promise((resolve) => server.close(resolve));
+    },
+  };
 }
 
 // Chromium headless as the tests run it: a fresh profile, nothing fetched

@@ -46,6 +46,7 @@
   const screen = document.getElementById("screen");
   const cursor = document.getElementById("cursor");
   const field = document.getElementById("keyboard");
+  const main = document.querySelector("main");
   const ended = document.getElementById("ended");
   const endedText = document.getElementById("ended-text");
   const again = document.getElementById("again");
@@ -222,6 +223,7 @@
     cursor.dataset.row = shown.row;
     cursor.style.left = shown.column - 1 + "ch";
     cursor.style.top = "calc(" + (shown.row - 1) + " * var(--row))";
+    if (scrolls) cursor.scrollIntoView({ block: "nearest", inline: "nearest" });
     const now = performance.now();
     if (keyTimes.length) {
       const typed = keyTimes;
@@ -362,6 +364,8 @@
       ended.dataset.status = status;
       forget.hidden = !(/^Runtime error /.test(message) && StationStored());
       ended.hidden = false;
+      main.classList.add("ended");
+      Fit();
       running = false;
       again.focus();
     },
@@ -377,6 +381,8 @@
 
   function Start() {
     ended.hidden = true;
+    main.classList.remove("ended");
+    Fit();
     input = [];
     wake = null;
     running = true;
@@ -409,7 +415,13 @@
     navigator.serviceWorker.register("sw.js").catch((e) => console.warn("tavo: no service worker: " + e.message));
   }
 
-  // The window's size sets the font's: the 80x25 cells fill it.
+  // The window's size sets the font's: the 80x25 cells fill it, with the
+  // notice of the run's end below them when it is shown.  On a touch
+  // screen the text is never smaller than ReadableSize: a phone held
+  // upright gets a screen wider than the window, which scrolls with the
+  // cursor to keep it in view (and with a finger).
+  const ReadableSize = 11;
+  let scrolls = false; // whether the screen is larger than the window
   function Fit() {
     const probe = document.createElement("span");
     probe.textContent = "0".repeat(Columns);
@@ -419,7 +431,11 @@
     const width = probe.getBoundingClientRect().width / 100; // per px of font size
     screen.removeChild(probe);
     const lineHeight = 1.2;
-    const size = Math.min((window.innerWidth * 0.98) / width, (window.innerHeight * 0.98) / (Rows * lineHeight));
+    const height = window.innerHeight * 0.98 - (ended.hidden ? 0 : ended.offsetHeight);
+    const fits = Math.min((window.innerWidth * 0.98) / width, height / (Rows * lineHeight));
+    const touch = window.matchMedia("(pointer: coarse)").matches;
+    const size = touch ? Math.max(ReadableSize, fits) : fits;
+    scrolls = size > fits;
     screen.style.fontSize = Math.max(4, Math.floor(size * 10) / 10) + "px";
   }
 
@@ -512,7 +528,6 @@
     if (e.error && e.error.name === "ExitStatus") e.preventDefault();
   });
 
-  Fit();
   field.focus();
   Start();
 })();

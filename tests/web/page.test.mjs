@@ -348,3 +348,69 @@ test("served over HTTP it is an installable web app, and after one visit it open
     await server.close();
   }
 });
+
+describe("the end of the run", () => {
+  // Each way of ending, in a window where the screen fills the width and
+  // one where it fills the height.
+  const cases = [
+    ["Esc", [{ press: "Escape" }], Station],
+    ["Ctrl-C", ["3", { press: "KeyC", ctrl: true }], Station],
+    ["a station that does not read", [], "  42.5x0   71.250"],
+  ];
+  for (const [name, script, station] of cases) {
+    test(`${name}: the notice and its buttons below the screen, in the window, and no cursor`, async () => {
+      for (const [width, height] of [
+        [1200, 800],
+        [800, 250],
+      ]) {
+        const page = await OpenPage(browser.browser, { station, width, height });
+        await Type(page, script);
+        const boxes = await page.evaluate(() => {
+          const box = (e) => {
+            const r = e.getBoundingClientRect();
+            return { left: r.left, right: r.right, top: r.top, bottom: r.bottom };
+          };
+          const buttons = [...document.querySelectorAll("#ended button")].filter((b) => !b.hidden).map(box);
+          const cursor = getComputedStyle(document.getElementById("cursor"));
+          return {
+            screen: box(document.getElementById("screen")),
+            notice: box(document.getElementById("ended")),
+            buttons,
+            cursor: cursor.display !== "none" && cursor.visibility !== "hidden",
+          };
+        });
+        const where = `${width}x${height} ${JSON.stringify(boxes)}`;
+        assert.ok(boxes.notice.top >= boxes.screen.bottom - 0.5, where);
+        for (const b of [boxes.screen, boxes.notice, ...boxes.buttons]) {
+          assert.ok(b.left >= 0 && b.top >= 0 && b.right <= width && b.bottom <= height, where);
+        }
+        assert.ok(boxes.buttons.length >= 1, where);
+        for (const b of boxes.buttons) assert.ok(b.top >= boxes.screen.bottom, where);
+        assert.equal(boxes.cursor, false, where);
+        await page.close();
+      }
+    });
+  }
+});
+
+test("on a phone held upright the text is readable, and the screen scrolls to keep the cursor in view", async () => {
+  const [width, height] = [390, 844];
+  const page = await OpenPage(browser.browser, { station: Station, width, height, touch: true });
+  const size = await page.$eval("#screen", (e) => parseFloat(getComputedStyle(e).fontSize));
+  assert.ok(size >= 11, `font ${size} px`);
+  assert.ok(await page.$eval("#screen", (e, w) => e.getBoundingClientRect().width > w, width));
+  const InView = () =>
+    page.evaluate(() => {
+      const r = document.getElementById("cursor").getBoundingClientRect();
+      return r.width > 0 && r.left >= 0 && r.right <= window.innerWidth && r.top >= 0 && r.bottom <= window.innerHeight;
+    });
+  const script = [];
+  for (const step of ["3", "FN31PR", Enter, "JO01", "AA".repeat(20), "BB".repeat(15), { press: "Backspace" }, { press: "KeyA", ctrl: true }, "JO01AA", Enter]) {
+    script.push(step);
+    await Type(page, [step]);
+    assert.ok(await InView(), `after ${JSON.stringify(script)}: ${await page.$eval("#cursor", (e) => JSON.stringify(e.getBoundingClientRect()))}`);
+  }
+  const got = await PageScreen(page);
+  assert.equal(FirstDifference(NativeScreen(script, Station), got), null, ScreenText(got));
+  await page.close();
+});

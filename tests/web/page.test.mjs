@@ -181,6 +181,69 @@ test("the worked example shows its figures", async () => {
   assert.equal(got.attrs[row].substr(0, 2), "07");
 });
 
+// The box of the cell (columns and rows from 1) as painted: the left and
+// right of its character, the top and bottom of its row.
+async function CellBox(page, column, row) {
+  return page.evaluate(
+    (column, row) => {
+      const line = document.querySelectorAll("#screen .row")[row - 1];
+      const range = document.createRange();
+      let at = 0;
+      for (const span of line.children) {
+        const node = span.firstChild;
+        if (column - 1 < at + node.length) {
+          range.setStart(node, column - 1 - at);
+          range.setEnd(node, column - at);
+          break;
+        }
+        at += node.length;
+      }
+      const text = range.getBoundingClientRect();
+      const box = line.getBoundingClientRect();
+      return { left: text.left, right: text.right, top: box.top, bottom: box.bottom };
+    },
+    column,
+    row,
+  );
+}
+
+test("what is painted: results bright white and bold, labels grey, the cursor under its cell", async () => {
+  const page = await OpenPage(browser.browser, { station: Station });
+  const Painted = (text) =>
+    page.evaluate((text) => {
+      const span = [...document.querySelectorAll("#screen .row span")].find((s) => s.textContent.includes(text));
+      const style = getComputedStyle(span);
+      return [style.color, style.fontWeight, style.backgroundColor];
+    }, text);
+  const Cursor = () =>
+    page.$eval("#cursor", (e) => {
+      const r = e.getBoundingClientRect();
+      const style = getComputedStyle(e);
+      return { left: r.left, right: r.right, top: r.top, bottom: r.bottom, shown: style.display !== "none" && style.visibility !== "hidden", colour: style.backgroundColor };
+    });
+  // The cursor on its cell at the menu, in a half-typed square, at the
+  // second square's prompt and under the report.
+  const script = [];
+  for (const steps of [[], ["3", "FN3"], ["1PR", Enter], ["JO01AA", Enter]]) {
+    script.push(...steps);
+    await Type(page, steps);
+    const want = NativeScreen(script, Station);
+    const got = await PageScreen(page);
+    assert.equal(FirstDifference(want, got), null, ScreenText(got));
+    const cell = await CellBox(page, ...want.cursor);
+    const cursor = await Cursor();
+    const where = `${JSON.stringify(script)}: cursor ${JSON.stringify(cursor)}, cell ${JSON.stringify(cell)}`;
+    assert.ok(Math.abs(cursor.left - cell.left) < 0.5 && Math.abs(cursor.right - cell.right) < 0.5, where);
+    assert.ok(cursor.top >= cell.top - 0.5 && cursor.bottom <= cell.bottom + 0.5 && cursor.bottom > cursor.top, where);
+    assert.ok(cursor.shown && cursor.colour === "rgb(170, 170, 170)", where);
+  }
+  // The report's figures in bright white and bold; its labels in the
+  // normal grey, not bold; both on black.
+  assert.deepEqual(await Painted("5458.763"), ["rgb(255, 255, 255)", "700", "rgb(0, 0, 0)"]);
+  assert.deepEqual(await Painted("Distance"), ["rgb(170, 170, 170)", "400", "rgb(0, 0, 0)"]);
+  await page.close();
+});
+
 test("the saved station is in local storage, 17 bytes as on disk, and there after a reload", async () => {
   const page = await PageAfter(SetupAndSave, null);
   assert.equal(await page.evaluate(() => localStorage.getItem("TAVO.DAT")), "  42.500   71.250");

@@ -16,13 +16,10 @@ namespace {
 std::uint8_t Shown[ScreenRows * ScreenColumns * 2];
 
 // One piece of the page's input: at most this many characters (a longer
-// paste comes in several pieces), or a key name of at most NameLimit bytes.
+// paste comes in several pieces).
 constexpr int PieceLimit = 64;
-constexpr int NameLimit = 32;
-// What PageNextInput returns when the page holds no input, and for a key
-// name.
+// What PageNextInput returns when the page holds no input.
 constexpr int NoInput = -1;
-constexpr int NamedKey = -2;
 
 // A piece, and the end of its event after it, decode into at most one key
 // per character and one more (for what the piece before it in the same
@@ -44,18 +41,15 @@ EM_JS(void, PagePresent, (const std::uint8_t* cells, int column, int row), {
 });
 
 // The next piece of input: the number of characters stored in points, or
-// NamedKey with the key's name (NUL-terminated) in name, or NoInput.  more
-// is set to 1 when the event's characters go on in the next piece (a long
-// paste), to 0 when the piece ends the event.
-EM_JS(int, PageNextInput, (int* points, int capacity, char* name, int nameCapacity, int* more), {
-  return Module.tavoPage.nextInput(points, capacity, name, nameCapacity, more);
+// NoInput.  more is set to 1 when the event's characters go on in the next
+// piece (a long paste), to 0 when the piece ends the event.
+EM_JS(int, PageNextInput, (int* points, int capacity, int* more), {
+  return Module.tavoPage.nextInput(points, capacity, more);
 });
 
 EM_JS(void, PageDiscardInput, (), { Module.tavoPage.discardInput(); });
 
 EM_JS(void, PageBell, (), { Module.tavoPage.bell(); });
-
-EM_JS(void, PageKeepStation, (), { Module.tavoPage.keepStation(); });
 
 EM_JS(void, PageEnd, (int status, const char* message, int length), {
   Module.tavoPage.end(status, UTF8ToString(message, length));
@@ -86,20 +80,13 @@ void WebBackend::Present(const ConsoleModel& m) {
 void WebBackend::TakePageInput(ConsoleModel& m) {
   while (FreeQueueSlots(m) >= PieceKeys) {
     int points[PieceLimit];
-    char name[NameLimit + 1];
     int more = 0;
-    const int n = PageNextInput(points, PieceLimit, name, NameLimit + 1, &more);
+    const int n = PageNextInput(points, PieceLimit, &more);
     if (n == NoInput) return;
     TerminalInput input[PieceLimit];
     int count = 0;
-    if (n == NamedKey) {
-      input[0].isNamedKey = true;
-      input[0].keyName = name;
-      count = 1;
-    } else {
-      for (; count < n && count < PieceLimit; ++count)
-        input[count].character = static_cast<char32_t>(points[count]);
-    }
+    for (; count < n && count < PieceLimit; ++count)
+      input[count].character = static_cast<char32_t>(points[count]);
     // One decoder for the pieces of one event, so that a sequence or a
     // control string cut between two of them is put together (or dropped
     // whole); at the event's end what it holds stands as it is: a lone
@@ -116,7 +103,6 @@ void WebBackend::TakePageInput(ConsoleModel& m) {
 void WebBackend::FetchKeys(ConsoleModel& m, bool wait) {
   TakePageInput(m);
   while (wait && !ModelKeyQueued(m) && !breakRaised_) {
-    PageKeepStation();
     PageAwaitInput();
     TakePageInput(m);
   }
@@ -130,7 +116,6 @@ void WebBackend::DiscardInput() {
 void WebBackend::Bell() { PageBell(); }
 
 void WebBackend::Exit(int status, std::string_view message) {
-  PageKeepStation();
   PageEnd(status, message.data(), static_cast<int>(message.size()));
   emscripten_force_exit(status);
 }

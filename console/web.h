@@ -6,23 +6,21 @@
 // the model; the page draws it at its next animation frame, so that the
 // many writes of one screen are drawn once.
 //
-// The page turns the browser's key events into what a terminal sends: the
-// characters (Esc and the character for Alt with a letter or digit) and
-// the names ncurses gives its keys ("KEY_UP", "kLFT5", "KEY_F(13)").  Each
-// event is decoded on its own by the terminal's key decoder
-// (console/keymap.h), so that the keys follow the same rules as on a
-// terminal: Ctrl-C is the break, DEL is Backspace, a lone Esc is Esc.  A
-// paste is one event of characters, its line ends typed as Enter; it is
-// handed over in pieces, all decoded as one input, so that an escape
-// sequence or a control string in it is read the same wherever the pieces
-// cut it.
+// The page turns the browser's key events that tavo reads into the
+// characters a terminal sends for them (web/keys.js; the keys tavo gives
+// no meaning to stay the browser's).  Each event is decoded on its own by
+// the terminal's key decoder (console/keymap.h), so that the keys follow
+// the same rules as on a terminal: Ctrl-C is the break, DEL is Backspace,
+// a lone Esc is Esc.  A paste is one event of characters, its line ends
+// typed as Enter; it is handed over in pieces, all decoded as one input, so
+// that an escape sequence or a control string in it is read the same
+// wherever the pieces cut it.
 //
 // A wait for a key suspends the program (Asyncify) until the page has
-// input: the browser goes on, and the program uses no CPU meanwhile.
-// Before each such wait, and at the end of the run, the page copies
-// TAVO.DAT from the program's file system to the browser's local storage
-// (it is put back into the file system when the page starts).  The end of
-// the run is shown on the page with a way to start again.
+// input: the browser goes on, and the program uses no CPU meanwhile.  The
+// page ties TAVO.DAT in the program's file system to the browser's local
+// storage (web/page.js): the backend has no part in it.  The end of the run
+// is shown on the page with a way to start again.
 #pragma once
 
 #include <string_view>

@@ -30,5 +30,5 @@ cd tests/web
 if [ "${1:-test}" = bench ]; then
   node bench.mjs
 else
-  node --test keys.test.mjs precision.test.mjs page.test.mjs
+  node --test keys.test.mjs precision.test.mjs page.test.mjs station.test.mjs copy.test.mjs
 fi

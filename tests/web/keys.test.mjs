@@ -1,5 +1,6 @@
-// The page's key translation (web/keys.js): each browser key event as a
-// terminal sends it, for the key decoder that the terminal uses too.
+// The page's key translation (web/keys.js): each browser key event that
+// tavo reads as a terminal sends it, for the key decoder that the terminal
+// uses too, and every other key left to the browser.
 import assert from "node:assert/strict";
 import { createRequire } from "node:module";
 import { test } from "node:test";
@@ -13,73 +14,96 @@ const ctrl = { ctrlKey: true };
 const alt = { altKey: true };
 const shift = { shiftKey: true };
 
-test("key events become terminal input", () => {
-  const cases = [
+// Which keys go where: tavo's, with the terminal input each becomes, and
+// the browser's (null), which the page leaves alone.
+test("the keys tavo reads become terminal input, every other key is the browser's", () => {
+  const tavo = [
     // Characters as they are, code page 437's beyond ASCII too.
     [Key("a", "KeyA"), { text: "a" }],
     [Key("A", "KeyA", shift), { text: "A" }],
     [Key("5", "Digit5"), { text: "5" }],
     [Key(" ", "Space"), { text: " " }],
     [Key("\u00b0", "Backquote"), { text: "\u00b0" }],
+    // AltGr (Ctrl and Alt together) types its character.
+    [Key("@", "KeyQ", { ...ctrl, ...alt }), { text: "@" }],
     // The editing keys a terminal sends as control characters.
     [Key("Enter", "Enter"), { text: "\r" }],
     [Key("Enter", "NumpadEnter"), { text: "\r" }],
+    [Key("Enter", "Enter", ctrl), { text: "\r" }],
     [Key("Backspace", "Backspace"), { text: "\x7f" }],
     [Key("Escape", "Escape"), { text: "\x1b" }],
-    [Key("Tab", "Tab"), { text: "\t" }],
-    [Key("Tab", "Tab", shift), { name: "KEY_BTAB" }],
-    // Ctrl with a letter: its control code; Ctrl-C is the break.
+    // Ctrl with the letters whose control codes tavo reads: the break, the
+    // line editor's erase line, erase character, recall one, recall the
+    // rest, Backspace and Enter; with Shift too.
     [Key("c", "KeyC", ctrl), { text: "\x03" }],
     [Key("a", "KeyA", ctrl), { text: "\x01" }],
     [Key("s", "KeyS", ctrl), { text: "\x13" }],
+    [Key("d", "KeyD", ctrl), { text: "\x04" }],
     [Key("D", "KeyD", { ...ctrl, ...shift }), { text: "\x04" }],
-    // Alt with a letter or digit: Esc first, the key under the finger
-    // whatever the layout makes of it.
-    [Key("x", "KeyX", alt), { text: "\x1bx" }],
-    [Key("\u2248", "KeyX", alt), { text: "\x1bx" }],
-    [Key("1", "Digit1", alt), { text: "\x1b1" }],
-    [Key("-", "Minus", alt), { text: "\x1b-" }],
-    [Key("=", "Equal", alt), { text: "\x1b=" }],
-    [Key("[", "BracketLeft", alt), { text: "\x1b[" }],
-    [Key("?", "Slash", { ...alt, ...shift }), { text: "\x1b/" }],
-    [Key("\\", "Backslash", alt), { text: "\x1b\\" }],
-    [Key(" ", "Space", alt), { text: " " }],
-    // AltGr (Ctrl and Alt together) types its character.
-    [Key("@", "KeyQ", { ...ctrl, ...alt }), { text: "@" }],
-    // Cursor and editing keys by their ncurses names, Ctrl (5) and Alt (3)
-    // told apart; Shift moves them as they are.
-    [Key("ArrowUp", "ArrowUp"), { name: "KEY_UP" }],
-    [Key("ArrowDown", "ArrowDown"), { name: "KEY_DOWN" }],
-    [Key("ArrowLeft", "ArrowLeft", ctrl), { name: "kLFT5" }],
-    [Key("ArrowRight", "ArrowRight", alt), { name: "kRIT3" }],
-    [Key("ArrowUp", "ArrowUp", shift), { name: "KEY_UP" }],
-    [Key("Home", "Home"), { name: "KEY_HOME" }],
-    [Key("End", "End", ctrl), { name: "kEND5" }],
-    [Key("PageUp", "PageUp"), { name: "KEY_PPAGE" }],
-    [Key("PageDown", "PageDown", alt), { name: "kNXT3" }],
-    [Key("Insert", "Insert"), { name: "KEY_IC" }],
-    [Key("Delete", "Delete", ctrl), { name: "kDC5" }],
-    [Key("Clear", "Numpad5"), { name: "KEY_B2" }],
-    [Key("Clear", "Numpad5", ctrl), null],
-    // Function keys: ncurses' numbers, in blocks of 12 per modifier.
-    [Key("F1", "F1"), { name: "KEY_F(1)" }],
-    [Key("F12", "F12"), { name: "KEY_F(12)" }],
-    [Key("F1", "F1", shift), { name: "KEY_F(13)" }],
-    [Key("F5", "F5", ctrl), { name: "KEY_F(29)" }],
-    [Key("F10", "F10", alt), { name: "KEY_F(58)" }],
-    // The browser's own: Cmd, Ctrl-V (paste), a modifier alone, a dead key,
-    // a phone keyboard's unnamed key, typing being composed.
-    [Key("c", "KeyC", { metaKey: true }), null],
-    [Key("v", "KeyV", ctrl), null],
-    [Key("Shift", "ShiftLeft", shift), null],
-    [Key("Dead", "Quote"), null],
-    [Key("Unidentified", ""), null],
-    [Key("a", "KeyA", { isComposing: true }), null],
-    [Key("F13", "F13"), null],
+    [Key("f", "KeyF", ctrl), { text: "\x06" }],
+    [Key("h", "KeyH", ctrl), { text: "\x08" }],
+    [Key("m", "KeyM", ctrl), { text: "\r" }],
   ];
-  for (const [event, want] of cases) {
-    assert.deepEqual(KeyInput(event), want, JSON.stringify(event));
-  }
+  const browser = [
+    // The browser's own keys that tavo gives no meaning to.
+    Key("F5", "F5"),
+    Key("r", "KeyR", ctrl),
+    Key("l", "KeyL", ctrl),
+    Key("p", "KeyP", ctrl),
+    Key("t", "KeyT", ctrl),
+    Key("w", "KeyW", ctrl),
+    Key("+", "Equal", ctrl),
+    Key("0", "Digit0", ctrl),
+    Key("Tab", "Tab"),
+    Key("Tab", "Tab", shift),
+    Key("Tab", "Tab", ctrl),
+    // Ctrl-V pastes; Ctrl-Shift-C copies (the page takes it for a
+    // selection; with none it is no break).
+    Key("v", "KeyV", ctrl),
+    Key("C", "KeyC", { ...ctrl, ...shift }),
+    Key("I", "KeyI", { ...ctrl, ...shift }),
+    // Alt with anything: the browser's menus and history.
+    Key("x", "KeyX", alt),
+    Key("\u2248", "KeyX", alt),
+    Key("1", "Digit1", alt),
+    Key("-", "Minus", alt),
+    Key("[", "BracketLeft", alt),
+    Key("?", "Slash", { ...alt, ...shift }),
+    Key(" ", "Space", alt),
+    Key("ArrowLeft", "ArrowLeft", alt),
+    Key("Enter", "Enter", alt),
+    // The cursor and editing keys, which the line editor ignores.
+    Key("ArrowUp", "ArrowUp"),
+    Key("ArrowDown", "ArrowDown"),
+    Key("ArrowLeft", "ArrowLeft", ctrl),
+    Key("ArrowRight", "ArrowRight"),
+    Key("ArrowUp", "ArrowUp", shift),
+    Key("Home", "Home"),
+    Key("End", "End", ctrl),
+    Key("PageUp", "PageUp"),
+    Key("PageDown", "PageDown", alt),
+    Key("Insert", "Insert"),
+    Key("Delete", "Delete"),
+    Key("Clear", "Numpad5"),
+    // The function keys, with any modifier.
+    Key("F1", "F1"),
+    Key("F11", "F11"),
+    Key("F12", "F12"),
+    Key("F1", "F1", shift),
+    Key("F5", "F5", ctrl),
+    Key("F10", "F10", alt),
+    Key("F13", "F13"),
+    // Cmd, a modifier alone, a dead key, a phone keyboard's unnamed key,
+    // typing being composed.
+    Key("c", "KeyC", { metaKey: true }),
+    Key("Shift", "ShiftLeft", shift),
+    Key("Control", "ControlLeft", ctrl),
+    Key("Dead", "Quote"),
+    Key("Unidentified", ""),
+    Key("a", "KeyA", { isComposing: true }),
+  ];
+  for (const [event, want] of tavo) assert.deepEqual(KeyInput(event), want, JSON.stringify(event));
+  for (const event of browser) assert.equal(KeyInput(event), null, JSON.stringify(event));
 });
 
 test("a paste types its text, each line end as Enter", () => {

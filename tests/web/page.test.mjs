@@ -2,9 +2,6 @@
 // read back from the page and compared cell by cell, attributes and cursor
 // included, with the native program's screen for the same keys.
 import assert from "node:assert/strict";
-import http from "node:http";
-import fs from "node:fs";
-import path from "node:path";
 import { after, before, describe, test } from "node:test";
 
 import {
@@ -16,6 +13,8 @@ import {
   PageDir,
   PageScreen,
   ScreenText,
+  ServeFolder,
+  Settled,
   Type,
 } from "./support.mjs";
 
@@ -55,7 +54,8 @@ describe("the page shows what the native program shows for the same keys", () =>
     { name: "the latitude/longitude form", script: ["4"], station: Station },
     { name: "the grid square prompt, half typed", script: ["3", "fn3"], station: Station },
     // Backspace erases, Ctrl-S erases, Ctrl-A erases all; the cursor and
-    // function keys and Alt with a letter or digit are no characters.
+    // function keys and Alt with a letter or digit are the browser's, and
+    // the native program, given them, shows what the page shows without.
     {
       name: "the line editor's keys",
       script: [
@@ -127,6 +127,73 @@ describe("a paste drops control strings and sequences across its pieces", () => 
   }
 });
 
+// Each key pressed is seen by a listener after the page's: whether the page
+// took it (cancelled its default) or left it to the browser.
+async function RecordKeys(page) {
+  await page.evaluate(() => {
+    window.keysSeen = [];
+    window.addEventListener("keydown", (e) => window.keysSeen.push([e.code, e.defaultPrevented]));
+  });
+}
+
+test("the keys tavo gives no meaning to are the browser's; the keys it reads reach it", async () => {
+  const page = await PageAfter(["3", "FN3"], Station);
+  await RecordKeys(page);
+  const browsers = [
+    { press: "F5" },
+    { press: "KeyR", ctrl: true },
+    { press: "KeyL", ctrl: true },
+    { press: "KeyP", ctrl: true },
+    { press: "F1" },
+    { press: "F12" },
+    { press: "ArrowLeft" },
+    { press: "ArrowLeft", alt: true },
+    { press: "Home" },
+    { press: "Delete" },
+    { press: "KeyX", alt: true },
+  ];
+  await Type(page, browsers);
+  const seen = await page.evaluate(() => window.keysSeen.splice(0));
+  assert.deepEqual(
+    seen.filter(([code]) => !/^(Control|Alt)/.test(code)),
+    browsers.map((k) => [k.press, false]),
+  );
+  // tavo gives them no meaning: the native program, given them all, shows
+  // what it shows without them, and so does the page.
+  const got = await PageScreen(page);
+  assert.equal(FirstDifference(NativeScreen(["3", "FN3", ...browsers], Station), got), null, ScreenText(got));
+  assert.equal(FirstDifference(NativeScreen(["3", "FN3"], Station), got), null, ScreenText(got));
+  // The line editor's control keys, at the second square: recall two
+  // characters and the rest of the first square, Backspace, erase a
+  // character, erase the line; Enter as Ctrl-M.
+  const first = ["1PR", Enter];
+  await Type(page, first);
+  const editing = [
+    { press: "KeyD", ctrl: true },
+    { press: "KeyD", ctrl: true },
+    { press: "KeyF", ctrl: true },
+    { press: "KeyH", ctrl: true },
+    { press: "KeyS", ctrl: true },
+    { press: "KeyA", ctrl: true },
+    "JO01AA",
+    { press: "KeyM", ctrl: true },
+  ];
+  await page.evaluate(() => window.keysSeen.splice(0));
+  await Type(page, editing);
+  const taken = await page.evaluate(() => window.keysSeen.splice(0));
+  const keys = taken.filter(([code]) => !/^(Control|Shift)/.test(code));
+  assert.equal(keys.length, 13);
+  assert.ok(keys.every(([, prevented]) => prevented), JSON.stringify(taken));
+  const report = await PageScreen(page);
+  const script = ["3", "FN3", ...browsers, ...first, ...editing];
+  assert.equal(FirstDifference(NativeScreen(script, Station), report), null, ScreenText(report));
+  // Tab moves the browser's focus out of the page's input.
+  await page.focus("#keyboard");
+  await page.keyboard.press("Tab");
+  assert.notEqual(await page.evaluate(() => document.activeElement.id), "keyboard");
+  await page.close();
+});
+
 test("the worked example shows its figures", async () => {
   const got = await Compare(WorkedExample, Station);
   const text = ScreenText(got);
@@ -138,6 +205,69 @@ test("the worked example shows its figures", async () => {
   const column = [...got.rows[row]].join("").indexOf("5458.763");
   assert.equal(got.attrs[row].substr(column * 2, 2), "0f");
   assert.equal(got.attrs[row].substr(0, 2), "07");
+});
+
+// The box of the cell (columns and rows from 1) as painted: the left and
+// right of its character, the top and bottom of its row.
+async function CellBox(page, column, row) {
+  return page.evaluate(
+    (column, row) => {
+      const line = document.querySelectorAll("#screen .row")[row - 1];
+      const range = document.createRange();
+      let at = 0;
+      for (const span of line.children) {
+        const node = span.firstChild;
+        if (column - 1 < at + node.length) {
+          range.setStart(node, column - 1 - at);
+          range.setEnd(node, column - at);
+          break;
+        }
+        at += node.length;
+      }
+      const text = range.getBoundingClientRect();
+      const box = line.getBoundingClientRect();
+      return { left: text.left, right: text.right, top: box.top, bottom: box.bottom };
+    },
+    column,
+    row,
+  );
+}
+
+test("what is painted: results bright white and bold, labels grey, the cursor under its cell", async () => {
+  const page = await OpenPage(browser.browser, { station: Station });
+  const Painted = (text) =>
+    page.evaluate((text) => {
+      const span = [...document.querySelectorAll("#screen .row span")].find((s) => s.textContent.includes(text));
+      const style = getComputedStyle(span);
+      return [style.color, style.fontWeight, style.backgroundColor];
+    }, text);
+  const Cursor = () =>
+    page.$eval("#cursor", (e) => {
+      const r = e.getBoundingClientRect();
+      const style = getComputedStyle(e);
+      return { left: r.left, right: r.right, top: r.top, bottom: r.bottom, shown: style.display !== "none" && style.visibility !== "hidden", colour: style.backgroundColor };
+    });
+  // The cursor on its cell at the menu, in a half-typed square, at the
+  // second square's prompt and under the report.
+  const script = [];
+  for (const steps of [[], ["3", "FN3"], ["1PR", Enter], ["JO01AA", Enter]]) {
+    script.push(...steps);
+    await Type(page, steps);
+    const want = NativeScreen(script, Station);
+    const got = await PageScreen(page);
+    assert.equal(FirstDifference(want, got), null, ScreenText(got));
+    const cell = await CellBox(page, ...want.cursor);
+    const cursor = await Cursor();
+    const where = `${JSON.stringify(script)}: cursor ${JSON.stringify(cursor)}, cell ${JSON.stringify(cell)}`;
+    assert.ok(Math.abs(cursor.left - cell.left) < 0.5 && Math.abs(cursor.right - cell.right) < 0.5, where);
+    assert.ok(cursor.top >= cell.top - 0.5 && cursor.bottom <= cell.bottom + 0.5 && cursor.bottom > cursor.top, where);
+    assert.ok(cursor.shown && cursor.colour === "rgb(170, 170, 170)", where);
+  }
+  // The report's figures in bright white and bold; its labels in the
+  // normal grey, not bold; both on black.
+  assert.deepEqual(await Painted("5458.763"), ["rgb(255, 255, 255)", "700", "rgb(0, 0, 0)"]);
+  assert.deepEqual(await Painted("Distance"), ["rgb(170, 170, 170)", "400", "rgb(0, 0, 0)"]);
+  await page.close();
 });
 
 test("the saved station is in local storage, 17 bytes as on disk, and there after a reload", async () => {
@@ -240,15 +370,8 @@ test("a tap on the screen focuses the field that brings up a phone's keyboard", 
 });
 
 test("from a static web server, with nothing fetched after the load and the network then off", async () => {
-  const server = http.createServer((request, response) => {
-    const name = path.join(PageDir, path.normalize(decodeURIComponent(new URL(request.url, "http://x").pathname)));
-    fs.readFile(name.endsWith(path.sep) ? path.join(name, "index.html") : name, (error, data) => {
-      response.writeHead(error ? 404 : 200);
-      response.end(error ? "" : data);
-    });
-  });
-  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
-  const base = `http://127.0.0.1:${server.address().port}/`;
+  const server = await ServeFolder(PageDir);
+  const base = server.base;
   try {
     const context = await browser.browser.createBrowserContext();
     const page = await context.newPage();
@@ -268,6 +391,115 @@ test("from a static web server, with nothing fetched after the load and the netw
     assert.equal(fetched().length, loaded, fetched().slice(loaded).join("\n"));
     await context.close();
   } finally {
-    server.close();
+    await server.close();
   }
+});
+
+test("served over HTTP it is an installable web app, and after one visit it opens and runs with the network off", async () => {
+  const server = await ServeFolder(PageDir);
+  // The profile's own context: Chromium installs no app from an incognito
+  // one.  The server's port makes an origin of its own.
+  const context = browser.browser.defaultBrowserContext();
+  const page = await OpenPage(browser.browser, { context, url: server.base, station: Station });
+  try {
+    const session = await page.createCDPSession();
+    const manifest = await session.send("Page.getAppManifest");
+    assert.deepEqual(manifest.errors, []);
+    assert.equal(JSON.parse(manifest.data).short_name, "tavo");
+    // Its icons are PNG files of the sizes the manifest gives.
+    for (const icon of JSON.parse(manifest.data).icons) {
+      const size = await page.evaluate(async (src) => {
+        const image = new Image();
+        image.src = src;
+        await image.decode();
+        return `${image.naturalWidth}x${image.naturalHeight}`;
+      }, icon.src);
+      assert.equal(size, icon.sizes);
+    }
+    assert.deepEqual((await session.send("Page.getInstallabilityErrors")).installabilityErrors, []);
+    // The service worker has kept the files and controls the page.
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 20000 });
+    await page.setOfflineMode(true);
+    await server.close();
+    const responses = [];
+    page.on("response", (r) => responses.push(r));
+    await page.reload();
+    await Settled(page);
+    await Type(page, WorkedExample);
+    const got = await PageScreen(page);
+    assert.equal(FirstDifference(NativeScreen(WorkedExample, Station), got), null, ScreenText(got));
+    const files = responses.filter((r) => !r.url().startsWith("data:"));
+    assert.ok(files.length >= 5, files.map((r) => r.url()).join("\n"));
+    for (const r of files) assert.ok(r.ok() && r.fromServiceWorker(), `${r.url()} ${r.status()}`);
+    assert.deepEqual(page.errors, []);
+  } finally {
+    await page.close();
+    await server.close();
+  }
+});
+
+describe("the end of the run", () => {
+  // Each way of ending, in a window where the screen fills the width and
+  // one where it fills the height.
+  const cases = [
+    ["Esc", [{ press: "Escape" }], Station],
+    ["Ctrl-C", ["3", { press: "KeyC", ctrl: true }], Station],
+    ["a station that does not read", [], "  42.5x0   71.250"],
+  ];
+  for (const [name, script, station] of cases) {
+    test(`${name}: the notice and its buttons below the screen, in the window, and no cursor`, async () => {
+      for (const [width, height] of [
+        [1200, 800],
+        [800, 250],
+      ]) {
+        const page = await OpenPage(browser.browser, { station, width, height });
+        await Type(page, script);
+        const boxes = await page.evaluate(() => {
+          const box = (e) => {
+            const r = e.getBoundingClientRect();
+            return { left: r.left, right: r.right, top: r.top, bottom: r.bottom };
+          };
+          const buttons = [...document.querySelectorAll("#ended button")].filter((b) => !b.hidden).map(box);
+          const cursor = getComputedStyle(document.getElementById("cursor"));
+          return {
+            screen: box(document.getElementById("screen")),
+            notice: box(document.getElementById("ended")),
+            buttons,
+            cursor: cursor.display !== "none" && cursor.visibility !== "hidden",
+          };
+        });
+        const where = `${width}x${height} ${JSON.stringify(boxes)}`;
+        assert.ok(boxes.notice.top >= boxes.screen.bottom - 0.5, where);
+        for (const b of [boxes.screen, boxes.notice, ...boxes.buttons]) {
+          assert.ok(b.left >= 0 && b.top >= 0 && b.right <= width && b.bottom <= height, where);
+        }
+        assert.ok(boxes.buttons.length >= 1, where);
+        for (const b of boxes.buttons) assert.ok(b.top >= boxes.screen.bottom, where);
+        assert.equal(boxes.cursor, false, where);
+        await page.close();
+      }
+    });
+  }
+});
+
+test("on a phone held upright the text is readable, and the screen scrolls to keep the cursor in view", async () => {
+  const [width, height] = [390, 844];
+  const page = await OpenPage(browser.browser, { station: Station, width, height, touch: true });
+  const size = await page.$eval("#screen", (e) => parseFloat(getComputedStyle(e).fontSize));
+  assert.ok(size >= 11, `font ${size} px`);
+  assert.ok(await page.$eval("#screen", (e, w) => e.getBoundingClientRect().width > w, width));
+  const InView = () =>
+    page.evaluate(() => {
+      const r = document.getElementById("cursor").getBoundingClientRect();
+      return r.width > 0 && r.left >= 0 && r.right <= window.innerWidth && r.top >= 0 && r.bottom <= window.innerHeight;
+    });
+  const script = [];
+  for (const step of ["3", "FN31PR", Enter, "JO01", "AA".repeat(20), "BB".repeat(15), { press: "Backspace" }, { press: "KeyA", ctrl: true }, "JO01AA", Enter]) {
+    script.push(step);
+    await Type(page, [step]);
+    assert.ok(await InView(), `after ${JSON.stringify(script)}: ${await page.$eval("#cursor", (e) => JSON.stringify(e.getBoundingClientRect()))}`);
+  }
+  const got = await PageScreen(page);
+  assert.equal(FirstDifference(NativeScreen(script, Station), got), null, ScreenText(got));
+  await page.close();
 });

@@ -2,6 +2,7 @@
 // the browser, and the screen read back from the page.
 import { spawnSync } from "node:child_process";
 import fs from "node:fs";
+import http from "node:http";
 import os from "node:os";
 import path from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
@@ -47,8 +48,17 @@ const PcCodes = {
   "alt+Digit1": [0, 120],
   "alt+BracketLeft": [0, 26],
   "alt+Period": [0, 52],
+  F5: [0, 63],
+  "alt+ArrowLeft": [0, 155],
   "ctrl+KeyA": [1],
   "ctrl+KeyS": [19],
+  "ctrl+KeyD": [4],
+  "ctrl+KeyF": [6],
+  "ctrl+KeyH": [8],
+  "ctrl+KeyM": [13],
+  "ctrl+KeyR": [18],
+  "ctrl+KeyL": [12],
+  "ctrl+KeyP": [16],
   "shift+F1": [0, 84],
   "ctrl+F1": [0, 94],
   "alt+F1": [0, 104],
@@ -80,11 +90,16 @@ function Dump(command, args, cwd) {
 }
 
 // The native program's screen for the script, in a fresh directory that
-// holds the station file when one is given.
-export function NativeScreen(script, station = null) {
+// holds the station file when one is given (a text, its characters taken
+// as bytes, or the bytes in a Buffer), made read-only when asked.
+export function NativeScreen(script, station = null, { readOnly = false } = {}) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), "tavo-web-native-"));
   try {
-    if (station !== null) fs.writeFileSync(path.join(dir, "TAVO.DAT"), station, "latin1");
+    if (station !== null) {
+      const file = path.join(dir, "TAVO.DAT");
+      fs.writeFileSync(file, typeof station === "string" ? Buffer.from(station, "latin1") : station);
+      if (readOnly) fs.chmodSync(file, 0o444);
+    }
     return Dump(NativeDump, [PcBytes(script).toString("hex")], dir);
   } finally {
     fs.rmSync(dir, { recursive: true, force: true });
@@ -93,6 +108,40 @@ export function NativeScreen(script, station = null) {
 
 export function NodeScreen(script) {
   return Dump(process.execPath, [NodeDump, PcBytes(script).toString("hex")], os.tmpdir());
+}
+
+// A static web server of a folder on the loopback address, as any would
+// serve the page (the folder's own address gives its index.html), with the
+// types a service worker and a manifest need: {base, requests, close()}.
+const Types = {
+  ".html": "text/html",
+  ".js": "text/javascript",
+  ".mjs": "text/javascript",
+  ".css": "text/css",
+  ".png": "image/png",
+  ".webmanifest": "application/manifest+json",
+};
+export async function ServeFolder(dir) {
+  const requests = [];
+  const server = http.createServer((request, response) => {
+    const url = new URL(request.url, "http://x");
+    requests.push(url.pathname);
+    const name = path.join(dir, path.normalize(decodeURIComponent(url.pathname)));
+    const file = name.endsWith(path.sep) ? path.join(name, "index.html") : name;
+    fs.readFile(file, (error, data) => {
+      response.writeHead(error ? 404 : 200, error ? {} : { "Content-Type": Types[path.extname(file)] || "application/octet-stream" });
+      response.end(error ? "" : data);
+    });
+  });
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  return {
+    base: `http://127.0.0.1:${server.address().port}/`,
+    requests,
+    close() {
+      server.closeAllConnections();
+      return new Promise((resolve) => server.close(resolve));
+    },
+  };
 }
 
 // Chromium headless as the tests run it: a fresh profile, nothing fetched
@@ -120,12 +169,15 @@ export async function LaunchBrowser() {
   };
 }
 
-// A page of its own (fresh local storage), optionally with TAVO.DAT stored
-// before it loads, optionally as on a phone (a touch screen); errors on the
-// page fail the test that reads them.
-export async function OpenPage(browser, { station = null, url = PageUrl, width = 1200, height = 800, touch = false } = {}) {
-  const context = await browser.createBrowserContext();
-  const page = await context.newPage();
+// A page of its own (fresh local storage), or a new tab in the given
+// browser context (the storage of the pages opened there before),
+// optionally with TAVO.DAT stored before it loads, optionally as on a phone
+// (a touch screen); errors on the page fail the test that reads them.
+export async function OpenPage(
+  browser,
+  { station = null, url = PageUrl, width = 1200, height = 800, touch = false, context = null } = {},
+) {
+  const page = await (context || (await browser.createBrowserContext())).newPage();
   page.errors = [];
   page.on("pageerror", (e) => page.errors.push(e.message));
   await page.setViewport({ width, height, hasTouch: touch, isMobile: touch });

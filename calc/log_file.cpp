@@ -18,12 +18,15 @@ constexpr std::size_t OutputBlock = 1 << 16;
 
 }  // namespace
 
-FileSource::FileSource(int fd) : fd_(fd) {
+FileSource::FileSource(int fd, std::uint64_t limit) : fd_(fd), limit_(limit) {
   const off_t here = lseek(fd, 0, SEEK_CUR);
   if (here > 0) start_ = static_cast<std::uint64_t>(here);
+  if (limit_ != NoLimit) limit_ = limit_ > start_ ? limit_ - start_ : 0;
 }
 
 long FileSource::ReadAt(std::uint64_t offset, char* buffer, std::size_t size) {
+  if (offset >= limit_) return 0;
+  size = static_cast<std::size_t>(std::min<std::uint64_t>(size, limit_ - offset));
   const ssize_t n = pread(fd_, buffer, size, static_cast<off_t>(start_ + offset));
   return static_cast<long>(n);
 }

@@ -10,15 +10,19 @@
 #include "adif/reader.h"
 
 // A regular file read by position (pread), from the descriptor's offset
-// when it was made (standard input may have been read from already).
+// when it was made (standard input may have been read from already), and
+// no further than limit bytes from there: the end of the file as it was,
+// however it grows meanwhile.
 class FileSource : public AdifSource {
  public:
-  explicit FileSource(int fd);
+  static constexpr std::uint64_t NoLimit = ~std::uint64_t{0};
+  explicit FileSource(int fd, std::uint64_t limit = NoLimit);
   long ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override;
 
  private:
   int fd_;
   std::uint64_t start_ = 0;
+  std::uint64_t limit_;  // from start_
 };
 
 // A pipe (or anything else that reads once), each block also written to

@@ -220,7 +220,19 @@ int RunAdif(const CalcOptions& options, const CalcPoint* home) {
     return StatusIoFailure;
   }
   const Closer spool{spoolFd, spoolFd >= 0};
-  FileSource file(regular ? fd : spoolFd);
+  // A regular log is read up to the size it had at the start, in both
+  // passes: what a logging program adds meanwhile is never half read.
+  FileSource file(regular ? fd : spoolFd,
+                  regular ? static_cast<std::uint64_t>(before.st_size) : FileSource::NoLimit);
+  // A log that changed while it was read is told as such, whatever a pass
+  // made of it.
+  const auto changedMeanwhile = [&]() {
+    struct stat now {};
+    return regular && (fstat(fd, &now) != 0 || !SameState(now, before));
+  };
+  const std::string changedText =
+      label +
+      ": the log changed while it was read (is a logging program writing to it?); nothing was replaced";
   bool checked = false;
   if (regular) {
     checked = CheckAdif(file, fault, readFailed);
@@ -229,6 +241,10 @@ int RunAdif(const CalcOptions& options, const CalcPoint* home) {
     checked = CheckAdif(pipe, fault, readFailed);
   }
   if (!checked) {
+    if (changedMeanwhile()) {
+      Complain(changedText);
+      return StatusIoFailure;
+    }
     if (readFailed) {
       Complain(label + ": cannot read the log: " + fault.what + "; nothing written");
       return StatusIoFailure;
@@ -274,10 +290,9 @@ int RunAdif(const CalcOptions& options, const CalcPoint* home) {
         return error;
       },
       rewrite ? stillTheLog : ReplaceCheck());
-  if (result.stage == ReplaceStage::Verify && result.error == LogChanged) {
-    Complain(
-        label +
-        ": the log changed while it was read (is a logging program writing to it?); nothing was replaced");
+  if ((result.stage == ReplaceStage::Verify && result.error == LogChanged) ||
+      (!written && result.stage == ReplaceStage::Write && changedMeanwhile())) {
+    Complain(changedText);
     return StatusIoFailure;
   }
   if (!written && result.stage == ReplaceStage::Write) {

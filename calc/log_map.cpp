@@ -12,19 +12,6 @@
 #include "geodesy/exact.h"
 #include "text/format.h"
 
-namespace {
-
-// Where the map draws a point: on the globe (a square past field R decodes
-// beyond a pole).
-void OnTheGlobe(const CalcPoint& point, double& lat, double& lon) {
-  Degrees onLat = point.lat, onLon = point.lon;
-  NormalizePoint(onLat, onLon);
-  lat = static_cast<double>(onLat);
-  lon = static_cast<double>(onLon);
-}
-
-}  // namespace
-
 bool ReadLogContacts(AdifSource& source, SquareCompletion squares, LogContacts& contacts, AdifFault& fault,
                      bool& readFailed) {
   contacts = LogContacts();
@@ -118,7 +105,7 @@ void BuildLogMapRequest(const LogContacts& contacts, const CalcPoint& centre, co
   static_cast<AdifSkipCounts&>(summary) = contacts;
   summary.longPath = contacts.longPath;
 
-  OnTheGlobe(centre, request.centreLat, request.centreLon);
+  MapPosition(centre, request.centreLat, request.centreLon);
   request.centreGrid = centre.grid;
   request.miles = options.miles;
   request.lines = options.paths;
@@ -134,10 +121,10 @@ void BuildLogMapRequest(const LogContacts& contacts, const CalcPoint& centre, co
   lines.reserve(contacts.squares.size());
   const GeographicLib::Geodesic& clarke = ClarkeGeodesic();
   double centreLat = 0, centreLon = 0;
-  OnTheGlobe(centre, centreLat, centreLon);
+  MapPosition(centre, centreLat, centreLon);
   for (std::size_t i = 0; i < contacts.squares.size(); ++i) {
     double lat = 0, lon = 0, metres = 0;
-    OnTheGlobe(contacts.squares[i].point, lat, lon);
+    MapPosition(contacts.squares[i].point, lat, lon);
     clarke.Inverse(centreLat, centreLon, lat, lon, metres);
     lines.push_back(Line{i, metres});
   }
@@ -159,7 +146,7 @@ void BuildLogMapRequest(const LogContacts& contacts, const CalcPoint& centre, co
   for (std::size_t k = 0; k < lines.size(); ++k) {
     const LogSquare& square = contacts.squares[lines[k].square];
     MapTarget target;
-    OnTheGlobe(square.point, target.lat, target.lon);
+    MapPosition(square.point, target.lat, target.lon);
     CalcLine line;
     if (k < labelled || k == 0) ComputeLine(centre, square.point, options.exact, line);
     if (k < labelled) {

@@ -4,19 +4,12 @@
 #include "text/format.h"
 #include "text/word_message.h"
 
-namespace {
-
-// Where the map draws a point: on the globe.  A square past field R or
-// subsquare X decodes beyond a pole or the 180th meridian (SS00aa); the
-// lines are computed from the point as decoded, as tavo does.
 void MapPosition(const CalcPoint& point, double& lat, double& lon) {
   Degrees onLat = point.lat, onLon = point.lon;
   NormalizePoint(onLat, onLon);
   lat = static_cast<double>(onLat);
   lon = static_cast<double>(onLon);
 }
-
-}  // namespace
 
 // The numbers are rounded as tavo-calc's own rows round them, so that the
 // map and the command never differ.

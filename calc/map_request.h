@@ -9,6 +9,11 @@
 #include "calc/output.h"
 #include "map/request.h"
 
+// Where the map draws a point: on the globe.  A square past field R or
+// subsquare X decodes beyond a pole or the 180th meridian (SS00aa); the
+// lines are computed from the point as decoded, as tavo does.
+void MapPosition(const CalcPoint& point, double& lat, double& lon);
+
 // A target's label as a wall map wants it: the name (the target's grid
 // square unless it was given one), the distance in whole km (whole statute
 // miles with miles) and the true bearing in whole degrees, each rounded to

@@ -97,12 +97,14 @@ bool ParsePositive(const std::string& text, long double limit, double& value) {
 }
 
 // --call and --beam-chart, which go with --home or --from, --tsv and
-// --header, --exact and --cty alone (and --call - with --jobs).
-bool CallOptions(CalcOptions& options, bool jobsGiven, std::string& error) {
+// --header, --exact and --cty alone (and --call - with --jobs); othersGiven
+// says that an option of a map or of --rotate was given.
+bool CallOptions(CalcOptions& options, bool jobsGiven, bool othersGiven, std::string& error) {
   const std::string mode = options.call ? "--call" : "--beam-chart";
   if (options.call && options.beamChart) return Usage(error, "--call and --beam-chart do not go together");
-  if (options.adif || !options.map.empty() || options.rotate || options.replace || options.longPath ||
-      options.inPlace || !options.output.empty() || options.stats || options.verbose || options.paths) {
+  if (othersGiven || options.adif || !options.map.empty() || options.rotate || options.replace ||
+      options.longPath || options.inPlace || !options.output.empty() || options.stats || options.verbose ||
+      options.paths) {
     return Usage(error, mode +
                             " goes with --home or --from, --tsv, --header, --exact and --cty alone (the long "
                             "path's bearing is one of its columns)");
@@ -466,7 +468,12 @@ bool ParseCommandLine(int argc, const char* const* argv, CalcOptions& options, s
   if (!options.cty.empty() && !options.call && !options.beamChart) {
     return Usage(error, "--cty goes with --call and --beam-chart");
   }
-  if (options.call || options.beamChart) return CallOptions(options, jobsGiven, error);
+  if (options.call || options.beamChart) {
+    const bool othersGiven = sizeGiven || titleGiven || paperGiven || bordersGiven || labelsGiven ||
+                             options.fields || options.miles || options.mapFormat != MapFormat::None ||
+                             options.wait || toleranceGiven || timeoutGiven;
+    return CallOptions(options, jobsGiven, othersGiven, error);
+  }
   if (jobsGiven && (options.adif || !options.map.empty() || options.rotate || options.words.size() != 1 ||
                     options.words[0] != "-")) {
     return Usage(error, "--jobs goes with - (the lines of standard input)");

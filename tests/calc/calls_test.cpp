@@ -342,26 +342,27 @@ TEST_F(CallCommand, FromIsTheStation) {
   EXPECT_EQ(r.err.rfind("tavo-calc: --from \"FN3\": ", 0), 0u) << r.err;
 }
 
+TEST_F(CallCommand, HelpNamesTheOptions) {
+  const CalcRun r = RunCalc(dir_, "--help");
+  for (const char* option : {"--call", "--beam-chart", "--sort", "--cty FILE", "--from POINT", "TAVO_CTY"}) {
+    EXPECT_NE(r.out.find(option), std::string::npos) << option;
+  }
+}
+
 TEST_F(CallCommand, UsageErrors) {
-  const char* cases[] = {"--call",
-                         "--call W1AW -",
-                         "--call --adif W1AW",
-                         "--call --long-path W1AW",
-                         "--call --map m.png W1AW",
-                         "--call --beam-chart --from FN31pr",
-                         "--call --rotate W1AW",
-                         "--jobs 2 --call W1AW",
-                         "--beam-chart",
-                         "--beam-chart --from FN31pr W1AW",
-                         "--beam-chart --from FN31pr --jobs 2",
-                         "--map m.png --beam-chart --from FN31pr",
-                         "--sort bearing --call W1AW",
-                         "--beam-chart --from FN31pr --sort north",
-                         "--cty x.dat FN31pr JO01aa",
-                         "--cty '' --call W1AW",
-                         "--from",
-                         "--home --from FN31pr JO01aa",
-                         "--from '' JO01aa"};
+  const char* cases[] = {
+      // --call's own faults.
+      "--call", "--call W1AW -", "--jobs 2 --call W1AW", "--call --beam-chart --from FN31pr",
+      // Options of other modes.
+      "--call --adif W1AW", "--call --long-path W1AW", "--call --map m.png W1AW", "--call --rotate W1AW",
+      "--map m.png --beam-chart --from FN31pr", "--call --miles W1AW",
+      "--beam-chart --from FN31pr --size 500", "--call --wait W1AW", "--call --timeout 5 W1AW",
+      // --beam-chart's, --sort's and --cty's.
+      "--beam-chart", "--beam-chart --from FN31pr W1AW", "--beam-chart --from FN31pr --jobs 2",
+      "--sort bearing --call W1AW", "--beam-chart --from FN31pr --sort north", "--cty x.dat FN31pr JO01aa",
+      "--cty '' --call W1AW",
+      // --from's.
+      "--from", "--home --from FN31pr JO01aa", "--from '' JO01aa"};
   for (const char* args : cases) {
     const CalcRun r = RunCalc(dir_, args);
     EXPECT_EQ(r.status, 2) << args;

@@ -34,10 +34,13 @@ std::string BeamChartHeader();
 void AppendBeamChartTsv(std::string& out, const std::vector<BeamChartRow>& rows);
 
 // The text pages.  Each is at most BeamChartPageLines lines of at most
-// BeamChartWidth characters, so that a page prints whole on A4 (and US
-// Letter) at 10 characters an inch and 6 lines an inch, the defaults of
-// lp(1) for a text file, within its margins; pages after the first begin
-// with a form feed.  A page holds a title (the station, its point, the
+// BeamChartWidth characters, so that a page prints whole on A4 at 10
+// characters an inch and 6 lines an inch, the defaults of lp(1) for a text
+// file, within its margins of a quarter inch at the sides and half an inch
+// above and below: 77 columns and 64 lines (CUPS's texttopdf, tried, gives
+// the three pages of Debian's cty.dat on three A4 pages).  US Letter holds
+// 60 such lines, one too few: lp -o lpi=7 fits it.  Pages after the first
+// begin with a form feed.  A page holds a title (the station, its point, the
 // file's edition, the page's number), the column names and two columns of
 // BeamChartColumnRows entities, read down the left column, then down the
 // right (the last page's split evenly between them): primary prefix, name

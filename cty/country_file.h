@@ -133,7 +133,7 @@ inline const CtyTable::Slot* FindCtyKey(const CtyTable& table, std::string_view 
 //   * every number within its range; a latitude within +-90, a longitude
 //     within +-180, a UTC offset within +-24 hours;
 //   * an entity's name of any characters but ':' and the control
-//     characters (tabs among them), with no blank at either end;
+//     characters (tabs among them); blanks at either end are dropped;
 //   * a prefix or a call of letters, digits and '/', at most 64 of them.
 bool ParseCountryFile(std::string_view text, CountryFile& file, CtyFault& fault);
 

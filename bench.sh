@@ -8,7 +8,7 @@ sh scripts/deps.sh bench
 dir=build/bench
 mkdir -p build
 if ! { cmake -S . -B $dir -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DTAVO_BUILD_BENCH=ON &&
-       cmake --build $dir -j"$(nproc)" --target tavo_bench tavo_callgrind tavo-calc tavo_batch_floor tavo_adif_floor tavo_format_check; } >build/bench.log 2>&1; then
+       cmake --build $dir -j"$(nproc)" --target tavo_bench tavo_callgrind tavo-calc tavo_batch_floor tavo_adif_floor tavo_format_check tavo_call_list; } >build/bench.log 2>&1; then
   cat build/bench.log >&2
   exit 1
 fi
@@ -46,3 +46,7 @@ sh bench/calc_bench.sh $dir/calc/tavo-calc $dir/bench/tavo_batch_floor $dir/benc
 
 # tavo-calc --adif: memory and time against the size of the log.
 sh bench/adif_bench.sh $dir/calc/tavo-calc
+
+# tavo-calc --call on 10^6 calls from standard input against the batch on
+# 10^6 points.
+sh bench/call_bench.sh $dir/calc/tavo-calc $dir/bench/tavo_call_list

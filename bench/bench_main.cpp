@@ -67,6 +67,18 @@ int main(int argc, char** argv) {
     std::printf("%-44s %10.0f\n", "ParseDecimal values unlike from_chars's",
                 parse->counters.at("differ_from_from_chars"));
   }
+  if (const Figures* load = Find(reporter, "BM_CountryFileLoad")) {
+    std::printf("%-44s %10.2f ms %10.2f ms %8.3f\n", "country file loaded (cty.dat, cty.csv) / goal",
+                load->nsPerCall / 1e6, 10.0, load->nsPerCall / 1e7);
+  }
+  if (const Figures* parse = Find(reporter, "BM_CountryFileParse")) {
+    std::printf("%-44s %10.2f ms\n", "cty.dat parsed from memory", parse->nsPerCall / 1e6);
+  }
+  if (const Figures* lookup = Find(reporter, "BM_CallLookup")) {
+    std::printf("%-44s %10.1f ns %10.2f M/s (%.0f%% found)\n", "call lookup, the mix of call_mix.h",
+                lookup->nsPerCall, lookup->counters.at("lookups_per_s") / 1e6,
+                100 * lookup->counters.at("found_share"));
+  }
   if (const Figures* start = Find(reporter, "BM_StartUpAndBytesVersusMinimal/iterations:40")) {
     const auto& c = start->counters;
     std::printf("%-44s %10.2f ms %10.2f ms %8.3f\n", "start-up to the drawn menu / minimal ncurses",

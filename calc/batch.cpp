@@ -109,6 +109,7 @@ namespace {
 // row, or an ERROR row for a line of the other shape under the header.
 // False for an ERROR row.
 bool AnswerLine(std::string_view line, const BatchSettings& settings, bool pointColumns, std::string& out) {
+  if (settings.answerLine) return settings.answerLine(line, out);
   if (settings.header && settings.home == nullptr) {
     std::string_view words[3];
     std::string_view trimmed = line;
@@ -121,6 +122,12 @@ bool AnswerLine(std::string_view line, const BatchSettings& settings, bool point
     }
   }
   return BatchLine(line, settings, out);
+}
+
+// The header when the first line cannot choose it: a pair's, or that of
+// the lines' other kind.
+std::string_view FixedHeader(const BatchSettings& settings) {
+  return settings.answerLine ? settings.answerHeader : PairHeader;
 }
 
 constexpr std::string_view TooLongReason = "a line longer than 4096 characters";
@@ -316,13 +323,13 @@ int RunBatch(const BatchReader& reader, int output, const BatchSettings& setting
       // The columns of a single point when the first line with words
       // holds one word and there is no home.
       pointColumns = count == 1 && settings.home == nullptr;
-      startOutput(pointColumns ? PointHeader : PairHeader);
+      startOutput(settings.answerLine ? settings.answerHeader : pointColumns ? PointHeader : PairHeader);
     }
     if (!AnswerLine(line, settings, pointColumns, out)) allGood = false;
   };
   auto tooLong = [&]() {
     firstLine = false;
-    if (!headerDone) startOutput(PairHeader);
+    if (!headerDone) startOutput(FixedHeader(settings));
     ErrorLine(out, TooLongReason);
     allGood = false;
   };
@@ -421,7 +428,7 @@ int RunBatch(const BatchReader& reader, int output, const BatchSettings& setting
   } else if (!carry.empty()) {
     take(carry, false);
   }
-  if (!headerDone) startOutput(PairHeader);
+  if (!headerDone) startOutput(FixedHeader(settings));
   if (!flush()) return finish(true);
   return finish(false);
 }

@@ -19,6 +19,13 @@ struct BatchSettings {
   bool longPath = false;  // two points: the long path between them
   // --jobs: threads that answer the lines, written out in input order.
   int jobs = 1;
+  // Lines of another kind than points (tavo-calc --call -): when set, each
+  // line is answered by answerLine instead of BatchLine (it appends the
+  // line's row, or an ERROR row and gives false), from any of the --jobs
+  // threads at once, and the header is answerHeader whatever the lines
+  // hold.
+  std::function<bool(std::string_view line, std::string& out)> answerLine;
+  std::string_view answerHeader;
 };
 
 // The answer to one line (without its line end), appended to out with a

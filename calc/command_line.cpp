@@ -30,6 +30,8 @@ constexpr FlagOption FlagOptions[] = {
     {"--stats", &CalcOptions::stats},
     {"--verbose", &CalcOptions::verbose},
     {"--paths", &CalcOptions::paths},
+    {"--call", &CalcOptions::call},
+    {"--beam-chart", &CalcOptions::beamChart},
 };
 
 // The limits of --tolerance (degrees) and --timeout (seconds).
@@ -94,6 +96,41 @@ bool ParsePositive(const std::string& text, long double limit, double& value) {
   return true;
 }
 
+// --call and --beam-chart, which go with --home or --from, --tsv and
+// --header, --exact and --cty alone (and --call - with --jobs); othersGiven
+// says that an option of a map or of --rotate was given.
+bool CallOptions(CalcOptions& options, bool jobsGiven, bool othersGiven, std::string& error) {
+  const std::string mode = options.call ? "--call" : "--beam-chart";
+  if (options.call && options.beamChart) return Usage(error, "--call and --beam-chart do not go together");
+  if (othersGiven || options.adif || !options.map.empty() || options.rotate || options.replace ||
+      options.longPath || options.inPlace || !options.output.empty() || options.stats || options.verbose ||
+      options.paths) {
+    return Usage(error, mode +
+                            " goes with --home or --from, --tsv, --header, --exact and --cty alone (the long "
+                            "path's bearing is one of its columns)");
+  }
+  const std::size_t n = options.words.size();
+  if (options.beamChart) {
+    if (jobsGiven) return Usage(error, "--jobs goes with - (the lines of standard input)");
+    if (n != 0) return Usage(error, "--beam-chart takes no calls or points: it lists every entity");
+    if (!options.home) return Usage(error, "--beam-chart needs the station: --home or --from POINT");
+    options.mode = CalcMode::BeamChart;
+    return true;
+  }
+  if (n == 0) return Usage(error, "--call needs calls, or - for one a line from standard input");
+  if (options.header) options.tsv = true;
+  const bool batch = std::find(options.words.begin(), options.words.end(), "-") != options.words.end();
+  if (batch) {
+    if (n > 1) return Usage(error, "- reads the calls from standard input; give no others");
+    options.mode = CalcMode::CallBatch;
+    options.tsv = true;
+    return true;
+  }
+  if (jobsGiven) return Usage(error, "--jobs goes with - (the lines of standard input)");
+  options.mode = CalcMode::Calls;
+  return true;
+}
+
 }  // namespace
 
 const char* const UsageText =
@@ -107,7 +144,11 @@ const char* const UsageText =
     "       tavo-calc --map FILE --home [--size N | --paper P] [--miles] [--grid] [--no-borders] [--title "
     "TEXT] [TO ...]\n"
     "       tavo-calc --map FILE --adif LOG [--paths] [--labels all|none|N] [FROM | --home]\n"
-    "       tavo-calc --rotate [HOST[:PORT]] [--wait] [--long-path] FROM TO\n";
+    "       tavo-calc --rotate [HOST[:PORT]] [--wait] [--long-path] FROM TO\n"
+    "       tavo-calc --call [--home | --from POINT] [--tsv] [--header] [--exact] [--cty FILE] CALL ...\n"
+    "       tavo-calc --call [--home | --from POINT] [--header] [--exact] [--cty FILE] [--jobs N] -\n"
+    "       tavo-calc --beam-chart (--home | --from POINT) [--sort prefix|bearing|distance] [--tsv] "
+    "[--header] [--cty FILE]\n";
 
 const char* const HelpText =
     "usage: tavo-calc [options] FROM TO   distance and bearings from FROM to TO\n"
@@ -118,6 +159,8 @@ const char* const HelpText =
     "                                     a great-circle map centred on FROM\n"
     "       tavo-calc --rotate [HOST[:PORT]] FROM TO\n"
     "                                     turn the antenna rotator to the bearing\n"
+    "       tavo-calc --call CALL ...     each call's DXCC entity, and its bearings\n"
+    "       tavo-calc --beam-chart        every entity's bearings from the station\n"
     "\n"
     "Distances and bearings on the Clarke 1866 ellipsoid, the numbers tavo shows.\n"
     "\n"
@@ -135,6 +178,8 @@ const char* const HelpText =
     "Options:\n"
     "  --home      FROM is the station stored in TAVO.DAT in the current directory\n"
     "              (tavo's key 7 sets it); each request is then one point TO\n"
+    "  --from POINT  the station is POINT, wherever --home may stand (--call,\n"
+    "              --beam-chart, --adif for records without MY_GRIDSQUARE, -)\n"
     "  --tsv       tab-separated output (always on when reading -), the columns\n"
     "                from_grid to_grid distance_km distance_mi true_bearing\n"
     "                reverse_bearing, or for a single point: grid lat lon\n"
@@ -188,6 +233,25 @@ const char* const HelpText =
     "  --wait      with --rotate: follow the turn until the rotator stands there\n"
     "  --tolerance D  with --wait: near enough within D degrees (default 1)\n"
     "  --timeout S with --rotate: give up after S seconds (default 120)\n"
+    "  --call      the words are calls (or -: one a line from standard input):\n"
+    "              each call's entity from the country file (exact calls, then the\n"
+    "              longest prefix; PFX/CALL, CALL/PFX, CALL/DIGIT; /P /M /QRP and\n"
+    "              the like ignored; /MM and /AM have none): prefix, name, DXCC\n"
+    "              number, continent, CQ and ITU zones, UTC offset, point, and\n"
+    "              from the station (--home, --from) the distance and the short\n"
+    "              and long path's bearings.  A call with none gets 'no entity\n"
+    "              for CALL'.  --tsv columns: call prefix entity dxcc continent\n"
+    "              cq_zone itu_zone utc_offset lat lon [distance_km distance_mi\n"
+    "              short_path_bearing long_path_bearing]\n"
+    "  --beam-chart  every entity of the country file from the station: pages of\n"
+    "              two columns (prefix, name, short and long path bearing, km),\n"
+    "              61 lines of 76 characters, to print on A4 with lp (on Letter:\n"
+    "              lp -o lpi=7); with --tsv the columns of --call's rows\n"
+    "              without the call\n"
+    "  --sort S    with --beam-chart: by prefix (the default), bearing or distance\n"
+    "  --cty FILE  the country file cty.dat (default: $TAVO_CTY, else\n"
+    "              /usr/share/hamradio-files/cty.dat, from Debian's hamradio-files);\n"
+    "              the DXCC numbers come from the cty.csv beside it\n"
     "  -h, --help  this text\n"
     "  --version   the version\n"
     "\n"
@@ -203,7 +267,7 @@ bool ParseCommandLine(int argc, const char* const* argv, CalcOptions& options, s
   bool help = false, version = false, optionsEnded = false;
   bool sizeGiven = false, titleGiven = false, paperGiven = false, bordersGiven = false, labelsGiven = false,
        toleranceGiven = false, timeoutGiven = false;
-  bool jobsGiven = false;
+  bool jobsGiven = false, sortGiven = false;
   // The word right after a bare --rotate, which may be its HOST[:PORT].
   int rotateNext = -1;
   std::size_t rotatorWord = std::string::npos;
@@ -264,7 +328,10 @@ bool ParseCommandLine(int argc, const char* const* argv, CalcOptions& options, s
         OptionValue("--tolerance", argc, argv, i, value, missing) ||
         OptionValue("--timeout", argc, argv, i, value, missing) ||
         OptionValue("--jobs", argc, argv, i, value, missing) ||
-        OptionValue("--format", argc, argv, i, value, missing)) {
+        OptionValue("--format", argc, argv, i, value, missing) ||
+        OptionValue("--from", argc, argv, i, value, missing) ||
+        OptionValue("--cty", argc, argv, i, value, missing) ||
+        OptionValue("--sort", argc, argv, i, value, missing)) {
       const std::string name(arg.substr(0, arg.find('=')));
       if (missing) return Usage(error, name + " needs a value");
       if (name == "--jobs") {
@@ -286,6 +353,23 @@ bool ParseCommandLine(int argc, const char* const* argv, CalcOptions& options, s
                            value + "'");
         }
         timeoutGiven = true;
+      } else if (name == "--from") {
+        if (value.empty()) return Usage(error, "--from needs a point, not an empty word");
+        options.from = value;
+      } else if (name == "--cty") {
+        if (value.empty()) return Usage(error, "--cty needs a file, not an empty name");
+        options.cty = value;
+      } else if (name == "--sort") {
+        if (value == "prefix") {
+          options.sort = BeamSort::Prefix;
+        } else if (value == "bearing") {
+          options.sort = BeamSort::Bearing;
+        } else if (value == "distance") {
+          options.sort = BeamSort::Distance;
+        } else {
+          return Usage(error, "--sort takes prefix, bearing or distance, not '" + value + "'");
+        }
+        sortGiven = true;
       } else if (name == "--map") {
         if (value.empty()) return Usage(error, "--map needs a file, not an empty name");
         if (!options.map.empty()) return Usage(error, "one --map at a time");
@@ -374,6 +458,22 @@ bool ParseCommandLine(int argc, const char* const* argv, CalcOptions& options, s
   if (version) {
     options.mode = CalcMode::Version;
     return true;
+  }
+  // --from POINT is the station in place of TAVO.DAT's, wherever --home
+  // may stand.
+  if (!options.from.empty()) {
+    if (options.home) return Usage(error, "--home and --from do not go together: one station");
+    options.home = true;
+  }
+  if (sortGiven && !options.beamChart) return Usage(error, "--sort goes with --beam-chart");
+  if (!options.cty.empty() && !options.call && !options.beamChart) {
+    return Usage(error, "--cty goes with --call and --beam-chart");
+  }
+  if (options.call || options.beamChart) {
+    const bool othersGiven = sizeGiven || titleGiven || paperGiven || bordersGiven || labelsGiven ||
+                             options.fields || options.miles || options.mapFormat != MapFormat::None ||
+                             options.wait || toleranceGiven || timeoutGiven;
+    return CallOptions(options, jobsGiven, othersGiven, error);
   }
   if (jobsGiven && (options.adif || !options.map.empty() || options.rotate || options.words.size() != 1 ||
                     options.words[0] != "-")) {

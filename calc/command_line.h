@@ -4,36 +4,45 @@
 #include <string>
 #include <vector>
 
+#include "calc/beam_chart.h"
 #include "calc/point.h"
 #include "map/request.h"
 
 enum class CalcMode {
-  Pair,     // FROM TO, or --home TO
-  Point,    // POINT
-  Batch,    // -
-  Adif,     // --adif [FILE|-]
-  Map,      // --map FILE FROM [TO ...], or --map FILE --home [TO ...]
-  MapLog,   // --map FILE --adif LOG [FROM | --home]
-  Help,     // -h, --help
-  Version,  // --version
+  Pair,       // FROM TO, or --home TO
+  Point,      // POINT
+  Batch,      // -
+  Adif,       // --adif [FILE|-]
+  Map,        // --map FILE FROM [TO ...], or --map FILE --home [TO ...]
+  MapLog,     // --map FILE --adif LOG [FROM | --home]
+  Calls,      // --call CALL [CALL ...]
+  CallBatch,  // --call -
+  BeamChart,  // --beam-chart
+  Help,       // -h, --help
+  Version,    // --version
 };
 
 struct CalcOptions {
   CalcMode mode = CalcMode::Pair;
   bool home = false;
+  std::string from;  // --from POINT: the station instead of TAVO.DAT's (home is then true)
   bool tsv = false;
   bool header = false;
   bool exact = false;
   bool replace = false;
   bool adif = false;
-  bool ll = false;                 // --ll: 4-character squares completed with LL, as tavo does
-  bool longPath = false;           // --long-path: the long path between two points (also for --rotate)
-  bool inPlace = false;            // --in-place: --adif rewrites its log FILE
-  std::string output;              // -o FILE: --adif writes FILE ("-": standard output)
-  bool stats = false;              // --stats: --adif writes a table by band
-  bool verbose = false;            // --verbose: --adif names each record skipped
-  int jobs = 1;                    // --jobs N: threads for the lines of -
-  std::vector<std::string> words;  // the points, or the ADIF file
+  bool ll = false;                   // --ll: 4-character squares completed with LL, as tavo does
+  bool longPath = false;             // --long-path: the long path between two points (also for --rotate)
+  bool inPlace = false;              // --in-place: --adif rewrites its log FILE
+  std::string output;                // -o FILE: --adif writes FILE ("-": standard output)
+  bool stats = false;                // --stats: --adif writes a table by band
+  bool verbose = false;              // --verbose: --adif names each record skipped
+  int jobs = 1;                      // --jobs N: threads for the lines of -
+  bool call = false;                 // --call: the words are calls
+  bool beamChart = false;            // --beam-chart
+  BeamSort sort = BeamSort::Prefix;  // --sort prefix|bearing|distance, for --beam-chart
+  std::string cty;                   // --cty FILE: the country file
+  std::vector<std::string> words;    // the points, or the ADIF file
   // --map FILE and the options that go with it.
   std::string map;                        // the map's file ("-": standard output)
   MapFormat mapFormat = MapFormat::None;  // --format, else the map's extension

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -16,6 +17,8 @@
 #include "calc/log_stats.h"
 #include "calc/log_update.h"
 #include "calc/batch.h"
+#include "calc/beam_chart.h"
+#include "calc/calls.h"
 #include "calc/log_map.h"
 #include "calc/map_module.h"
 #include "calc/map_request.h"
@@ -26,6 +29,7 @@
 #include "station/station_file.h"
 #include "calc/rotate.h"
 #include "calc/out_of_memory.h"
+#include "cty/load.h"
 #include "text/output_file.h"
 #include "text/replace_file.h"
 #include "text/standard_descriptors.h"
@@ -496,6 +500,88 @@ int RunMapLog(const CalcOptions& options, const CalcPoint* home) {
   return StatusGood;
 }
 
+// The country file for --call and --beam-chart, read once: StatusGood, or
+// the status of the message said (3 unreadable, 1 malformed).
+int LoadCalls(const CalcOptions& options, CountryFile& file) {
+  std::string where, message;
+  const std::string path = ChooseCountryFile(options.cty, std::getenv("TAVO_CTY"), where);
+  switch (LoadCountryFile(path, file, message)) {
+    case CtyLoad::Loaded:
+      return StatusGood;
+    case CtyLoad::Unreadable:
+      Complain(CountryFileFailure(message, where, false));
+      return StatusIoFailure;
+    case CtyLoad::Malformed:
+      break;
+  }
+  Complain(CountryFileFailure(message, where, true));
+  return StatusBadInput;
+}
+
+// --call CALL ...: every call answered, the others still when one has no
+// entity (named on standard error, status 1).
+int RunCalls(const CalcOptions& options, const CalcPoint* home) {
+  CountryFile file;
+  if (const int status = LoadCalls(options, file); status != StatusGood) return status;
+  const CallAnswers answers(file, home, options.exact);
+  std::string out, why;
+  if (options.header) out += answers.Header() + "\n";
+  int status = StatusGood;
+  bool first = true;
+  for (const std::string& call : options.words) {
+    std::string answer;
+    const bool found = options.tsv ? answers.Row(call, answer, why) : answers.Report(call, answer, why);
+    if (!found) {
+      Complain(why);
+      status = StatusBadInput;
+      continue;
+    }
+    if (!options.tsv && !first) out += '\n';
+    out += answer;
+    first = false;
+  }
+  const int written = Output(out);
+  return written != StatusGood ? written : status;
+}
+
+// --call -: the batch loop (calc/batch.h) with the lines answered as calls.
+int RunCallBatch(const CalcOptions& options, const CalcPoint* home) {
+  if (StandardDescriptorWasClosed(STDOUT_FILENO)) {
+    Complain("standard output is closed");
+    return StatusIoFailure;
+  }
+  CountryFile file;
+  if (const int status = LoadCalls(options, file); status != StatusGood) return status;
+  const CallAnswers answers(file, home, options.exact);
+  const std::string header = answers.Header();
+  BatchSettings settings;
+  settings.header = options.header;
+  settings.jobs = options.jobs;
+  settings.answerLine = [&answers](std::string_view line, std::string& out) {
+    return answers.Line(line, out);
+  };
+  settings.answerHeader = header;
+  std::string error;
+  const int status = RunBatch(STDIN_FILENO, STDOUT_FILENO, settings, error);
+  if (status == StatusIoFailure) Complain(error);
+  return status;
+}
+
+// --beam-chart: every entity from the station, as text pages or rows.
+int RunBeamChart(const CalcOptions& options, const CalcPoint& home) {
+  CountryFile file;
+  if (const int status = LoadCalls(options, file); status != StatusGood) return status;
+  const std::vector<BeamChartRow> rows = BeamChartRows(file, home, options.exact, options.sort);
+  std::string out;
+  if (options.tsv) {
+    if (options.header) out += BeamChartHeader() + "\n";
+    AppendBeamChartTsv(out, rows);
+  } else {
+    AppendBeamChartPages(out, rows, home, file);
+  }
+  return Output(out);
+}
+
 int Run(int argc, char** argv) {
   CalcOptions options;
   std::string error;
@@ -509,7 +595,13 @@ int Run(int argc, char** argv) {
 
   CalcPoint homePoint;
   const CalcPoint* home = nullptr;
-  if (options.home) {
+  if (!options.from.empty()) {
+    if (!ParsePoint(options.from, homePoint, error, options.Squares())) {
+      Complain("--from " + error);
+      return StatusBadInput;
+    }
+    home = &homePoint;
+  } else if (options.home) {
     GridSquare homeGrid;
     Degrees westLon = 0;
     if (!ReadStationPoint(homePoint.lat, westLon, homeGrid, error)) {
@@ -527,6 +619,12 @@ int Run(int argc, char** argv) {
       return RunMap(options, home);
     case CalcMode::MapLog:
       return RunMapLog(options, home);
+    case CalcMode::Calls:
+      return RunCalls(options, home);
+    case CalcMode::CallBatch:
+      return RunCallBatch(options, home);
+    case CalcMode::BeamChart:
+      return RunBeamChart(options, *home);
     case CalcMode::Batch: {
       if (StandardDescriptorWasClosed(STDOUT_FILENO)) {
         Complain("standard output is closed");

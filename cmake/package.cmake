@@ -31,9 +31,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION hamradio)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The map's fonts: DejaVu Sans for Latin, Greek, Cyrillic, Arabic and Hebrew,
-# a fallback with Chinese, Japanese and Korean.
+# a fallback with Chinese, Japanese and Korean.  The country file of
+# tavo-calc --call and --beam-chart, cty.dat, comes with hamradio-files.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-droid-fallback | fonts-noto-cjk")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-droid-fallback | fonts-noto-cjk, hamradio-files")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 # The extended description: CPack puts the summary above it and indents
 # each line; an empty line becomes the " ." that separates paragraphs.
@@ -44,7 +45,8 @@ and longitude, and it converts between the two. Your own station is kept in
 a file in the current directory.
 
 tavo-calc does the same calculations as a command, for scripts and logs,
-and draws a great-circle map centred on a station.")
+draws a great-circle map centred on a station, and turns calls into their
+DXCC entities and beam headings through the country file cty.dat.")
 # A cross build packages for the machine it builds for, not for this one.
 if(CMAKE_CROSSCOMPILING)
   execute_process(COMMAND dpkg-architecture -t ${CMAKE_LIBRARY_ARCHITECTURE} -qDEB_HOST_ARCH

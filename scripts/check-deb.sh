@@ -3,7 +3,8 @@
 # lintian finds no error; its programs and the map's module are stripped
 # and hold no path of the tree they were built in; apt-get installs it;
 # tavo-calc, its map (from the module installed with it, and from none
-# other) and both manual pages work from /usr; tavo starts in a
+# other), its calls through the country file of hamradio-files (which it
+# recommends) and both manual pages work from /usr; tavo starts in a
 # pseudo-terminal and quits with Esc; apt-get remove --purge leaves none of
 # its files behind.
 # Needs root (it installs into this machine).
@@ -54,6 +55,9 @@ for f in /usr/bin/tavo /usr/bin/tavo-calc "$module"; do
   done
 done
 
+dpkg-deb -f "$deb" Recommends | grep -q 'hamradio-files' ||
+  fail "the package does not recommend hamradio-files (the country file of tavo-calc --call)"
+
 echo "== apt-get install ./$deb"
 DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 install -y -qq "./$deb" >/dev/null
 installed=yes
@@ -69,6 +73,16 @@ cat "$tmp/report"
 for figure in 5458.763 3391.918 52.82 289.12; do
   grep -qF "$figure" "$tmp/report" || fail "tavo-calc FN31pr JO01aa does not give $figure"
 done
+# The country file that the package recommends, where apt-get installs it
+# with the package: a call's entity from /usr/bin.
+if [ -f /usr/share/hamradio-files/cty.dat ]; then
+  (cd "$tmp" && /usr/bin/tavo-calc --call --tsv JA1XYZ W1AW/KH6 >"$tmp/calls") || fail "tavo-calc --call failed"
+  cut -f1-4 "$tmp/calls"
+  grep -q "^JA1XYZ	JA	Japan	" "$tmp/calls" && grep -q "^W1AW/KH6	KH6	Hawaii	" "$tmp/calls" ||
+    fail "tavo-calc --call does not place JA1XYZ in Japan and W1AW/KH6 in Hawaii"
+else
+  echo "check-deb: hamradio-files is not installed (apt-get installs recommended packages unless told not to); tavo-calc --call not checked"
+fi
 # The map from the installed program alone, run away from the source tree:
 # its coastline data comes with the package, and the module that draws it
 # is the one installed with it (the dynamic loader's record of the files it

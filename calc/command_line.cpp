@@ -469,6 +469,28 @@ bool ParseCommandLine(int argc, const char* const* argv, CalcOptions& options, s
   if (!options.cty.empty() && !options.call && !options.beamChart) {
     return Usage(error, "--cty goes with --call and --beam-chart");
   }
+  if (options.beamChart && !options.map.empty()) {
+    // The prefix map: every entity's primary prefix at its point, on the
+    // great-circle map centred on the station.
+    if (options.call || options.adif || options.rotate || options.replace || options.longPath ||
+        options.inPlace || !options.output.empty() || options.stats || options.tsv || options.paths ||
+        options.wait || toleranceGiven || timeoutGiven || jobsGiven || sortGiven) {
+      return Usage(error,
+                   "--map --beam-chart takes the map's options, --home or --from, --exact and --cty alone");
+    }
+    if (!options.words.empty())
+      return Usage(error, "--map --beam-chart takes no points: it shows every entity");
+    if (!options.home) return Usage(error, "--map --beam-chart needs the station: --home or --from POINT");
+    if (options.mapFormat == MapFormat::None) options.mapFormat = MapFormatOfPath(options.map);
+    if (options.mapFormat == MapFormat::None) {
+      return Usage(error, "the map '" + options.map + "' must end in .png, .svg or .pdf, or take --format");
+    }
+    const bool png = options.mapFormat == MapFormat::Png;
+    if (sizeGiven && !png) return Usage(error, "--size goes with a PNG map; an SVG or PDF map takes --paper");
+    if (paperGiven && png) return Usage(error, "--paper goes with an SVG or PDF map; a PNG map takes --size");
+    options.mode = CalcMode::MapBeamChart;
+    return true;
+  }
   if (options.call || options.beamChart) {
     const bool othersGiven = sizeGiven || titleGiven || paperGiven || bordersGiven || labelsGiven ||
                              options.fields || options.miles || options.mapFormat != MapFormat::None ||

@@ -9,17 +9,18 @@
 #include "map/request.h"
 
 enum class CalcMode {
-  Pair,       // FROM TO, or --home TO
-  Point,      // POINT
-  Batch,      // -
-  Adif,       // --adif [FILE|-]
-  Map,        // --map FILE FROM [TO ...], or --map FILE --home [TO ...]
-  MapLog,     // --map FILE --adif LOG [FROM | --home]
-  Calls,      // --call CALL [CALL ...]
-  CallBatch,  // --call -
-  BeamChart,  // --beam-chart
-  Help,       // -h, --help
-  Version,    // --version
+  Pair,          // FROM TO, or --home TO
+  Point,         // POINT
+  Batch,         // -
+  Adif,          // --adif [FILE|-]
+  Map,           // --map FILE FROM [TO ...], or --map FILE --home [TO ...]
+  MapLog,        // --map FILE --adif LOG [FROM | --home]
+  Calls,         // --call CALL [CALL ...]
+  CallBatch,     // --call -
+  BeamChart,     // --beam-chart
+  MapBeamChart,  // --map FILE --beam-chart (--home | --from POINT): the prefix map
+  Help,          // -h, --help
+  Version,       // --version
 };
 
 struct CalcOptions {

@@ -395,7 +395,7 @@ int ResolveMapOutput(const CalcOptions& options, const struct stat* input, Outpu
 // a log end the same way.
 int WriteRequestedMap(const CalcOptions& options, const OutputFile& out, MapRequest& request) {
   request.size = options.mapSize;
-  request.title = options.title;
+  if (!options.title.empty()) request.title = options.title;
   request.paper = options.paper;
   request.borders = options.borders;
   request.fields = options.fields;
@@ -582,6 +582,39 @@ int RunBeamChart(const CalcOptions& options, const CalcPoint& home) {
   return Output(out);
 }
 
+// --map FILE --beam-chart: every entity's primary prefix at its point on the
+// map centred on the station, placed as the targets' labels are (never
+// overlapping; those that find no room are counted under the map).  No
+// lines: the chart beside the great-circle map.
+int RunMapBeamChart(const CalcOptions& options, const CalcPoint& home) {
+  OutputFile out;
+  if (const int status = ResolveMapOutput(options, nullptr, out); status != StatusGood) return status;
+  CountryFile file;
+  if (const int status = LoadCalls(options, file); status != StatusGood) return status;
+  MapRequest request;
+  MapPosition(home, request.centreLat, request.centreLon);
+  request.centreGrid = home.grid;
+  request.lines = false;
+  request.miles = options.miles;
+  const std::vector<BeamChartRow> rows = BeamChartRows(file, home, options.exact, BeamSort::Distance);
+  for (const BeamChartRow& row : rows) {
+    MapTarget target;
+    CalcPoint point;
+    point.lat = row.entity.lat;
+    point.lon = row.entity.lon;
+    MapPosition(point, target.lat, target.lon);
+    const std::string& prefix = row.entity.entity->prefix;
+    target.name = !prefix.empty() && prefix[0] == '*' ? prefix.substr(1) : prefix;
+    target.shortPath = false;
+    request.targets.push_back(std::move(target));
+  }
+  request.title = "DXCC prefixes from " + home.grid;
+  const int status = WriteRequestedMap(options, out, request);
+  if (status != StatusGood) return status;
+  Complain(std::to_string(rows.size()) + " entities of the country file on the map");
+  return StatusGood;
+}
+
 int Run(int argc, char** argv) {
   CalcOptions options;
   std::string error;
@@ -625,6 +658,8 @@ int Run(int argc, char** argv) {
       return RunCallBatch(options, home);
     case CalcMode::BeamChart:
       return RunBeamChart(options, *home);
+    case CalcMode::MapBeamChart:
+      return RunMapBeamChart(options, *home);
     case CalcMode::Batch: {
       if (StandardDescriptorWasClosed(STDOUT_FILENO)) {
         Complain("standard output is closed");

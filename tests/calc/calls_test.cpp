@@ -349,13 +349,31 @@ TEST_F(CallCommand, HelpNamesTheOptions) {
   }
 }
 
+// The prefix map: every entity's primary prefix (without its '*') as a
+// label at the entity's point, on the map centred on the station, and no
+// line to any; what finds no room is counted under the map.
+TEST_F(CallCommand, ThePrefixMapNamesEveryEntity) {
+  const CalcRun r = Calc("--map m.svg --beam-chart --from FN31pr");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "tavo-calc: 12 entities of the country file on the map\n");
+  const std::string svg = ReadFile(dir_ / "m.svg");
+  ASSERT_NE(svg.find("</svg>"), std::string::npos);
+  EXPECT_NE(svg.find("DXCC prefixes from FN31pr"), std::string::npos);
+  for (const char* prefix : {">DL<", ">EA8<", ">GM/s<", ">KH6<", ">UA9<", ">VP2E<"}) {
+    EXPECT_NE(svg.find(prefix), std::string::npos) << prefix;
+  }
+  EXPECT_EQ(svg.find(">*GM/s<"), std::string::npos);
+}
+
 TEST_F(CallCommand, UsageErrors) {
   const char* cases[] = {
       // --call's own faults.
       "--call", "--call W1AW -", "--jobs 2 --call W1AW", "--call --beam-chart --from FN31pr",
       // Options of other modes.
       "--call --adif W1AW", "--call --long-path W1AW", "--call --map m.png W1AW", "--call --rotate W1AW",
-      "--map m.png --beam-chart --from FN31pr", "--call --miles W1AW",
+      "--call --miles W1AW", "--map m.png --beam-chart", "--map m.png --beam-chart --from FN31pr W1AW",
+      "--map m.png --beam-chart --from FN31pr --tsv", "--map m.png --beam-chart --from FN31pr --sort bearing",
+      "--map m --beam-chart --from FN31pr", "--map m.svg --beam-chart --from FN31pr --size 500",
       "--beam-chart --from FN31pr --size 500", "--call --wait W1AW", "--call --timeout 5 W1AW",
       // --beam-chart's, --sort's and --cty's.
       "--beam-chart", "--beam-chart --from FN31pr W1AW", "--beam-chart --from FN31pr --jobs 2",

@@ -166,11 +166,14 @@ bool ReadAdifPath(const AdifValue& antPath, AdifPath& path) {
 
 const char* AdifPathLetter(AdifPath path) { return PathLetters[static_cast<std::size_t>(path)]; }
 
-AdifSkip JudgeAdifRecord(const AdifRecord& record, bool keepDistance, AdifFrom from, AdifPath& path) {
+AdifSkip JudgeAdifRecord(const AdifRecord& record, bool keepDistance, AdifFrom from, AdifPath& path,
+                         bool contactElsewhere) {
   path = AdifPath::Short;
   if (keepDistance && record.distanceNumber) return AdifSkip::KeptDistance;
-  if (record.grid.Empty()) return AdifSkip::NoGrid;
-  if (!record.grid.Locator()) return AdifSkip::BadGrid;
+  if (!contactElsewhere) {
+    if (record.grid.Empty()) return AdifSkip::NoGrid;
+    if (!record.grid.Locator()) return AdifSkip::BadGrid;
+  }
   if (from != AdifFrom::Elsewhere) {
     if (record.myGrid.Empty()) {
       if (from == AdifFrom::Record) return AdifSkip::NoMyGrid;

@@ -13,10 +13,12 @@
 //   reading record after record into one AdifRecord allocates nothing once
 //   its values have grown: the fill of a log reads millions.
 //
-// JudgeAdifRecord(record, keepDistance, from, path)
+// JudgeAdifRecord(record, keepDistance, from, path, contactElsewhere)
 //   The first reason, in AdifSkip's order, why the record gets no
 //   distance, or AdifSkip::None with path set.  The squares are judged as
-//   text (IsAdifLocator); decoding them is the caller's.
+//   text (IsAdifLocator); decoding them is the caller's.  With
+//   contactElsewhere the caller has a point for the contact (its call's
+//   entity) and GRIDSQUARE is not judged.
 //
 // AdifSkipReason(skip), AdifSkipCountsText(counts)
 //   The reason as a row or a line gives it ("GRIDSQUARE not a valid
@@ -114,7 +116,8 @@ enum class AdifFrom {
 };
 
 // keepDistance: a DISTANCE that holds a number is kept (KeptDistance).
-AdifSkip JudgeAdifRecord(const AdifRecord& record, bool keepDistance, AdifFrom from, AdifPath& path);
+AdifSkip JudgeAdifRecord(const AdifRecord& record, bool keepDistance, AdifFrom from, AdifPath& path,
+                         bool contactElsewhere = false);
 
 const char* AdifSkipReason(AdifSkip skip);
 

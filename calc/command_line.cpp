@@ -30,6 +30,7 @@ constexpr FlagOption FlagOptions[] = {
     {"--stats", &CalcOptions::stats},
     {"--verbose", &CalcOptions::verbose},
     {"--paths", &CalcOptions::paths},
+    {"--by-call", &CalcOptions::byCall},
     {"--call", &CalcOptions::call},
     {"--beam-chart", &CalcOptions::beamChart},
 };
@@ -201,6 +202,8 @@ const char* const HelpText =
     "  --stats     with --adif: a table by band: records, distances, squares,\n"
     "              the best DX and its call\n"
     "  --verbose   with --adif: name each record skipped, and why\n"
+    "  --by-call   with --adif: a record without a valid GRIDSQUARE gets the\n"
+    "              distance to its CALL's entity in the country file\n"
     "  --jobs N    with -: answer the lines on N threads (1 to 256), in input order\n"
     "  --long-path the long path, the other way round the earth: its distance\n"
     "              and its bearings (the exact geodesic)\n"
@@ -466,8 +469,11 @@ bool ParseCommandLine(int argc, const char* const* argv, CalcOptions& options, s
     options.home = true;
   }
   if (sortGiven && !options.beamChart) return Usage(error, "--sort goes with --beam-chart");
-  if (!options.cty.empty() && !options.call && !options.beamChart) {
-    return Usage(error, "--cty goes with --call and --beam-chart");
+  if (!options.cty.empty() && !options.call && !options.beamChart && !options.byCall) {
+    return Usage(error, "--cty goes with --call, --beam-chart and --adif --by-call");
+  }
+  if (options.byCall && (!options.adif || !options.map.empty() || options.call || options.beamChart)) {
+    return Usage(error, "--by-call goes with --adif (not with --map)");
   }
   if (options.beamChart && !options.map.empty()) {
     // The prefix map: every entity's primary prefix at its point, on the

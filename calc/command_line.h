@@ -43,6 +43,7 @@ struct CalcOptions {
   bool beamChart = false;            // --beam-chart
   BeamSort sort = BeamSort::Prefix;  // --sort prefix|bearing|distance, for --beam-chart
   std::string cty;                   // --cty FILE: the country file
+  bool byCall = false;               // --by-call: --adif takes a record's CALL where it has no square
   std::vector<std::string> words;    // the points, or the ADIF file
   // --map FILE and the options that go with it.
   std::string map;                        // the map's file ("-": standard output)

@@ -22,11 +22,21 @@ bool DecodeLocator(const std::string& text, const AdifSettings& settings, CalcPo
 void JudgeLogRecord(const AdifRecord& record, const AdifSettings& settings, bool keepDistance,
                     LogOutcome& outcome) {
   outcome.stationKm = 0;
+  outcome.byCall = false;
   const AdifFrom from = settings.home != nullptr ? AdifFrom::RecordOrHome : AdifFrom::Record;
-  outcome.skip = JudgeAdifRecord(record, keepDistance && !settings.replace, from, outcome.path);
+  const bool keep = keepDistance && !settings.replace;
+  outcome.skip = JudgeAdifRecord(record, keep, from, outcome.path);
+  // Without a square, the call's entity, where asked: the rest of the
+  // record judged as before.
+  if ((outcome.skip == AdifSkip::NoGrid || outcome.skip == AdifSkip::BadGrid) && settings.byCall &&
+      !record.call.Empty() && settings.byCall(record.call.text, outcome.to, outcome.prefix)) {
+    outcome.skip = JudgeAdifRecord(record, keep, from, outcome.path, true);
+    outcome.byCall = outcome.skip == AdifSkip::None;
+  }
   if (outcome.skip != AdifSkip::None) return;
   // The squares are locators: each decodes.
-  if (!DecodeLocator(record.grid.text, settings, outcome.to, outcome.display, outcome.what)) {
+  if (!outcome.byCall &&
+      !DecodeLocator(record.grid.text, settings, outcome.to, outcome.display, outcome.what)) {
     outcome.skip = AdifSkip::BadGrid;
     return;
   }
@@ -60,6 +70,14 @@ void CountLogRecord(const AdifRecord& record, const LogOutcome& outcome, const A
     return;
   }
   ++summary.written;
+  if (outcome.byCall) {
+    ++summary.byCall;
+    if (settings.skipped) {
+      settings.skipped("record " + std::to_string(record.number) + " (CALL " + record.call.text +
+                       ", QSO_DATE " + record.date.text + ", TIME_ON " + record.time.text +
+                       "): from the country file, " + outcome.prefix);
+    }
+  }
   if (outcome.path == AdifPath::Long) ++summary.longPath;
   if (outcome.path == AdifPath::Grayline) ++summary.grayline;
   if (outcome.path == AdifPath::Other) ++summary.otherPath;
@@ -67,7 +85,7 @@ void CountLogRecord(const AdifRecord& record, const LogOutcome& outcome, const A
     summary.best.any = true;
     summary.best.km = outcome.stationKm;
     summary.best.call = record.call.text;
-    summary.best.grid = record.grid.text;
+    summary.best.grid = outcome.byCall ? outcome.prefix : record.grid.text;
   }
 }
 
@@ -86,6 +104,7 @@ std::string SummaryText(const AdifSummary& s) {
   text += ", " + std::to_string(AdifSkipped(s)) + " skipped";
   const std::string reasons = AdifSkipCountsText(s);
   if (!reasons.empty()) text += " (" + reasons + ")";
+  if (s.byCall > 0) text += "; " + std::to_string(s.byCall) + " from the country file";
   if (s.longPath > 0) text += "; " + std::to_string(s.longPath) + " on the long path";
   if (s.grayline + s.otherPath > 0) {
     text += "; " + std::to_string(s.grayline) + " grayline and " + std::to_string(s.otherPath) +

@@ -27,6 +27,10 @@ struct AdifSettings {
   // (without a line end): "record 3 (CALL G5, QSO_DATE 20261222, TIME_ON
   // 1200): a DISTANCE already".
   std::function<void(const std::string&)> skipped;
+  // --by-call: for a record without a valid GRIDSQUARE, the point of its
+  // CALL's entity in the country file, and its primary prefix; false when
+  // the call has none.  Not set: such a record is skipped.
+  std::function<bool(const std::string& call, CalcPoint& point, std::string& prefix)> byCall;
   // The reader's buffer.  A record it holds whole is copied from there; one
   // that runs across its end is read again (tests make it small to take
   // that way).
@@ -49,6 +53,7 @@ struct AdifSummary : AdifSkipCounts {
   long longPath = 0;   // of written: ANT_PATH L
   long grayline = 0;   // of written: ANT_PATH G, the short path
   long otherPath = 0;  // of written: ANT_PATH O, the short path
+  long byCall = 0;     // of written: from the country file (--by-call)
   AdifBestDx best;
 };
 
@@ -60,6 +65,8 @@ struct LogOutcome {
   CalcLine line;              // along path: the long path's for L
   long double stationKm = 0;  // the short path's length, however the signal went
   std::string display, what;  // of the squares' decoding, unused: kept for their room
+  bool byCall = false;        // to is the CALL's entity (--by-call), not GRIDSQUARE
+  std::string prefix;         // that entity's primary prefix
 };
 
 // The record's distance from its MY_GRIDSQUARE (or the home station, when

@@ -45,7 +45,9 @@ bool ListAdif(AdifSource& source, const AdifSettings& settings, bool header, Adi
                              row += '\t';
                              row += FormatBearing(bearing);
                            }
-                           row += "\t\n";
+                           row += '\t';
+                           if (outcome.byCall) row += "from the country file: " + outcome.prefix;
+                           row += '\n';
                          } else {
                            AppendLogCell(row, record.antPath.text);
                            row += "\t\t\t\t\t";

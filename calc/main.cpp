@@ -25,6 +25,7 @@
 #include "calc/command_line.h"
 #include "calc/log_file.h"
 #include "calc/output.h"
+#include "cty/call_lookup.h"
 #include "text/escape.h"
 #include "station/station_file.h"
 #include "calc/rotate.h"
@@ -162,6 +163,8 @@ int AppendTail(int fd, std::uint64_t from, std::uint64_t size, const std::string
   return error;
 }
 
+int LoadCalls(const CalcOptions& options, CountryFile& file);
+
 // --adif: the log is checked whole in a first pass and written in a second,
 // so that memory stays small however long it is; a log on a pipe is
 // spooled to a temporary file in the first pass.  A malformed log writes
@@ -264,6 +267,19 @@ int RunAdif(const CalcOptions& options, const CalcPoint* home) {
   settings.home = home;
   settings.squares = options.Squares();
   if (options.verbose) settings.skipped = [](const std::string& line) { Complain(line); };
+  CountryFile countries;
+  if (options.byCall) {
+    if (const int status = LoadCalls(options, countries); status != StatusGood) return status;
+    settings.byCall = [&countries](const std::string& call, CalcPoint& point, std::string& prefix) {
+      CallEntity entity;
+      if (LookupCall(countries, call, entity) != CallOutcome::Found) return false;
+      point.lat = entity.lat;
+      point.lon = entity.lon;
+      prefix = entity.entity->prefix;
+      point.grid = prefix;
+      return true;
+    };
+  }
   AdifSummary summary;
   bool written = false, unchanged = false;
   // The log rewritten must still be the file read, as it was: a logging

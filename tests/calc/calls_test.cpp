@@ -365,6 +365,53 @@ TEST_F(CallCommand, ThePrefixMapNamesEveryEntity) {
   EXPECT_EQ(svg.find(">*GM/s<"), std::string::npos);
 }
 
+// --adif --by-call: a record without a valid GRIDSQUARE but with a CALL
+// gets the distance to the call's entity, as --call gives it; one with a
+// valid GRIDSQUARE keeps using it, a call of no entity is still skipped,
+// and nothing of this happens without the option.  The summary counts
+// them, --verbose names them, the listing marks them.
+TEST_F(CallCommand, ByCallGivesRecordsWithoutASquareTheirEntitysDistance) {
+  WriteFile(dir_ / "log.adi",
+            "<EOH>\n"
+            "<CALL:6>KH6ABC<MY_GRIDSQUARE:6>FN31pr<EOR>\n"                     // no square: Beta Isles
+            "<CALL:5>DL1AB<GRIDSQUARE:2>ZZ<MY_GRIDSQUARE:6>FN31pr<EOR>\n"      // not a locator: Gamma
+            "<CALL:5>DL1AB<GRIDSQUARE:6>JO01aa<MY_GRIDSQUARE:6>FN31pr<EOR>\n"  // its square
+            "<CALL:7>W1AW/MM<MY_GRIDSQUARE:6>FN31pr<EOR>\n"                    // no entity
+            "<CALL:5>QQ1QQ<MY_GRIDSQUARE:6>FN31pr<EOR>\n");                    // no prefix
+  const std::string kh6 = Fields(Lines(Calc("--call --tsv --from FN31pr KH6ABC").out)[0])[10];
+  const std::string dl = Fields(Lines(Calc("--call --tsv --from FN31pr DL1AB").out)[0])[10];
+  const std::string square = Fields(Lines(RunCalc(dir_, "--tsv FN31pr JO01aa").out)[0])[2];
+
+  const CalcRun plain = RunCalc(dir_, "--adif log.adi");
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  EXPECT_EQ(plain.out.find("<DISTANCE:" + std::to_string(kh6.size()) + ">" + kh6), std::string::npos);
+  const CalcRun r = Calc("--adif --by-call --verbose log.adi");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> records = Lines(r.out);
+  ASSERT_EQ(records.size(), 6u);
+  EXPECT_NE(records[1].find("<DISTANCE:" + std::to_string(kh6.size()) + ">" + kh6 + " <EOR>"),
+            std::string::npos);
+  EXPECT_NE(records[2].find("<DISTANCE:" + std::to_string(dl.size()) + ">" + dl + " <EOR>"),
+            std::string::npos);
+  EXPECT_NE(records[3].find("<DISTANCE:" + std::to_string(square.size()) + ">" + square + " <EOR>"),
+            std::string::npos);
+  EXPECT_EQ(records[4].find("<DISTANCE"), std::string::npos);
+  EXPECT_EQ(records[5].find("<DISTANCE"), std::string::npos);
+  EXPECT_NE(r.err.find("record 1 (CALL KH6ABC, QSO_DATE , TIME_ON ): from the country file, KH6\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("5 records read, 3 distances written, 2 skipped (2 without GRIDSQUARE); 2 from the "
+                       "country file;"),
+            std::string::npos)
+      << r.err;
+  const std::vector<std::string> rows = Lines(Calc("--adif --by-call --tsv log.adi").out);
+  ASSERT_EQ(rows.size(), 5u);
+  EXPECT_EQ(Fields(rows[0]).back(), "from the country file: KH6");
+  EXPECT_EQ(Fields(rows[1]).back(), "from the country file: DL");
+  EXPECT_EQ(Fields(rows[2]).back(), "");
+  EXPECT_EQ(Fields(rows[3]).back(), "no GRIDSQUARE");
+}
+
 TEST_F(CallCommand, UsageErrors) {
   const char* cases[] = {
       // --call's own faults.
@@ -374,6 +421,7 @@ TEST_F(CallCommand, UsageErrors) {
       "--call --miles W1AW", "--map m.png --beam-chart", "--map m.png --beam-chart --from FN31pr W1AW",
       "--map m.png --beam-chart --from FN31pr --tsv", "--map m.png --beam-chart --from FN31pr --sort bearing",
       "--map m --beam-chart --from FN31pr", "--map m.svg --beam-chart --from FN31pr --size 500",
+      "--by-call FN31pr JO01aa", "--map m.png --adif log.adi --by-call FN31pr", "--call --by-call W1AW",
       "--beam-chart --from FN31pr --size 500", "--call --wait W1AW", "--call --timeout 5 W1AW",
       // --beam-chart's, --sort's and --cty's.
       "--beam-chart", "--beam-chart --from FN31pr W1AW", "--beam-chart --from FN31pr --jobs 2",

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "coords/text.h"
+#include "geodesy/ellipsoid.h"
 #include "map/request.h"
 #include "rotator/rotctld.h"
 
@@ -217,6 +218,12 @@ const char* const HelpText =
     "  --paper P   with an SVG or PDF map: the page, a4 (the default), letter, a3\n"
     "              or a2, portrait\n"
     "  --miles     with --map: rings every 1,500 statute miles, labels in miles\n"
+    "  --radius KM with --map: the near zone, out to KM (10 to 20000; miles with\n"
+    "              --miles), rings spaced for it, targets beyond marked on the\n"
+    "              rim; auto: the radius that holds 95% of the contacts\n"
+    "  --greyline  with --map: the night side shaded, civil twilight and the\n"
+    "              terminator, now or at --time\n"
+    "  --time TIME with --greyline: the moment in UTC, as 2024-03-20T12:00:00Z\n"
     "  --map FILE --adif LOG\n"
     "              the log's contacts on the map: one dot for each GRIDSQUARE,\n"
     "              coloured by its lowest BAND, centred on FROM, the station\n"
@@ -269,7 +276,8 @@ bool ParseCommandLine(int argc, const char* const* argv, CalcOptions& options, s
   options = CalcOptions();
   bool help = false, version = false, optionsEnded = false;
   bool sizeGiven = false, titleGiven = false, paperGiven = false, bordersGiven = false, labelsGiven = false,
-       toleranceGiven = false, timeoutGiven = false;
+       toleranceGiven = false, timeoutGiven = false, radiusGiven = false;
+  double radiusValue = 0;
   bool jobsGiven = false, sortGiven = false;
   // The word right after a bare --rotate, which may be its HOST[:PORT].
   int rotateNext = -1;
@@ -331,6 +339,8 @@ bool ParseCommandLine(int argc, const char* const* argv, CalcOptions& options, s
         OptionValue("--tolerance", argc, argv, i, value, missing) ||
         OptionValue("--timeout", argc, argv, i, value, missing) ||
         OptionValue("--jobs", argc, argv, i, value, missing) ||
+        OptionValue("--radius", argc, argv, i, value, missing) ||
+        OptionValue("--time", argc, argv, i, value, missing) ||
         OptionValue("--format", argc, argv, i, value, missing) ||
         OptionValue("--from", argc, argv, i, value, missing) ||
         OptionValue("--cty", argc, argv, i, value, missing) ||
@@ -373,6 +383,20 @@ bool ParseCommandLine(int argc, const char* const* argv, CalcOptions& options, s
           return Usage(error, "--sort takes prefix, bearing or distance, not '" + value + "'");
         }
         sortGiven = true;
+      } else if (name == "--radius") {
+        options.radiusAuto = value == "auto";
+        if (!options.radiusAuto && !ParsePositive(value, MaximumMapRadiusKm, radiusValue)) {
+          return Usage(error, "--radius takes auto or a distance from 10 to 20000 km, not '" + value + "'");
+        }
+        radiusGiven = true;
+      } else if (name == "--time") {
+        if (!ParseUtcTime(value, options.time)) {
+          return Usage(error,
+                       "--time takes a UTC time of the years 1900 to 2100 as 2024-03-20T12:00:00Z or "
+                       "2024-03-20T12:00Z, not '" +
+                           value + "'");
+        }
+        options.timeGiven = true;
       } else if (name == "--map") {
         if (value.empty()) return Usage(error, "--map needs a file, not an empty name");
         if (!options.map.empty()) return Usage(error, "one --map at a time");
@@ -438,6 +462,10 @@ bool ParseCommandLine(int argc, const char* const* argv, CalcOptions& options, s
     }
     if (arg == "--grid") {
       options.fields = true;
+      continue;
+    }
+    if (arg == "--greyline") {
+      options.greyline = true;
       continue;
     }
     if (arg.substr(0, 7) == "--adif=") {
@@ -549,6 +577,19 @@ bool ParseCommandLine(int argc, const char* const* argv, CalcOptions& options, s
   if (options.map.empty() && (sizeGiven || titleGiven || paperGiven || bordersGiven || options.fields ||
                               options.miles || options.mapFormat != MapFormat::None)) {
     return Usage(error, "--size, --paper, --miles, --title, --no-borders, --grid and --format go with --map");
+  }
+  if (options.map.empty() && (radiusGiven || options.greyline || options.timeGiven)) {
+    return Usage(error, "--radius, --greyline and --time go with --map");
+  }
+  if (options.timeGiven && !options.greyline) return Usage(error, "--time goes with --greyline");
+  if (radiusGiven && !options.radiusAuto) {
+    // The radius in the rings' unit, km or with --miles statute miles.
+    options.radiusKm = options.miles ? radiusValue * static_cast<double>(KilometresPerMile) : radiusValue;
+    if (options.radiusKm < MinimumMapRadiusKm || options.radiusKm > MaximumMapRadiusKm) {
+      return Usage(error, options.miles
+                              ? "--radius takes auto or a distance from 6.3 to 12427 mi with --miles"
+                              : "--radius takes auto or a distance from 10 to 20000 km");
+    }
   }
   if (!options.map.empty()) {
     // The format: --format's, else the name's ending.

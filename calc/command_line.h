@@ -56,6 +56,11 @@ struct CalcOptions {
   bool borders = true;                    // --no-borders: none
   bool fields = false;                    // --grid: the Maidenhead fields
   MapPaper paper = MapPaper::A4;          // --paper a4|letter|a3|a2, for SVG and PDF
+  double radiusKm = 0;                    // --radius KM (miles with --miles); 0: the whole earth
+  bool radiusAuto = false;                // --radius auto: MapAutoRadiusKm of the targets
+  bool greyline = false;                  // --greyline
+  bool timeGiven = false;                 // --time TIME: the greyline's moment, else now
+  long long time = 0;                     // --time's, Unix seconds
   // --rotate [HOST[:PORT]] and the options that go with it.
   bool rotate = false;
   std::string rotator;   // HOST[:PORT] as given; empty: rotctld's default

@@ -155,6 +155,7 @@ void BuildLogMapRequest(const LogContacts& contacts, const CalcPoint& centre, co
     }
     target.colour =
         static_cast<int>(std::lower_bound(bands.begin(), bands.end(), square.band) - bands.begin());
+    target.count = square.contacts;
     target.shortPath = square.shortPath;
     if (square.longPath && options.paths) {
       long double forward = 0, reverse = 0, km = 0;

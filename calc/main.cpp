@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <cmath>
 #include <string>
 
 #include "calc/log_list.h"
@@ -27,6 +29,8 @@
 #include "calc/output.h"
 #include "cty/call_lookup.h"
 #include "text/escape.h"
+#include "geodesy/ellipsoid.h"
+#include "text/format.h"
 #include "station/station_file.h"
 #include "calc/rotate.h"
 #include "calc/out_of_memory.h"
@@ -418,6 +422,24 @@ int WriteRequestedMap(const CalcOptions& options, const OutputFile& out, MapRequ
   request.path = out.path;
   request.output = out;
   request.format = options.mapFormat;
+  request.radiusKm = options.radiusKm;
+  if (options.radiusAuto) {
+    double held = 1;
+    request.radiusKm = AutoMapRadiusKm(request, options.miles, held);
+    const std::string share = std::to_string(static_cast<int>(std::floor(held * 100))) + "%";
+    const std::string wanted = std::to_string(static_cast<int>(std::lround(AutoRadiusShare * 100))) + "%";
+    Complain(
+        request.radiusKm > 0
+            ? "--radius auto: " +
+                  FormatFixed(request.radiusKm / (options.miles ? static_cast<double>(KilometresPerMile) : 1),
+                              0, 0) +
+                  (options.miles ? " mi" : " km") + " holds " + share + " of the contacts (" + wanted +
+                  " or more asked)"
+            : "--radius auto: the whole earth; " + wanted + " of the contacts reach past " +
+                  FormatFixed(AutoRadiusLargestKm, 0, 0) + " km");
+  }
+  request.greyline = options.greyline;
+  request.greylineTime = options.timeGiven ? options.time : static_cast<long long>(std::time(nullptr));
   std::string why;
   const MapFunctions* map = LoadMapModule(why);
   if (map == nullptr) {

@@ -1,6 +1,7 @@
 #include "calc/map_request.h"
 
 #include "coords/degrees.h"
+#include "geodesy/exact.h"
 #include "text/format.h"
 #include "text/word_message.h"
 
@@ -76,4 +77,16 @@ bool BuildMapRequest(const std::vector<std::string>& words, const CalcPoint* hom
     request.targets.push_back(target);
   }
   return true;
+}
+
+double AutoMapRadiusKm(const MapRequest& request, bool miles, double& held) {
+  std::vector<MapDistance> distances;
+  distances.reserve(request.targets.size());
+  const GeographicLib::Geodesic& clarke = ClarkeGeodesic();
+  for (const MapTarget& t : request.targets) {
+    double metres = 0;
+    clarke.Inverse(request.centreLat, request.centreLon, t.lat, t.lon, metres);
+    distances.push_back(MapDistance{metres / 1000, t.count});
+  }
+  return MapAutoRadiusKm(std::move(distances), miles, held);
 }

@@ -32,3 +32,8 @@ std::string MapLabelDetail(const CalcLine& line, bool miles);
 bool BuildMapRequest(const std::vector<std::string>& words, const CalcPoint* home, bool exact, bool miles,
                      MapRequest& request, std::vector<std::string>& errors,
                      SquareCompletion squares = SquareCompletion::Centre);
+
+// --radius auto: the radius MapAutoRadiusKm picks for the request's targets
+// (each weighted by its count), by the exact geodesic from the centre, and
+// in held the share of the count it holds; 0 for the whole earth.
+double AutoMapRadiusKm(const MapRequest& request, bool miles, double& held);

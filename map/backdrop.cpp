@@ -1,6 +1,7 @@
 #include "map/backdrop.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "coords/degrees.h"
 #include "geodesy/ellipsoid.h"
@@ -46,6 +47,15 @@ std::string RingText(int value, bool first, bool miles) {
 }
 
 // A spoke's label: the compass point at the four quarters, else the bearing.
+// The rings' spacing in the map's unit, a whole number (RingStepsKm and
+// RingStepsMiles hold only those).
+int RingStepInUnit(bool miles, double radiusKm) {
+  if (radiusKm <= 0 || radiusKm >= AntipodeDistanceKm())
+    return static_cast<int>(miles ? RingStepMiles : RingStepKm);
+  return static_cast<int>(
+      std::lround(MapRingStepKm(radiusKm, miles) / (miles ? static_cast<double>(KilometresPerMile) : 1)));
+}
+
 std::string SpokeText(int bearing) {
   switch (bearing) {
     case 0:
@@ -65,7 +75,8 @@ std::string SpokeText(int bearing) {
 
 void DrawLand(cairo_t* cr, const Layout& layout, GeoPoint centre, bool borders) {
   ProjectedLand land;
-  for (const LandPolygon& polygon : LandPolygons()) ProjectPolygon(centre, polygon.rings, land);
+  for (const LandPolygon& polygon : LandPolygons())
+    ProjectPolygon(centre, polygon.rings, land, layout.Reach());
   cairo_save(cr);
   cairo_arc(cr, layout.cx, layout.cy, layout.radius, 0, FullCircle);
   cairo_clip(cr);
@@ -76,7 +87,7 @@ void DrawLand(cairo_t* cr, const Layout& layout, GeoPoint centre, bool borders) 
   // The borders: thin and quiet, under the coast and everything else.
   if (borders) {
     std::vector<PlanePath> lines;
-    for (const std::vector<GeoPoint>& line : BorderLines()) ProjectLine(centre, line, lines);
+    for (const std::vector<GeoPoint>& line : BorderLines()) ProjectLine(centre, line, lines, layout.Reach());
     for (const PlanePath& path : lines) AddPath(cr, layout, path, false);
     SetShade(cr, BorderInk);
     cairo_set_line_width(cr, layout.unit * 0.0005);
@@ -91,12 +102,19 @@ void DrawLand(cairo_t* cr, const Layout& layout, GeoPoint centre, bool borders) 
   cairo_restore(cr);
 }
 
-double RingStep(bool miles) {
-  return miles ? RingStepMiles * static_cast<double>(KilometresPerMile) : RingStepKm;
+double RingStep(bool miles, double radiusKm) {
+  if (radiusKm <= 0 || radiusKm >= AntipodeDistanceKm())
+    return miles ? RingStepMiles * static_cast<double>(KilometresPerMile) : RingStepKm;
+  return MapRingStepKm(radiusKm, miles);
 }
 
-std::string RingStepText(bool miles) {
-  return RingText(static_cast<int>(miles ? RingStepMiles : RingStepKm), true, miles);
+std::string RimText(const Layout& layout, bool miles) {
+  const double inUnit = layout.radiusKm / (miles ? static_cast<double>(KilometresPerMile) : 1);
+  return RingText(static_cast<int>(std::lround(inUnit)), true, miles);
+}
+
+std::string RingStepText(bool miles, double radiusKm) {
+  return RingText(RingStepInUnit(miles, radiusKm), true, miles);
 }
 
 void DrawGrid(cairo_t* cr, MapWriter& writer, const Layout& layout, bool miles, std::vector<Box>& labels) {
@@ -104,21 +122,22 @@ void DrawGrid(cairo_t* cr, MapWriter& writer, const Layout& layout, bool miles, 
   SetShade(cr, GridInk);
   cairo_set_line_width(cr, line);
   // Spokes, from the first ring outwards so the centre stays clear.
-  const double stepKm = RingStep(miles);
+  const double stepKm = RingStep(miles, layout.Reach());
   const double antipodeKm = AntipodeDistanceKm();
+  const double scale = layout.radius * layout.zoom;
   for (int bearing = 0; bearing < 360; bearing += SpokeStep) {
     const PlanePoint inner = PlaneAtAzimuth(bearing, stepKm / antipodeKm * 0.25);
-    const PlanePoint outer = PlaneAtAzimuth(bearing, 1);
+    const PlanePoint outer = PlaneAtAzimuth(bearing, layout.RimRho());
     cairo_move_to(cr, layout.X(inner), layout.Y(inner));
     cairo_line_to(cr, layout.X(outer), layout.Y(outer));
   }
   cairo_stroke(cr);
   std::vector<double> rings;
-  for (int k = 1; k * stepKm < antipodeKm * (1 - RingGapFraction); ++k) {
+  for (int k = 1; k * stepKm < layout.radiusKm * (1 - RingGapFraction); ++k) {
     const double rho = k * stepKm / antipodeKm;
     rings.push_back(rho);
     cairo_new_sub_path(cr);
-    cairo_arc(cr, layout.cx, layout.cy, rho * layout.radius, 0, FullCircle);
+    cairo_arc(cr, layout.cx, layout.cy, rho * scale, 0, FullCircle);
   }
   cairo_stroke(cr);
   // The outer circle: the antipode.
@@ -128,16 +147,23 @@ void DrawGrid(cairo_t* cr, MapWriter& writer, const Layout& layout, bool miles, 
   cairo_stroke(cr);
 
   const double halo = layout.unit * HaloPad;
-  for (std::size_t k = 0; k < rings.size(); ++k) {
-    const int value = static_cast<int>(k + 1) * static_cast<int>(miles ? RingStepMiles : RingStepKm);
-    const PlanePoint at = PlaneAtAzimuth(RingLabelBearing, rings[k]);
-    Box b = writer.Centred(MapTextKind::RingLabel, RingText(value, k == 0, miles), layout.X(at), layout.Y(at),
+  // A near map's rim is a distance too, labelled like a ring.
+  const bool near = layout.Reach() > 0;
+  const int stepInUnit = RingStepInUnit(miles, layout.Reach());
+  for (std::size_t k = 0; k < rings.size() + (near ? 1 : 0); ++k) {
+    const bool rim = k == rings.size();
+    const std::string text =
+        rim && k == 0 ? RimText(layout, miles)
+        : rim ? Grouped(std::lround(layout.radiusKm / (miles ? static_cast<double>(KilometresPerMile) : 1)))
+              : RingText(static_cast<int>(k + 1) * stepInUnit, k == 0, miles);
+    const PlanePoint at = PlaneAtAzimuth(RingLabelBearing, rim ? layout.RimRho() : rings[k]);
+    Box b = writer.Centred(MapTextKind::RingLabel, text, layout.X(at), layout.Y(at),
                            layout.unit * RingLabelFont, false, GridInk, halo);
     b.x0 -= halo;
     b.x1 += halo;
     labels.push_back(b);
   }
-  const double labelRho = 1 + layout.unit * SpokeLabelGap / layout.radius;
+  const double labelRho = layout.RimRho() + layout.unit * SpokeLabelGap / scale;
   for (int bearing = 0; bearing < 360; bearing += SpokeLabelStep) {
     const PlanePoint at = PlaneAtAzimuth(bearing, labelRho);
     labels.push_back(writer.Centred(MapTextKind::SpokeLabel, SpokeText(bearing), layout.X(at), layout.Y(at),
@@ -152,13 +178,13 @@ void DrawFields(cairo_t* cr, MapWriter& writer, const Layout& layout, GeoPoint c
     std::vector<GeoPoint> meridian;
     for (int lat = -90; lat <= 90; lat += FieldLatStep)
       meridian.push_back(GeoPoint{static_cast<double>(lat), static_cast<double>(lon)});
-    ProjectLine(centre, meridian, lines);
+    ProjectLine(centre, meridian, lines, layout.Reach());
   }
   for (int lat = -90 + FieldLatStep; lat < 90; lat += FieldLatStep) {
     std::vector<GeoPoint> parallel;
     for (double lon = -180; lon <= 180; lon += ParallelStepDegrees)
       parallel.push_back(GeoPoint{static_cast<double>(lat), lon});
-    ProjectLine(centre, parallel, lines);
+    ProjectLine(centre, parallel, lines, layout.Reach());
   }
   cairo_save(cr);
   cairo_arc(cr, layout.cx, layout.cy, layout.radius, 0, FullCircle);
@@ -168,7 +194,10 @@ void DrawFields(cairo_t* cr, MapWriter& writer, const Layout& layout, GeoPoint c
   cairo_set_line_width(cr, layout.unit * 0.0006);
   cairo_stroke(cr);
   cairo_restore(cr);
-  const double capKm = AntipodeDistanceKm() - 4 * CapKm;
+  // Letters within the rim (the whole earth's clear of the cap about the
+  // antipode).
+  const double capKm =
+      layout.Reach() > 0 ? layout.radiusKm * (1 - RingGapFraction) : AntipodeDistanceKm() - 4 * CapKm;
   std::vector<Box> drawn = grid;  // the letters keep clear of the rings' and spokes' labels
   for (int f = 0; f < 18; ++f) {
     for (int g = 0; g < 18; ++g) {

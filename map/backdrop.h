@@ -11,8 +11,14 @@
 // DrawFields(cr, writer, layout, centre, grid): the Maidenhead fields'
 //   meridians and parallels, and each field's letters where they touch no
 //   box of grid (the rings' and spokes' labels) nor another field's.
-// RingStep(miles): the rings' spacing in kilometres; RingStepText(miles)
-//   it as the footer's scale gives it ("2,500 km", "1,500 mi").
+// RingStep(miles, radiusKm): the rings' spacing in kilometres, on a map out
+//   to radiusKm (0, or the antipode or beyond: the whole earth, 2,500 km or
+//   1,500 miles; else MapRingStepKm's); RingStepText(miles, radiusKm) it as
+//   the footer's scale gives it ("2,500 km", "1,500 mi", "500 km").
+// On a near map (layout.Reach() > 0) the land, borders and fields are
+// projected for its scale and clipped to its disc, the rings are those of
+// its spacing, the rim is labelled with its distance like a ring, and the
+// fields' letters stay within it.
 #pragma once
 
 #include <string>
@@ -29,5 +35,7 @@ void DrawLand(cairo_t* cr, const Layout& layout, GeoPoint centre, bool borders);
 void DrawGrid(cairo_t* cr, MapWriter& writer, const Layout& layout, bool miles, std::vector<Box>& labels);
 void DrawFields(cairo_t* cr, MapWriter& writer, const Layout& layout, GeoPoint centre,
                 const std::vector<Box>& grid);
-double RingStep(bool miles);
-std::string RingStepText(bool miles);
+double RingStep(bool miles, double radiusKm = 0);
+// The rim's distance as the map writes it: "3,000 km", "1,200 mi".
+std::string RimText(const Layout& layout, bool miles);
+std::string RingStepText(bool miles, double radiusKm = 0);

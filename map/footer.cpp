@@ -13,7 +13,7 @@ double FooterSide(const Layout& layout) { return (layout.paper ? PaperMargin : F
 
 Footer MapFooter(const MapRequest& request) {
   Footer footer;
-  footer.left.push_back(RingStepText(request.miles) + " between rings");
+  footer.left.push_back(RingStepText(request.miles, request.radiusKm) + " between rings");
   footer.leftColour.push_back(NoMark);
   for (auto entry = request.legend.rbegin(); entry != request.legend.rend(); ++entry) {
     footer.left.push_back(DrawableText(entry->text));

@@ -9,10 +9,20 @@ constexpr double PngDefaultPixels = 1200;
 
 }  // namespace
 
-Layout MakeLayout(double width, double height) {
+Layout MakeLayout(double width, double height, double radiusKm) {
   const bool paper = height > width * 1.05;
   const double cy = (paper ? PaperCircleCentreY : CircleCentreY) * width;
-  return Layout{width, height, width, width / 2, cy, width * CircleRadius, paper};
+  const double antipodeKm = AntipodeDistanceKm();
+  const bool near = radiusKm > 0 && radiusKm < antipodeKm;
+  return Layout{width,
+                height,
+                width,
+                width / 2,
+                cy,
+                width * CircleRadius,
+                paper,
+                near ? antipodeKm / radiusKm : 1,
+                near ? radiusKm : antipodeKm};
 }
 
 void AddPath(cairo_t* cr, const Layout& layout, const PlanePath& path, bool close) {

@@ -5,6 +5,9 @@
 //   units: a square (a PNG) has the circle a little below its middle, a
 //   page taller than it is wide (the paper of an SVG or a PDF) has it
 //   higher, with margins.  Every size below is a fraction of the width.
+//   radiusKm > 0: the circle is the map out to radiusKm (the plane shown
+//   zoom = AntipodeDistanceKm() / radiusKm times larger); 0: the whole
+//   earth, zoom 1.
 // AddPath(cr, layout, path, close): a projected path (plane units, radius
 //   1 the outer circle) added to cairo's path, closed when close.
 #pragma once
@@ -74,10 +77,16 @@ struct Layout {
   double unit;           // the width the fractions above are of
   double cx, cy, radius;
   bool paper;
-  // Device position of a plane point (radius 1 = the outer circle).
-  double X(PlanePoint p) const { return cx + p.x * radius; }
-  double Y(PlanePoint p) const { return cy - p.y * radius; }
+  double zoom = 1;      // device units per plane unit are radius * zoom
+  double radiusKm = 0;  // the rim's distance from the centre, km
+  // Device position of a plane point (radius 1 = the antipode).
+  double X(PlanePoint p) const { return cx + p.x * radius * zoom; }
+  double Y(PlanePoint p) const { return cy - p.y * radius * zoom; }
+  // The rim in plane units; a near map's reach for the projection (0: the
+  // whole earth).
+  double RimRho() const { return 1 / zoom; }
+  double Reach() const { return zoom > 1 ? radiusKm : 0; }
 };
 
-Layout MakeLayout(double width, double height);
+Layout MakeLayout(double width, double height, double radiusKm = 0);
 void AddPath(cairo_t* cr, const Layout& layout, const PlanePath& path, bool close);

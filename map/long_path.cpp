@@ -21,7 +21,8 @@ void AddLongPath(cairo_t* cr, const Layout& layout, GeoPoint centre, const MapTa
     line.Position(km * 1000, lat, lon);
     double distanceKm = 0, azimuth = 0;
     GeodesicFromCentre(centre, GeoPoint{lat, lon}, distanceKm, azimuth);
-    if (distanceKm > antipodeKm - CapKm) {
+    // Beyond a near map's rim, or in the cap about the antipode: a gap.
+    if (distanceKm > std::min(antipodeKm - CapKm, layout.radiusKm)) {
       drawing = false;
       continue;
     }

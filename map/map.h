@@ -71,7 +71,7 @@
 
 // What a drawing put on the page, for the SVG's text layer, the tests and
 // the command's summary.
-enum class MapTextKind { Title, Subtitle, RingLabel, SpokeLabel, FieldLabel, TargetLabel, Footer };
+enum class MapTextKind { Title, Subtitle, RingLabel, SpokeLabel, FieldLabel, TargetLabel, Footer, RimCount };
 struct MapText {
   MapTextKind kind;
   std::string text;
@@ -83,6 +83,7 @@ struct MapDrawing {
   std::vector<MapText> texts;
   int labelsDropped = 0;  // labels there was no room for
   int dots = 0;           // distinct targets drawn
+  long beyondRim = 0;     // a near map's contacts beyond its rim, marked on it
 };
 
 double DefaultMapSize(MapFormat format);

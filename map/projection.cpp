@@ -19,6 +19,11 @@ constexpr int MaximumDepth = 24;
 constexpr int CutIterations = 40;
 // Points of the outer circle per radian along a join (about one a degree).
 constexpr double CirclePointsPerRadian = 57.3;
+// More than the km of geodesic per radian of angle between two points'
+// unit vectors anywhere on the ellipsoid (at most about 6,400), and the
+// margin past a near map's rim within which edges are divided finely.
+constexpr double EdgeKmPerRadian = 6500;
+constexpr double ReachMargin = 1.05;
 
 // The half meridian, km, from the geodesic between the poles.
 double ComputeAntipodeDistanceKm() {
@@ -38,8 +43,26 @@ struct Sample {
 
 class Projector {
  public:
-  explicit Projector(GeoPoint centre)
-      : centre_(centre), antipodeKm_(AntipodeDistanceKm()), capEdgeKm_(antipodeKm_ - CapKm) {}
+  Projector(GeoPoint centre, double reachKm)
+      : centre_(centre),
+        antipodeKm_(AntipodeDistanceKm()),
+        capEdgeKm_(antipodeKm_ - CapKm),
+        reachKm_(reachKm) {}
+
+  // The divisions of an edge from a to b: those of the whole earth, or on a
+  // map out to reachKm (which shows it larger by antipode / reachKm) finer
+  // by that much, where the edge may come within reach.  Every point of the
+  // edge lies at least (a + b - length) / 2 from the centre, by the
+  // triangle inequality; its length is overestimated from the angle
+  // between the unit vectors.
+  double Zoom(const Sample& a, const Sample& b) const {
+    if (reachKm_ <= 0) return 1;
+    const double cross =
+        std::hypot(a.vy * b.vz - a.vz * b.vy, a.vz * b.vx - a.vx * b.vz, a.vx * b.vy - a.vy * b.vx);
+    const double angle = std::atan2(cross, a.vx * b.vx + a.vy * b.vy + a.vz * b.vz);
+    const double nearestKm = (a.distanceKm + b.distanceKm - angle * EdgeKmPerRadian) / 2;
+    return nearestKm > reachKm_ * ReachMargin ? 1 : antipodeKm_ / reachKm_;
+  }
 
   Sample FromGeo(GeoPoint p) const {
     Sample s;
@@ -76,6 +99,7 @@ class Projector {
   GeoPoint centre_;
   double antipodeKm_;
   double capEdgeKm_;
+  double reachKm_;
 };
 
 double PlaneDistance(PlanePoint a, PlanePoint b) { return std::hypot(a.x - b.x, a.y - b.y); }
@@ -147,10 +171,12 @@ class RingTracer {
   void Edge(const Sample& a, const Sample& b, int depth) {
     if (a.onMap && b.onMap) {
       const double chord = PlaneDistance(a.plane, b.plane);
-      if (chord > Flatness && depth < MaximumDepth) {
+      const double zoom = projector_.Zoom(a, b);
+      const double flatness = Flatness / zoom;
+      if (chord > flatness && depth < MaximumDepth) {
         const Sample m = projector_.Between(a, b, 0.5);
         const PlanePoint mid{(a.plane.x + b.plane.x) / 2, (a.plane.y + b.plane.y) / 2};
-        if (!m.onMap || chord > MaximumStep || PlaneDistance(m.plane, mid) > Flatness) {
+        if (!m.onMap || chord > MaximumStep / zoom || PlaneDistance(m.plane, mid) > flatness) {
           Edge(a, m, depth + 1);
           Edge(m, b, depth + 1);
           return;
@@ -251,8 +277,9 @@ PlanePoint PlaneAtAzimuth(double azimuth, double rho) {
   return PlanePoint{rho * std::sin(alpha), rho * std::cos(alpha)};
 }
 
-void ProjectPolygon(GeoPoint centre, const std::vector<std::vector<GeoPoint>>& rings, ProjectedLand& out) {
-  const Projector projector(centre);
+void ProjectPolygon(GeoPoint centre, const std::vector<std::vector<GeoPoint>>& rings, ProjectedLand& out,
+                    double reachKm) {
+  const Projector projector(centre, reachKm);
   RingTracer tracer(projector);
   std::vector<Run> cut;
   bool antipodeOnLand = true;
@@ -283,8 +310,9 @@ void ProjectPolygon(GeoPoint centre, const std::vector<std::vector<GeoPoint>>& r
   }
 }
 
-void ProjectLine(GeoPoint centre, const std::vector<GeoPoint>& line, std::vector<PlanePath>& out) {
-  const Projector projector(centre);
+void ProjectLine(GeoPoint centre, const std::vector<GeoPoint>& line, std::vector<PlanePath>& out,
+                 double reachKm) {
+  const Projector projector(centre, reachKm);
   RingTracer tracer(projector);
   std::vector<Run> runs;
   tracer.Trace(line, runs, false);

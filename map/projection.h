@@ -45,6 +45,10 @@
 //     (Antarctica seen from the north) gets a clockwise outer circle as well,
 //     so the fill covers the outside of its coast.
 //   * A ring entirely inside the cap (a few km across) is dropped.
+//   * reachKm > 0: for a map out to reachKm, which shows the plane
+//     AntipodeDistanceKm() / reachKm times larger: the edges that may come
+//     within reachKm (and a margin) are divided that much finer, the others
+//     as for the whole earth.
 #pragma once
 
 #include <vector>
@@ -74,15 +78,17 @@ void GeodesicFromCentre(GeoPoint centre, GeoPoint point, double& distanceKm, dou
 PlanePoint ProjectPoint(GeoPoint centre, GeoPoint point);
 PlanePoint PlaneAtAzimuth(double azimuth, double rho);
 
-void ProjectPolygon(GeoPoint centre, const std::vector<std::vector<GeoPoint>>& rings, ProjectedLand& out);
+void ProjectPolygon(GeoPoint centre, const std::vector<std::vector<GeoPoint>>& rings, ProjectedLand& out,
+                    double reachKm = 0);
 
 // ProjectLine(centre, line, out)
 //   line: an open list of vertices joined by great-circle arcs (a border, a
 //   meridian, a parallel drawn in short steps).  Appends to out the pieces
 //   of it that lie on the map, divided as ProjectPolygon divides a ring's
 //   edges and cut where they enter and leave the cap about the antipode; a
-//   piece of fewer than two points is dropped.
-void ProjectLine(GeoPoint centre, const std::vector<GeoPoint>& line, std::vector<PlanePath>& out);
+//   piece of fewer than two points is dropped.  reachKm as ProjectPolygon's.
+void ProjectLine(GeoPoint centre, const std::vector<GeoPoint>& line, std::vector<PlanePath>& out,
+                 double reachKm = 0);
 
 // The divisions of ProjectPolygon, in plane units (radius 1), and the cap
 // about the antipode that it leaves out, in km of geodesic distance.

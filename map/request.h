@@ -7,6 +7,26 @@
 //   ".pdf", in any case), or MapFormat::None for any other name (no
 //   extension, ".PNG.bak", a bare ".png").
 //
+// MapRingStepKm(radiusKm, miles): the rings' spacing of a map out to
+//   radiusKm (0: the whole earth, out to the antipode): 2,500 km (1,500
+//   statute miles with miles) for the whole earth, else the smallest of
+//   RingStepsKm (RingStepsMiles) that puts at most MostRings rings within
+//   the radius, or the largest of them.  In km either way.
+// MapAutoRadiusKm(distances, miles, held): the radius of --radius auto: the
+//   smallest radius, a whole number of its own ring spacings (in the map's
+//   unit), that holds at least AutoRadiusShare of the weight of distances
+//   (km, each with its weight: a log's square, its contacts); held gets the
+//   share it does hold.  0, the whole earth, when that radius would reach
+//   past AutoRadiusLargestKm, or for no distances at all (held 1).
+//
+// ParseUtcTime(text, seconds): the time of --time, seconds since
+//   1970-01-01T00:00:00Z: only "YYYY-MM-DDTHH:MM:SSZ" or "YYYY-MM-DDTHH:MMZ"
+//   (UTC, the letters T and Z in either case), a real date of the years
+//   MinimumUtcYear to MaximumUtcYear, hours 00-23, minutes and seconds
+//   00-59 (no leap second).  False for anything else: another zone or
+//   offset, a missing Z, a space for the T, fractions of a second.
+// UtcTimeText(seconds): "2024-03-20 12:00 UTC", to the minute (truncated).
+//
 // MapFunctions, MapModuleEntry: the map's module (tavo-calc-map.so, loaded
 //   by calc/map_module.h) exports one function of that name, of no
 //   arguments, which returns its MapFunctions.
@@ -28,6 +48,9 @@ struct MapTarget {
   // name: a dot without a label.
   std::string name;
   std::string detail;
+  // How many contacts the dot stands for (a log's square: its contacts),
+  // as the count beside the rim's marks gives them.
+  long count = 1;
   // The dot's colour: an entry of MapPalette (cycled), or the map's red
   // for -1.
   int colour = -1;
@@ -70,7 +93,32 @@ struct MapRequest {
   std::string path;                    // the file to replace, when output names nothing
   OutputFile output;                   // where the map goes (ResolveOutput), when its name is set
   MapFormat format = MapFormat::None;  // None: from the name's extension
+  // The map out to radiusKm from the centre, the targets beyond it marked
+  // on the rim at their bearing; 0: the whole earth, out to the antipode.
+  double radiusKm = 0;
+  // The night side shaded, the civil twilight band and the terminator,
+  // for the Unix time greylineTime (seconds, UTC).
+  bool greyline = false;
+  long long greylineTime = 0;
 };
+
+// The radii a near map may have, km: below 10 km no square is told from
+// its neighbour, and 20,000 km is within 4 km of the antipode.
+constexpr double MinimumMapRadiusKm = 10;
+constexpr double MaximumMapRadiusKm = 20000;
+// --radius auto holds this share of the weight (95 % of a log's contacts)
+// and draws the whole earth past AutoRadiusLargestKm.
+constexpr double AutoRadiusShare = 0.95;
+constexpr double AutoRadiusLargestKm = 15000;
+// The rings' spacings of a near map, smallest first, and how many rings at
+// most it takes within its radius.
+inline constexpr double RingStepsKm[] = {1, 2, 5, 10, 20, 25, 50, 100, 200, 250, 500, 1000, 2000, 2500};
+inline constexpr double RingStepsMiles[] = {1, 2, 5, 10, 20, 25, 50, 100, 200, 250, 500, 1000, 1500};
+constexpr int MostRings = 6;
+// The years --time takes: the solar coordinates (map/sun.h) hold well
+// within them.
+constexpr int MinimumUtcYear = 1900;
+constexpr int MaximumUtcYear = 2100;
 
 // The sizes a map may have, pixels or points: below 100 nothing is legible,
 // and 16384 pixels square is already a 1 GB image in memory.
@@ -78,6 +126,14 @@ constexpr double MinimumMapSize = 100;
 constexpr double MaximumMapSize = 16384;
 
 MapFormat MapFormatOfPath(std::string_view path);
+double MapRingStepKm(double radiusKm, bool miles);
+struct MapDistance {
+  double km = 0;
+  long weight = 1;
+};
+double MapAutoRadiusKm(std::vector<MapDistance> distances, bool miles, double& held);
+bool ParseUtcTime(std::string_view text, long long& seconds);
+std::string UtcTimeText(long long seconds);
 
 // The map functions of map/map.h, as the module gives them.
 struct MapFunctions {

@@ -44,7 +44,7 @@ constexpr KindClass Classes[] = {
     {MapTextKind::Title, "title"},      {MapTextKind::Subtitle, "subtitle"},
     {MapTextKind::RingLabel, "ring"},   {MapTextKind::SpokeLabel, "spoke"},
     {MapTextKind::FieldLabel, "field"}, {MapTextKind::TargetLabel, "label"},
-    {MapTextKind::Footer, "footer"},
+    {MapTextKind::Footer, "footer"},    {MapTextKind::RimCount, "rim"},
 };
 
 const char* KindName(MapTextKind kind) {

@@ -8,6 +8,7 @@
 
 #include "map/long_path.h"
 #include "map/projection.h"
+#include "map/rim.h"
 
 namespace {
 
@@ -77,6 +78,8 @@ int DrawTargets(cairo_t* cr, MapWriter& writer, const Layout& layout, const MapR
   std::set<std::pair<double, double>> seen;
   for (const MapTarget& target : request.targets) {
     if (!seen.insert({target.lat, target.lon}).second) continue;
+    double azimuth = 0;
+    if (BeyondRim(layout, centre, target, azimuth)) continue;  // a mark on the rim (map/rim.h)
     dots.push_back(ProjectPoint(centre, GeoPoint{target.lat, target.lon}));
     targets.push_back(&target);
   }

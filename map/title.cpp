@@ -46,6 +46,7 @@ double DrawTitle(MapWriter& writer, const Layout& layout, const MapRequest& requ
   writer.Put(MapTextKind::Title, title, (layout.width - type.Width()) / 2, y, size, DarkInk);
   y = top + band;
   std::string subtitle = "azimuthal equidistant, Clarke 1866";
+  if (request.greyline) subtitle = "greyline " + UtcTimeText(request.greylineTime) + "   " + subtitle;
   if (!request.title.empty()) subtitle = DrawableText(CentreText(request)) + "   " + subtitle;
   const double subtitleSize = layout.unit * SubtitleFont;
   type.Set(subtitle, subtitleSize, false);

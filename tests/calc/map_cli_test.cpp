@@ -210,6 +210,28 @@ TEST_F(CalcMapCommand, UsageErrorsWriteNothing) {
        "--map --adif does not go with --tsv, --header, --replace, --in-place, -o, --stats or --verbose"},
       {"--map a.png -", "--map takes its points on the command line, not from -"},
       {"--map a.png", "missing the point FROM, the map's centre"},
+      {"--radius 3000 FN31pr JO01aa", "--radius, --greyline and --time go with --map"},
+      {"--greyline FN31pr JO01aa", "--radius, --greyline and --time go with --map"},
+      {"--map a.png --radius 5 FN31pr", "--radius takes auto or a distance from 10 to 20000 km"},
+      {"--map a.png --radius 20001 FN31pr",
+       "--radius takes auto or a distance from 10 to 20000 km, not '20001'"},
+      {"--map a.png --radius near FN31pr",
+       "--radius takes auto or a distance from 10 to 20000 km, not 'near'"},
+      {"--map a.png --radius 5 --miles FN31pr",
+       "--radius takes auto or a distance from 6.3 to 12427 mi with --miles"},
+      {"--map a.png --time 2024-03-20T12:00:00Z FN31pr", "--time goes with --greyline"},
+      {"--map a.png --greyline --time 2024-03-20T12:00:00 FN31pr",
+       "--time takes a UTC time of the years 1900 to 2100 as 2024-03-20T12:00:00Z or 2024-03-20T12:00Z, not "
+       "'2024-03-20T12:00:00'"},
+      {"--map a.png --greyline --time 2024-03-20T12:00:00+01:00 FN31pr",
+       "--time takes a UTC time of the years 1900 to 2100 as 2024-03-20T12:00:00Z or 2024-03-20T12:00Z, not "
+       "'2024-03-20T12:00:00+01:00'"},
+      {"--map a.png --greyline --time 2024-02-30T12:00Z FN31pr",
+       "--time takes a UTC time of the years 1900 to 2100 as 2024-03-20T12:00:00Z or 2024-03-20T12:00Z, not "
+       "'2024-02-30T12:00Z'"},
+      {"--map a.png --greyline --time now FN31pr",
+       "--time takes a UTC time of the years 1900 to 2100 as 2024-03-20T12:00:00Z or 2024-03-20T12:00Z, not "
+       "'now'"},
   };
   for (const Case& c : cases) {
     const CalcRun r = Calc(c.args);
@@ -219,6 +241,26 @@ TEST_F(CalcMapCommand, UsageErrorsWriteNothing) {
     EXPECT_NE(r.err.find("tavo-calc --map FILE"), std::string::npos) << c.args;
   }
   EXPECT_TRUE(Names().empty());
+}
+
+// --radius auto says the radius it took and the share it holds; --radius
+// and --greyline write their maps.
+TEST_F(CalcMapCommand, NearZoneAndGreyline) {
+  CalcRun r = Calc("--map near.png --size 400 --radius auto FN31pr FN42 FN20 EN52 EM12");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "tavo-calc: --radius auto: 2500 km holds 100% of the contacts (95% or more asked)\n");
+  r = Calc("--map far.png --size 400 --radius auto FN31pr QF56od");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "tavo-calc: --radius auto: the whole earth; 95% of the contacts reach past 15000 km\n");
+  r = Calc("--map grey.svg --radius 1500 --miles --greyline --time 2024-06-20T20:51Z FN31pr JO01aa");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  const std::string svg = ReadFile(dir_.Path() / "grey.svg");
+  EXPECT_NE(svg.find("greyline 2024-06-20 20:51 UTC"), std::string::npos);
+  EXPECT_NE(svg.find("1 beyond 1,500 mi"), std::string::npos);
+  r = Calc("--map now.png --size 200 --greyline FN31pr");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Names(), (std::set<std::string>{"far.png", "grey.svg", "near.png", "now.png"}));
 }
 
 TEST_F(CalcMapCommand, BadPointsAreStatusOneUnwritableFilesThree) {

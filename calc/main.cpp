@@ -1,6 +1,7 @@
 // tavo-calc: tavo's distances, bearings and grid squares as a command, for
 // scripts, batch files and ADIF logs.
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -488,6 +489,14 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // One heap for every thread.  glibc gives each new thread that allocates
+  // a heap of its own, reserving 64 MiB of address space for it; tavo-calc's
+  // threads (--jobs' workers, the map libraries' helpers) allocate only a
+  // few buffers, and under an address-space limit (ulimit -v) those
+  // reservations left no room to start threads or to allocate.
+#ifdef M_ARENA_MAX
+  mallopt(M_ARENA_MAX, 1);
+#endif
   OpenMissingStandardDescriptors();
   // A map being written when the program is told to end leaves no named
   // temporary file; a write past the file size limit fails with EFBIG

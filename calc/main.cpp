@@ -14,10 +14,12 @@
 #include "calc/adif.h"
 #include "calc/batch.h"
 #include "calc/log_map.h"
+#include "calc/map_memory.h"
 #include "calc/map_module.h"
 #include "calc/map_request.h"
 #include "calc/command_line.h"
 #include "calc/log_file.h"
+#include "calc/memory_left.h"
 #include "calc/output.h"
 #include "text/escape.h"
 #include "station/station_file.h"
@@ -336,6 +338,12 @@ int WriteRequestedMap(const CalcOptions& options, const OutputFile& out, MapRequ
   request.path = out.path;
   request.output = out;
   request.format = options.mapFormat;
+  // The map's libraries do not survive memory running out (calc/map_memory.h):
+  // a map that the limits have no room for is refused before they are loaded.
+  if (MapMemoryNeed(request) > MemoryLeft()) {
+    Complain("out of memory");
+    return StatusIoFailure;
+  }
   std::string why;
   const MapFunctions* map = LoadMapModule(why);
   if (map == nullptr) {

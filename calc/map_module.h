@@ -23,5 +23,7 @@ inline constexpr const char* MapModuleEntry = "TavoMapFunctions";
 // The module's functions, the module being loaded at the first call; it is
 // looked for beside the program (as built), then where the package puts it
 // relative to the program (../lib/<arch>/tavo), then where the build made
-// it.  nullptr when it cannot be loaded, with the reason in error.
+// it.  nullptr when it cannot be loaded, with the reason in error.  Before
+// loading it, new threads' stacks are made MapThreadStackBytes at most
+// (calc/map_memory.h): only the libraries' threads come after.
 const MapFunctions* LoadMapModule(std::string& error);

@@ -31,7 +31,6 @@ namespace {
 constexpr double FullCircle = static_cast<double>(TwoPi);  // radians
 constexpr double PointsPerMm = 72 / 25.4;
 constexpr double A4WidthPoints = 210 * PointsPerMm;
-constexpr double PngDefaultPixels = 1200;
 
 // Rings every RingStepKm (or RingStepMiles), those closer to the outer
 // circle than RingGapFraction of its radius left out (20,000 km would
@@ -753,7 +752,7 @@ cairo_status_t Render(MapFormat format, const MapRequest& request, double size, 
   double width = size, height = size;
   std::string svg;
   if (format == MapFormat::Png) {
-    const int pixels = static_cast<int>(std::lround(size));
+    const int pixels = static_cast<int>(MapPngPixels(size));
     surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, pixels, pixels);
     width = height = pixels;
   } else if (format == MapFormat::Svg) {
@@ -798,7 +797,7 @@ cairo_status_t Render(MapFormat format, const MapRequest& request, double size, 
 double DefaultMapSize(MapFormat format) {
   switch (format) {
     case MapFormat::Png:
-      return PngDefaultPixels;
+      return DefaultPngPixels;
     case MapFormat::Svg:
     case MapFormat::Pdf:
       return A4WidthPoints;
@@ -893,7 +892,7 @@ std::string WriteMap(const MapRequest& request, MapDrawing* drawing) {
     output.name = output.path = request.path;
   }
   const std::string& name = output.name;
-  const MapFormat format = request.format != MapFormat::None ? request.format : MapFormatOfPath(name);
+  const MapFormat format = MapRequestFormat(request);
   if (format == MapFormat::None) return Failure(name, "the name must end in .png, .svg or .pdf");
   double size = request.size > 0 ? request.size : DefaultMapSize(format);
   size = std::clamp(size, MinimumMapSize, MaximumMapSize);

@@ -48,6 +48,13 @@
 //   * an unknown extension gives a message (the caller is expected to have
 //     refused it with MapFormatOfPath first).
 //
+// MapRequestFormat(request): the format WriteMap draws request in:
+//   request.format, or the one the name of its output (or, when that names
+//   nothing, its path) gives; None for a name of no format.
+//
+// MapPngPixels(size): a PNG map's width and height in whole pixels for
+//   request.size, as WriteMap takes it (default, raised, lowered, rounded).
+//
 // PaperSize(paper, width, height): the page in points (A4 595.28 x 841.89).
 //
 // DrawMap(cr, request, width, height, drawing): the one drawing routine
@@ -63,6 +70,7 @@
 // many labels, more than one map ever finds room for.
 #pragma once
 
+#include <cmath>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -165,6 +173,19 @@ inline MapFormat MapFormatOfPath(std::string_view path) {
   if (is("svg")) return MapFormat::Svg;
   if (is("pdf")) return MapFormat::Pdf;
   return MapFormat::None;
+}
+// Inline too, so that tavo-calc reckons a map's memory (calc/map_memory.h)
+// without loading the map's module.
+inline constexpr double DefaultPngPixels = 1200;
+inline MapFormat MapRequestFormat(const MapRequest& request) {
+  if (request.format != MapFormat::None) return request.format;
+  return MapFormatOfPath(request.output.name.empty() ? request.path : request.output.name);
+}
+inline long MapPngPixels(double size) {
+  const double pixels = size > 0 ? size : DefaultPngPixels;
+  return std::lround(pixels < MinimumMapSize   ? MinimumMapSize
+                     : pixels > MaximumMapSize ? MaximumMapSize
+                                               : pixels);
 }
 double DefaultMapSize(MapFormat format);
 std::string WriteMap(const MapRequest& request, MapDrawing* drawing = nullptr);

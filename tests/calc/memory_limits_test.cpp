@@ -1,8 +1,9 @@
 // tavo-calc under the limits of setrlimit(2), as ulimit sets them: the
 // address space (ulimit -v, RLIMIT_AS), the data (ulimit -d, RLIMIT_DATA)
 // and the processes of a user (ulimit -u, RLIMIT_NPROC).  A batch on
-// threads ends with every answer, or with "tavo-calc: out of memory" and
-// status 3, never by a signal; its output is whole lines in input order.  Each run is a child of its own with the limit set, its
+// threads and a map end with every answer, or with "tavo-calc: out of
+// memory" and status 3, never by a signal; a batch's output is whole lines
+// in input order.  Each run is a child of its own with the limit set, its
 // thread stacks of 8 MiB (RLIMIT_STACK, ulimit -s), as on most systems.
 //
 // AddressSanitizer reserves terabytes of address space for its shadow
@@ -21,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -203,6 +205,59 @@ TEST(CalcMemoryLimits, JobsWhoseThreadsCannotStartAnswerOnFewer) {
     if (run.status == CannotRunAsOtherUser) GTEST_SKIP() << "the build cannot be run by another user";
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(run.out == answers) << run.out.size() << " bytes of " << answers.size();
+  }
+}
+
+// A map under a limit: below what it needs, "out of memory" (status 3)
+// before the map's libraries are loaded, and no file; with room, the map.
+// Before, fontconfig died by SIGSEGV and GLib aborted (SIGTRAP) when a
+// thread of theirs could not start.  The needs (tavo-calc(1)): some 92 MiB
+// for a PNG of 1200 pixels, 87 MiB for an SVG or PDF, and a PNG's 4 bytes
+// a pixel more; some 6 MiB less of data.
+TEST(CalcMemoryLimits, AMapUnderALimitIsOutOfMemoryOrDrawn) {
+  if (NoLimitsHere != nullptr) GTEST_SKIP() << NoLimitsHere;
+  const std::string log = std::string(TAVO_TEST_LOGS) + "/desktop.adi";
+  struct Case {
+    int resource;
+    rlim_t kib;
+    std::vector<std::string> arguments;
+    int status;
+  };
+  const std::vector<std::string> png = {"--map", "map.png", "FN31pr", "JO01aa", "QF56od"};
+  const std::vector<std::string> svg = {"--map", "map.svg", "FN31pr", "JO01aa", "QF56od"};
+  const std::vector<std::string> pdf = {"--map", "map.pdf", "--grid", "FN31pr", "JO01aa", "QF56od"};
+  const std::vector<std::string> big = {"--map", "map.png", "--size", "8192", "FN31pr", "JO01aa"};
+  const std::vector<std::string> logSvg = {"--map", "map.svg", "--adif", log, "--paths", "--labels", "all"};
+  const std::vector<std::string> logPng = {"--map", "map.png", "--adif", log};
+  const Case cases[] = {
+      {RLIMIT_AS, 40000, png, 3},    {RLIMIT_AS, 40000, svg, 3},     {RLIMIT_AS, 60000, png, 3},
+      {RLIMIT_AS, 60000, pdf, 3},    {RLIMIT_AS, 80000, png, 3},     {RLIMIT_AS, 80000, svg, 3},
+      {RLIMIT_AS, 80000, logPng, 3}, {RLIMIT_AS, 200000, png, 0},    {RLIMIT_AS, 200000, svg, 0},
+      {RLIMIT_AS, 200000, pdf, 0},   {RLIMIT_AS, 200000, logSvg, 0}, {RLIMIT_AS, 200000, big, 3},
+      {RLIMIT_AS, 500000, big, 0},   {RLIMIT_DATA, 10000, png, 3},   {RLIMIT_DATA, 20000, svg, 3},
+      {RLIMIT_DATA, 200000, png, 0},
+  };
+  TempDir place("tavo-calc-limits-map");
+  ASSERT_TRUE(place.Made());
+  for (const Case& c : cases) {
+    std::string words;
+    for (const std::string& a : c.arguments) words += " " + (a == log ? "desktop.adi" : a);
+    SCOPED_TRACE(std::string(LimitName(c.resource)) + " " + std::to_string(c.kib) + " KiB:" + words);
+    const LimitedRun run = RunLimited(place.Path(), {{c.resource, c.kib << 10}}, c.arguments);
+    const fs::path map = place.Path() / c.arguments[1];
+    EXPECT_EQ(run.status, c.status) << run.err;
+    if (c.status == 3) {
+      EXPECT_EQ(run.err, "tavo-calc: out of memory\n");
+      EXPECT_EQ(Listing(place.Path()), std::set<std::string>{});
+      continue;
+    }
+    const std::string drawn = ReadFile(map);
+    const std::string end = map.extension() == ".png"   ? std::string("IEND\xae\x42\x60\x82", 8)
+                            : map.extension() == ".svg" ? std::string("</svg>\n")
+                                                        : std::string("%%EOF\n");
+    EXPECT_TRUE(drawn.size() > end.size() && drawn.compare(drawn.size() - end.size(), end.size(), end) == 0)
+        << "not a whole map: " << drawn.size() << " bytes";
+    fs::remove(map);
   }
 }
 

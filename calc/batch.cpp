@@ -2,15 +2,21 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <mutex>
+#include <new>
 #include <optional>
+#include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "calc/memory_left.h"
 #include "calc/output.h"
 #include "text/escape.h"
 #include "text/word_message.h"
@@ -137,6 +143,15 @@ constexpr std::string_view TooLongReason = "a line longer than 4096 characters";
 // chunks are a ring of a few per thread, reused, so memory stays bounded
 // however long the input is: the reader waits for the oldest chunk to be
 // written when every one is in use.
+//
+// Threads that cannot be started (no room for their stacks under a memory
+// limit) leave fewer workers.  An exception leaving a thread's function
+// would end the program, so each thread catches what its work throws (an
+// allocation refused, std::bad_alloc) and hands it to the caller, which
+// throws it again from Finish once every thread has ended: memory that
+// runs out on a worker ends the run as it does on one thread.  The chunk
+// being answered then is not written, nor any after it, so the output is
+// whole lines in input order.
 class BatchJobs {
  public:
   // A line over the limit is noted by this end.
@@ -148,27 +163,60 @@ class BatchJobs {
     std::string output;
     bool allGood = true;
     bool done = false;
+    bool failed = false;  // not answered whole: neither it nor a later chunk is written
   };
 
   BatchJobs(int jobs, int output, const BatchSettings& settings, bool pointColumns)
       : output_(output),
         settings_(settings),
         pointColumns_(pointColumns),
-        ring_(static_cast<std::size_t>(jobs) * 4) {
-    for (int i = 0; i < jobs; ++i) workers_.emplace_back([this] { Work(); });
-    writer_ = std::thread([this] { Write(); });
+        ring_(static_cast<std::size_t>(jobs) * ChunksPerWorker) {
+    workers_.reserve(static_cast<std::size_t>(jobs));
   }
   ~BatchJobs() { Stop(); }
   BatchJobs(const BatchJobs&) = delete;
   BatchJobs& operator=(const BatchJobs&) = delete;
 
-  // The chunk being filled; nullptr once writing has failed.
+  // Starts the writer, then up to the ring's share of workers; the number
+  // of workers running, 0 when the memory limits leave no room for one or
+  // not even the writer and one worker could be started (and then none
+  // runs).  Called once, before anything else.
+  std::size_t Start() {
+    std::size_t wanted = ring_.size() / ChunksPerWorker;
+    // Under a memory limit, no more workers than the room left holds with
+    // their stacks and buffers, beside the writer's stack and a spare: a
+    // thread started into the last of the room would leave none for the
+    // answers.
+    if (const std::size_t left = MemoryLeft(); left != SIZE_MAX) {
+      const std::size_t stack = ThreadStackBytes(), kept = stack + SpareBytes;
+      const std::size_t fit = left > kept ? (left - kept) / (stack + WorkerBufferBytes) : 0;
+      if (fit == 0) return 0;
+      wanted = std::min(wanted, fit);
+    }
+    if (!StartThread(writer_, [this] { Write(); })) return 0;
+    while (workers_.size() < wanted) {
+      std::thread worker;
+      if (!StartThread(worker, [this] { Work(); })) break;
+      workers_.push_back(std::move(worker));  // within the reserve: no allocation
+    }
+    if (workers_.empty()) {
+      Stop();
+      return 0;
+    }
+    // The ring's chunks in use: as many per worker as the workers started.
+    std::lock_guard lock(mutex_);
+    slots_ = workers_.size() * ChunksPerWorker;
+    return workers_.size();
+  }
+
+  // The chunk being filled; nullptr once the run cannot go on (a write
+  // failed, or a thread ran out of memory).
   Chunk* Current() {
     if (filling_ != nullptr) return filling_;
     std::unique_lock lock(mutex_);
-    written_.wait(lock, [this] { return failed_ || submitted_ - writtenCount_ < ring_.size(); });
+    written_.wait(lock, [this] { return failed_ || submitted_ - writtenCount_ < slots_; });
     if (failed_) return nullptr;
-    filling_ = &ring_[submitted_ % ring_.size()];
+    filling_ = &ring_[submitted_ % slots_];
     filling_->input.clear();
     filling_->ends.clear();
     return filling_;
@@ -178,6 +226,7 @@ class BatchJobs {
     if (filling_ == nullptr) return;
     if (filling_->ends.empty()) return;
     filling_->done = false;
+    filling_->failed = false;
     filling_ = nullptr;
     {
       std::lock_guard lock(mutex_);
@@ -191,17 +240,44 @@ class BatchJobs {
   }
 
   // Submits what is left, waits until everything is written and ends the
-  // threads.  False when a write failed, with its reason in error; allGood
-  // is cleared when any line was an ERROR row.
+  // threads.  What a thread threw (std::bad_alloc) is thrown again here.
+  // False when a write failed, with its reason in error; allGood is
+  // cleared when any line was an ERROR row.
   bool Finish(bool& allGood, std::string& error) {
     Submit();
     Stop();
+    if (thrown_) std::rethrow_exception(thrown_);
     if (!allGood_) allGood = false;
-    if (failed_) error = std::string("cannot write the output: ") + std::strerror(writeError_);
-    return !failed_;
+    if (writeError_ != 0) error = std::string("cannot write the output: ") + std::strerror(writeError_);
+    return writeError_ == 0;
   }
 
  private:
+  static constexpr std::size_t ChunksPerWorker = 4;
+  // The most a worker's chunks hold at once: each chunk's input (64 KiB
+  // and a line), its ends and its output (up to four bytes of ERROR rows
+  // for each byte of input, the escapes of control characters), with the
+  // doubling of their buffers.
+  static constexpr std::size_t WorkerBufferBytes = ChunksPerWorker * (640 << 10);
+  // Kept free beside the threads, for the reader and whatever else the
+  // run takes.
+  static constexpr std::size_t SpareBytes = 4 << 20;
+
+  // Starts function on a new thread; false when the system cannot start
+  // one (std::thread reports it by an exception: std::system_error for
+  // the thread, std::bad_alloc for its state).
+  template <class Function>
+  static bool StartThread(std::thread& thread, Function function) {
+    try {
+      thread = std::thread(function);
+      return true;
+    } catch (const std::system_error&) {
+      return false;
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+  }
+
   void Stop() {
     {
       std::lock_guard lock(mutex_);
@@ -211,16 +287,24 @@ class BatchJobs {
     work_.notify_all();
     done_.notify_all();
     for (std::thread& worker : workers_) worker.join();
-    writer_.join();
+    if (writer_.joinable()) writer_.join();
   }
 
-  void Work() {
-    for (;;) {
-      std::unique_lock lock(mutex_);
-      work_.wait(lock, [this] { return taken_ < submitted_ || stopping_; });
-      if (taken_ == submitted_) return;  // stopping, and nothing left
-      Chunk& chunk = ring_[taken_++ % ring_.size()];
-      lock.unlock();
+  // What a thread threw, kept for Finish (the first only); the run stops:
+  // the reader takes no more lines.
+  void Fail(std::exception_ptr thrown) {
+    {
+      std::lock_guard lock(mutex_);
+      if (!thrown_) thrown_ = std::move(thrown);
+      failed_ = true;
+    }
+    written_.notify_all();
+  }
+
+  // The chunk's answers into its output; false when they could not all be
+  // made (what was thrown is passed to Fail).
+  bool Answer(Chunk& chunk) {
+    try {
       chunk.output.clear();
       chunk.allGood = true;
       std::uint32_t start = 0;
@@ -233,27 +317,50 @@ class BatchJobs {
         if (!AnswerLine(line, settings_, pointColumns_, chunk.output)) chunk.allGood = false;
         start = end;
       }
+      return true;
+    } catch (...) {
+      Fail(std::current_exception());
+      return false;
+    }
+  }
+
+  void Work() {
+    for (;;) {
+      std::unique_lock lock(mutex_);
+      work_.wait(lock, [this] { return taken_ < submitted_ || stopping_; });
+      if (taken_ == submitted_) return;  // stopping, and nothing left
+      Chunk& chunk = ring_[taken_++ % slots_];
+      // Once the run has failed, what is left is passed to the writer
+      // unanswered.
+      const bool skip = failed_;
+      lock.unlock();
+      const bool answered = !skip && Answer(chunk);
       lock.lock();
+      chunk.failed = !answered;
       chunk.done = true;
       done_.notify_all();
     }
   }
 
   void Write() {
+    // Set at the first chunk not answered whole or the first write that
+    // failed: nothing after it is written.
+    bool stopped = false;
     for (;;) {
       std::unique_lock lock(mutex_);
       done_.wait(lock, [this] {
-        return (writtenCount_ < submitted_ && ring_[writtenCount_ % ring_.size()].done) ||
+        return (writtenCount_ < submitted_ && ring_[writtenCount_ % slots_].done) ||
                (stopping_ && writtenCount_ == submitted_);
       });
       if (writtenCount_ == submitted_) return;
-      Chunk& chunk = ring_[writtenCount_ % ring_.size()];
+      Chunk& chunk = ring_[writtenCount_ % slots_];
       lock.unlock();
-      const int failed = failed_ ? 0 : WriteAll(output_, chunk.output);
+      if (chunk.failed) stopped = true;
+      const int failed = stopped ? 0 : WriteAll(output_, chunk.output);
       lock.lock();
-      if (!chunk.allGood) allGood_ = false;
+      if (!chunk.failed && !chunk.allGood) allGood_ = false;
       if (failed != 0) {
-        failed_ = true;
+        stopped = failed_ = true;
         writeError_ = failed;
       }
       ++writtenCount_;
@@ -265,12 +372,14 @@ class BatchJobs {
   const BatchSettings settings_;
   const bool pointColumns_;
   std::vector<Chunk> ring_;
+  std::size_t slots_ = 1;  // the chunks of ring_ in use, set by Start
   Chunk* filling_ = nullptr;
   std::mutex mutex_;
   std::condition_variable work_, done_, written_;
   std::size_t submitted_ = 0, taken_ = 0, writtenCount_ = 0;
   bool stopping_ = false, failed_ = false, allGood_ = true;
   int writeError_ = 0;
+  std::exception_ptr thrown_;
   std::vector<std::thread> workers_;
   std::thread writer_;
 };
@@ -336,23 +445,30 @@ int RunBatch(const BatchReader& reader, int output, const BatchSettings& setting
   // With --jobs, once the first line and the header are behind, the lines
   // go to the threads; what was answered before is written first.
   std::optional<BatchJobs> jobs;
-  bool writeFailed = false;
+  bool halted = false;  // a write failed, or a thread ran out of memory: no more lines are taken
+  bool threadsStarted = settings.jobs > 1;  // until they cannot be
   auto settled = [&]() -> bool {
-    if (settings.jobs <= 1 || firstLine || !headerDone) return false;
+    if (!threadsStarted || firstLine || !headerDone) return false;
     if (!jobs) {
       if (!flush()) {
-        writeFailed = true;
+        halted = true;
         return false;
       }
       jobs.emplace(settings.jobs, output, settings, pointColumns);
+      if (jobs->Start() == 0) {
+        // No thread could be started: the calling thread answers.
+        jobs.reset();
+        threadsStarted = false;
+        return false;
+      }
     }
     return true;
   };
   // One line, or a line over the limit (line empty, over true).
   auto take = [&](std::string_view line, bool over) {
-    if (writeFailed) return;
+    if (halted) return;
     if (!settled()) {
-      if (writeFailed) return;
+      if (halted) return;
       if (over) {
         tooLong();
       } else {
@@ -362,7 +478,7 @@ int RunBatch(const BatchReader& reader, int output, const BatchSettings& setting
     }
     BatchJobs::Chunk* chunk = jobs->Current();
     if (chunk == nullptr) {
-      writeFailed = true;
+      halted = true;
       return;
     }
     if (over) {
@@ -378,7 +494,7 @@ int RunBatch(const BatchReader& reader, int output, const BatchSettings& setting
   // (3 after a failed write, else 0 or 1 as every line was good).
   auto finish = [&](bool failed) {
     if (jobs && !jobs->Finish(allGood, error)) return 3;
-    if (failed || writeFailed) return 3;
+    if (failed || halted) return 3;
     return allGood ? 0 : 1;
   };
   for (;;) {
@@ -417,7 +533,7 @@ int RunBatch(const BatchReader& reader, int output, const BatchSettings& setting
       carry.clear();
       tooLongLine = false;
       data.remove_prefix(end + 1);
-      if (writeFailed || (out.size() >= OutputBlock && !flush())) return finish(true);
+      if (halted || (out.size() >= OutputBlock && !flush())) return finish(true);
     }
     // The next read may wait for the writer: give it what it asked so far.
     if (jobs) jobs->Submit();

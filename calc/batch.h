@@ -17,7 +17,10 @@ struct BatchSettings {
   const CalcPoint* home = nullptr;  // --home: every line is one point TO
   SquareCompletion squares = SquareCompletion::Centre;
   bool longPath = false;  // two points: the long path between them
-  // --jobs: threads that answer the lines, written out in input order.
+  // --jobs: threads that answer the lines, written out in input order;
+  // fewer when the system cannot start them all or the memory limits
+  // (ulimit -v, ulimit -d) have no room for their stacks, the calling
+  // thread answering when none can be.
   int jobs = 1;
   // Lines of another kind than points (tavo-calc --call -): when set, each
   // line is answered by answerLine instead of BatchLine (it appends the
@@ -50,7 +53,10 @@ bool BatchLine(std::string_view line, const BatchSettings& settings, std::string
 // other shape (one point among pairs, a pair among points) is then an
 // ERROR row.
 // Returns 0 when every line was good, 1 when any was not; 3 when input or
-// output failed, with the reason in error.
+// output failed, with the reason in error.  Memory that runs out, on the
+// calling thread or on one of the jobs' threads, ends the run by
+// std::bad_alloc thrown to the caller once every thread has ended; what was
+// written by then is whole lines, in input order.
 int RunBatch(int input, int output, const BatchSettings& settings, std::string& error);
 
 // The reads of the batch loop: like read(2) on the input, up to size bytes

@@ -1,6 +1,7 @@
 // tavo-calc: tavo's distances, bearings and grid squares as a command, for
 // scripts, batch files and ADIF logs.
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,10 +23,12 @@
 #include "calc/beam_chart.h"
 #include "calc/calls.h"
 #include "calc/log_map.h"
+#include "calc/map_memory.h"
 #include "calc/map_module.h"
 #include "calc/map_request.h"
 #include "calc/command_line.h"
 #include "calc/log_file.h"
+#include "calc/memory_left.h"
 #include "calc/output.h"
 #include "cty/call_lookup.h"
 #include "text/escape.h"
@@ -440,6 +443,12 @@ int WriteRequestedMap(const CalcOptions& options, const OutputFile& out, MapRequ
   }
   request.greyline = options.greyline;
   request.greylineTime = options.timeGiven ? options.time : static_cast<long long>(std::time(nullptr));
+  // The map's libraries do not survive memory running out (calc/map_memory.h):
+  // a map that the limits have no room for is refused before they are loaded.
+  if (MapMemoryNeed(request) > MemoryLeft()) {
+    Complain("out of memory");
+    return StatusIoFailure;
+  }
   std::string why;
   const MapFunctions* map = LoadMapModule(why);
   if (map == nullptr) {
@@ -722,6 +731,14 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // One heap for every thread.  glibc gives each new thread that allocates
+  // a heap of its own, reserving 64 MiB of address space for it; tavo-calc's
+  // threads (--jobs' workers, the map libraries' helpers) allocate only a
+  // few buffers, and under an address-space limit (ulimit -v) those
+  // reservations left no room to start threads or to allocate.
+#ifdef M_ARENA_MAX
+  mallopt(M_ARENA_MAX, 1);
+#endif
   OpenMissingStandardDescriptors();
   // A map being written when the program is told to end leaves no named
   // temporary file; a write past the file size limit fails with EFBIG

@@ -1,5 +1,6 @@
 // Finding and loading the map's module (calc/map_module.h).
 #include <dlfcn.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -8,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "calc/map_memory.h"
 #include "calc/map_module.h"
 
 #if !defined(TAVO_MAP_MODULE_NAME) || !defined(TAVO_MAP_MODULE_FROM_BINDIR)
@@ -35,11 +37,27 @@ std::string ProgramFolder(std::string& error) {
   return path;
 }
 
+// The threads that the map's libraries start get stacks of
+// MapThreadStackBytes at most (calc/map_memory.h counts them): they start
+// many, several at once, and at the default of the stack's limit (8 MiB on
+// most systems) their stacks would take more address space than the map.
+void LimitThreadStacks() {
+  pthread_attr_t attributes;
+  if (pthread_getattr_default_np(&attributes) != 0) return;
+  std::size_t stack = 0;
+  if (pthread_attr_getstacksize(&attributes, &stack) == 0 && stack > MapThreadStackBytes &&
+      pthread_attr_setstacksize(&attributes, MapThreadStackBytes) == 0) {
+    pthread_setattr_default_np(&attributes);
+  }
+  pthread_attr_destroy(&attributes);
+}
+
 }  // namespace
 
 const MapFunctions* LoadMapModule(std::string& error) {
   static const MapFunctions* loaded = nullptr;
   if (loaded != nullptr) return loaded;
+  LimitThreadStacks();
   const std::string folder = ProgramFolder(error);
   if (folder.empty()) return nullptr;
   const std::string beside = folder + TAVO_MAP_MODULE_NAME;

@@ -19,4 +19,6 @@
 // built it, where anyone who made that file would have their code run by
 // everyone's tavo-calc --map.  nullptr when it cannot be found or loaded,
 // with the reason in error.
+// Before loading it, new threads' stacks are made MapThreadStackBytes at
+// most (calc/map_memory.h): only the libraries' threads come after.
 const MapFunctions* LoadMapModule(std::string& error);

@@ -5,7 +5,6 @@
 namespace {
 
 constexpr double A4WidthPoints = 210 * PointsPerMm;
-constexpr double PngDefaultPixels = 1200;
 
 }  // namespace
 
@@ -35,7 +34,7 @@ void AddPath(cairo_t* cr, const Layout& layout, const PlanePath& path, bool clos
 double DefaultMapSize(MapFormat format) {
   switch (format) {
     case MapFormat::Png:
-      return PngDefaultPixels;
+      return DefaultPngPixels;
     case MapFormat::Svg:
     case MapFormat::Pdf:
       return A4WidthPoints;

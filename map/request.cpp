@@ -1,5 +1,7 @@
 #include "map/request.h"
 
+#include <cmath>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -148,4 +150,16 @@ std::string UtcTimeText(long long seconds) {
   std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d UTC", static_cast<int>(y), static_cast<int>(m),
                 static_cast<int>(d), static_cast<int>(rest / 3600), static_cast<int>(rest % 3600 / 60));
   return text;
+}
+
+MapFormat MapRequestFormat(const MapRequest& request) {
+  if (request.format != MapFormat::None) return request.format;
+  return MapFormatOfPath(request.output.name.empty() ? request.path : request.output.name);
+}
+
+long MapPngPixels(double size) {
+  const double pixels = size > 0 ? size : DefaultPngPixels;
+  return std::lround(pixels < MinimumMapSize   ? MinimumMapSize
+                     : pixels > MaximumMapSize ? MaximumMapSize
+                                               : pixels);
 }

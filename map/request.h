@@ -126,6 +126,16 @@ constexpr double MinimumMapSize = 100;
 constexpr double MaximumMapSize = 16384;
 
 MapFormat MapFormatOfPath(std::string_view path);
+
+// The format WriteMap draws request in: request.format, or the one the name
+// of its output (or, when that names nothing, its path) gives; None for a
+// name of no format.  A PNG map's width and height in whole pixels for
+// request.size, as WriteMap takes it (default, raised, lowered, rounded).
+// Here, so that tavo-calc reckons a map's memory (calc/map_memory.h)
+// without loading the map's module.
+inline constexpr double DefaultPngPixels = 1200;
+MapFormat MapRequestFormat(const MapRequest& request);
+long MapPngPixels(double size);
 double MapRingStepKm(double radiusKm, bool miles);
 struct MapDistance {
   double km = 0;

@@ -46,7 +46,7 @@ cairo_status_t Render(MapFormat format, const MapRequest& request, double size, 
   double width = size, height = size;
   std::string svg;
   if (format == MapFormat::Png) {
-    const int pixels = static_cast<int>(std::lround(size));
+    const int pixels = static_cast<int>(MapPngPixels(size));
     surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, pixels, pixels);
     width = height = pixels;
   } else if (format == MapFormat::Svg) {
@@ -97,7 +97,7 @@ std::string WriteMap(const MapRequest& request, MapDrawing* drawing) {
     output.name = output.path = request.path;
   }
   const std::string& name = output.name;
-  const MapFormat format = request.format != MapFormat::None ? request.format : MapFormatOfPath(name);
+  const MapFormat format = MapRequestFormat(request);
   if (format == MapFormat::None) return Failure(name, "the name must end in .png, .svg or .pdf");
   double size = request.size > 0 ? request.size : DefaultMapSize(format);
   size = std::clamp(size, MinimumMapSize, MaximumMapSize);

@@ -18,6 +18,7 @@
 
 #include "calc/memory_left.h"
 #include "calc/output.h"
+#include "calc/status.h"
 #include "text/escape.h"
 #include "text/word_message.h"
 #include "text/write_all.h"
@@ -384,128 +385,163 @@ class BatchJobs {
   std::thread writer_;
 };
 
-}  // namespace
+// One run of the batch loop: the lines as they are read, cut at their line
+// ends (a line that runs over reads is put together in carry), answered
+// here or, with --jobs once the first line and the header are behind, by
+// the threads (BatchJobs), and written in blocks.
+class BatchRun {
+ public:
+  BatchRun(int output, const BatchSettings& settings, std::string& error)
+      : output_(output),
+        settings_(settings),
+        error_(error),
+        headerDone_(!settings.header),
+        threadsStarted_(settings.jobs > 1) {
+    out_.reserve(OutputBlock + LineLimit);
+  }
 
-int RunBatch(const BatchReader& reader, int output, const BatchSettings& settings, std::string& error) {
-  std::vector<char> block(InputBlock);
-  std::string out;
-  out.reserve(OutputBlock + LineLimit);
+  int Run(const BatchReader& reader);
+
+ private:
+  bool Flush();
+  void StartOutput(std::string_view header);
+  void Answer(std::string_view line);
+  void TooLong();
+  bool Settled();
+  void Take(std::string_view line, bool over);
+  int Finish(bool failed);
+
+  const int output_;
+  const BatchSettings& settings_;
+  std::string& error_;
+  std::string out_;
   // The start of a line that runs past the read, while it is within the
-  // limit.  Once the line is over the limit, tooLongLine is set and the
+  // limit.  Once the line is over the limit, tooLongLine_ is set and the
   // rest of it, up to its line end, is passed over without being kept.
-  std::string carry;
-  bool tooLongLine = false;
-  bool allGood = true;
-  bool headerDone = !settings.header;
-  bool pointColumns = false;  // the header's columns are those of a single point
-  long pendingEmpty = 0;      // empty lines before the first with words, held for the header
-
-  auto flush = [&]() -> bool {
-    if (const int failed = WriteAll(output, out); failed != 0) {
-      error = std::string("cannot write the output: ") + std::strerror(failed);
-      return false;
-    }
-    out.clear();
-    return true;
-  };
-  auto startOutput = [&](std::string_view header) {
-    out += header;
-    out += '\n';
-    out.append(static_cast<std::size_t>(pendingEmpty), '\n');
-    headerDone = true;
-  };
-  bool firstLine = true;
-  auto answer = [&](std::string_view line) {
-    // A byte order mark, as some editors put before a file's first line.
-    if (firstLine && line.substr(0, ByteOrderMark.size()) == ByteOrderMark)
-      line.remove_prefix(ByteOrderMark.size());
-    firstLine = false;
-    if (!headerDone) {
-      std::string_view words[3];
-      std::string_view trimmed = line;
-      if (!trimmed.empty() && trimmed.back() == '\r') trimmed.remove_suffix(1);
-      const int count = SplitWords(trimmed, words);
-      if (count == 0) {
-        ++pendingEmpty;
-        return;
-      }
-      // The columns of a single point when the first line with words
-      // holds one word and there is no home.
-      pointColumns = count == 1 && settings.home == nullptr;
-      startOutput(settings.answerLine ? settings.answerHeader : pointColumns ? PointHeader : PairHeader);
-    }
-    if (!AnswerLine(line, settings, pointColumns, out)) allGood = false;
-  };
-  auto tooLong = [&]() {
-    firstLine = false;
-    if (!headerDone) startOutput(FixedHeader(settings));
-    ErrorLine(out, TooLongReason);
-    allGood = false;
-  };
+  std::string carry_;
+  bool tooLongLine_ = false;
+  bool allGood_ = true;
+  bool headerDone_;
+  bool pointColumns_ = false;  // the header's columns are those of a single point
+  long pendingEmpty_ = 0;      // empty lines before the first with words, held for the header
+  bool firstLine_ = true;
   // With --jobs, once the first line and the header are behind, the lines
   // go to the threads; what was answered before is written first.
-  std::optional<BatchJobs> jobs;
-  bool halted = false;  // a write failed, or a thread ran out of memory: no more lines are taken
-  bool threadsStarted = settings.jobs > 1;  // until they cannot be
-  auto settled = [&]() -> bool {
-    if (!threadsStarted || firstLine || !headerDone) return false;
-    if (!jobs) {
-      if (!flush()) {
-        halted = true;
-        return false;
-      }
-      jobs.emplace(settings.jobs, output, settings, pointColumns);
-      if (jobs->Start() == 0) {
-        // No thread could be started: the calling thread answers.
-        jobs.reset();
-        threadsStarted = false;
-        return false;
-      }
-    }
-    return true;
-  };
-  // One line, or a line over the limit (line empty, over true).
-  auto take = [&](std::string_view line, bool over) {
-    if (halted) return;
-    if (!settled()) {
-      if (halted) return;
-      if (over) {
-        tooLong();
-      } else {
-        answer(line);
-      }
-      return;
-    }
-    BatchJobs::Chunk* chunk = jobs->Current();
-    if (chunk == nullptr) {
-      halted = true;
-      return;
-    }
-    if (over) {
-      chunk->ends.push_back(BatchJobs::TooLong);
-    } else {
-      chunk->input.append(line);
-      chunk->ends.push_back(static_cast<std::uint32_t>(chunk->input.size()));
-    }
-    if (BatchJobs::Full(*chunk)) jobs->Submit();
-  };
+  std::optional<BatchJobs> jobs_;
+  bool halted_ = false;  // a write failed, or a thread ran out of memory: no more lines are taken
+  bool threadsStarted_;  // until they cannot be
+};
 
-  // The end of the run: what the threads hold written, then the status
-  // (3 after a failed write, else 0 or 1 as every line was good).
-  auto finish = [&](bool failed) {
-    if (jobs && !jobs->Finish(allGood, error)) return 3;
-    if (failed || halted) return 3;
-    return allGood ? 0 : 1;
-  };
+bool BatchRun::Flush() {
+  if (const int failed = WriteAll(output_, out_); failed != 0) {
+    error_ = std::string("cannot write the output: ") + std::strerror(failed);
+    return false;
+  }
+  out_.clear();
+  return true;
+}
+
+void BatchRun::StartOutput(std::string_view header) {
+  out_ += header;
+  out_ += '\n';
+  out_.append(static_cast<std::size_t>(pendingEmpty_), '\n');
+  headerDone_ = true;
+}
+
+void BatchRun::Answer(std::string_view line) {
+  // A byte order mark, as some editors put before a file's first line.
+  if (firstLine_ && line.substr(0, ByteOrderMark.size()) == ByteOrderMark)
+    line.remove_prefix(ByteOrderMark.size());
+  firstLine_ = false;
+  if (!headerDone_) {
+    std::string_view words[3];
+    std::string_view trimmed = line;
+    if (!trimmed.empty() && trimmed.back() == '\r') trimmed.remove_suffix(1);
+    const int count = SplitWords(trimmed, words);
+    if (count == 0) {
+      ++pendingEmpty_;
+      return;
+    }
+    // The columns of a single point when the first line with words
+    // holds one word and there is no home.
+    pointColumns_ = count == 1 && settings_.home == nullptr;
+    StartOutput(settings_.answerLine ? settings_.answerHeader : pointColumns_ ? PointHeader : PairHeader);
+  }
+  if (!AnswerLine(line, settings_, pointColumns_, out_)) allGood_ = false;
+}
+
+void BatchRun::TooLong() {
+  firstLine_ = false;
+  if (!headerDone_) StartOutput(FixedHeader(settings_));
+  ErrorLine(out_, TooLongReason);
+  allGood_ = false;
+}
+
+// True once the lines go to the threads (started here at the first line
+// after the header); false while this thread answers them.
+bool BatchRun::Settled() {
+  if (!threadsStarted_ || firstLine_ || !headerDone_) return false;
+  if (!jobs_) {
+    if (!Flush()) {
+      halted_ = true;
+      return false;
+    }
+    jobs_.emplace(settings_.jobs, output_, settings_, pointColumns_);
+    if (jobs_->Start() == 0) {
+      // No thread could be started: the calling thread answers.
+      jobs_.reset();
+      threadsStarted_ = false;
+      return false;
+    }
+  }
+  return true;
+}
+
+// One line, or a line over the limit (line empty, over true).
+void BatchRun::Take(std::string_view line, bool over) {
+  if (halted_) return;
+  if (!Settled()) {
+    if (halted_) return;
+    if (over) {
+      TooLong();
+    } else {
+      Answer(line);
+    }
+    return;
+  }
+  BatchJobs::Chunk* chunk = jobs_->Current();
+  if (chunk == nullptr) {
+    halted_ = true;
+    return;
+  }
+  if (over) {
+    chunk->ends.push_back(BatchJobs::TooLong);
+  } else {
+    chunk->input.append(line);
+    chunk->ends.push_back(static_cast<std::uint32_t>(chunk->input.size()));
+  }
+  if (BatchJobs::Full(*chunk)) jobs_->Submit();
+}
+
+// The end of the run: what the threads hold written, then the status
+// (3 after a failed write, else 0 or 1 as every line was good).
+int BatchRun::Finish(bool failed) {
+  if (jobs_ && !jobs_->Finish(allGood_, error_)) return StatusIoFailure;
+  if (failed || halted_) return StatusIoFailure;
+  return allGood_ ? StatusGood : StatusBadInput;
+}
+
+int BatchRun::Run(const BatchReader& reader) {
+  std::vector<char> block(InputBlock);
   for (;;) {
     const ssize_t n = reader(block.data(), block.size());
     if (n < 0) {
       if (errno == EINTR) continue;
-      error = std::string("cannot read the input: ") + std::strerror(errno);
-      flush();
+      error_ = std::string("cannot read the input: ") + std::strerror(errno);
+      Flush();
       std::string writeError;
-      if (jobs) jobs->Finish(allGood, writeError);
-      return 3;
+      if (jobs_) jobs_->Finish(allGood_, writeError);
+      return StatusIoFailure;
     }
     if (n == 0) break;
     std::string_view data(block.data(), static_cast<std::size_t>(n));
@@ -513,38 +549,45 @@ int RunBatch(const BatchReader& reader, int output, const BatchSettings& setting
       const std::size_t end = data.find('\n');
       if (end == std::string_view::npos) {
         // The line goes on in the next read.
-        if (tooLongLine) break;
-        if (carry.size() + data.size() > LineLimit) {
-          tooLongLine = true;
-          carry.clear();
+        if (tooLongLine_) break;
+        if (carry_.size() + data.size() > LineLimit) {
+          tooLongLine_ = true;
+          carry_.clear();
         } else {
-          carry.append(data);
+          carry_.append(data);
         }
         break;
       }
-      if (tooLongLine || carry.size() + end > LineLimit) {
-        take({}, true);
-      } else if (!carry.empty()) {
-        carry.append(data.substr(0, end));
-        take(carry, false);
+      if (tooLongLine_ || carry_.size() + end > LineLimit) {
+        Take({}, true);
+      } else if (!carry_.empty()) {
+        carry_.append(data.substr(0, end));
+        Take(carry_, false);
       } else {
-        take(data.substr(0, end), false);
+        Take(data.substr(0, end), false);
       }
-      carry.clear();
-      tooLongLine = false;
+      carry_.clear();
+      tooLongLine_ = false;
       data.remove_prefix(end + 1);
-      if (halted || (out.size() >= OutputBlock && !flush())) return finish(true);
+      if (halted_ || (out_.size() >= OutputBlock && !Flush())) return Finish(true);
     }
     // The next read may wait for the writer: give it what it asked so far.
-    if (jobs) jobs->Submit();
-    if (!out.empty() && !flush()) return finish(true);
+    if (jobs_) jobs_->Submit();
+    if (!out_.empty() && !Flush()) return Finish(true);
   }
-  if (tooLongLine) {
-    take({}, true);
-  } else if (!carry.empty()) {
-    take(carry, false);
+  if (tooLongLine_) {
+    Take({}, true);
+  } else if (!carry_.empty()) {
+    Take(carry_, false);
   }
-  if (!headerDone) startOutput(FixedHeader(settings));
-  if (!flush()) return finish(true);
-  return finish(false);
+  if (!headerDone_) StartOutput(FixedHeader(settings_));
+  if (!Flush()) return Finish(true);
+  return Finish(false);
+}
+
+}  // namespace
+
+int RunBatch(const BatchReader& reader, int output, const BatchSettings& settings, std::string& error) {
+  BatchRun run(output, settings, error);
+  return run.Run(reader);
 }

@@ -36,6 +36,7 @@
 #include "text/format.h"
 #include "station/station_file.h"
 #include "calc/rotate.h"
+#include "calc/status.h"
 #include "calc/out_of_memory.h"
 #include "cty/load.h"
 #include "text/output_file.h"
@@ -48,16 +49,6 @@
 #endif
 
 namespace {
-
-// One status for one kind of failure, in every mode (tavo-calc(1), EXIT
-// STATUS): 1 the input's content (a point, a batch line, an ADIF log) could
-// not be read as such; 2 the command line, or no usable TAVO.DAT with
-// --home; 3 a file or standard input could not be opened or read, or the
-// output or a map could not be written.
-constexpr int StatusGood = 0;
-constexpr int StatusBadInput = 1;
-constexpr int StatusUsage = 2;
-constexpr int StatusIoFailure = 3;
 
 // Messages quote the command line and the input, so their control
 // characters are shown as escapes rather than sent to the terminal.

@@ -4,17 +4,10 @@
 
 #include "calc/command_line.h"
 #include "calc/output.h"
+#include "calc/status.h"
 
-// The statuses of --rotate, one for each cause (0 when the rotator was
-// sent, or with --wait stands within the tolerance):
-inline constexpr int StatusRotatorUnreachable = 10;  // refused, unknown host, unreachable network
-inline constexpr int StatusRotatorNoAnswer = 11;     // no connection or no answer in time
-inline constexpr int StatusRotatorClosed = 12;       // closed connection, or an answer not the protocol's
-inline constexpr int StatusRotatorRejected = 13;     // RPRT -n
-inline constexpr int StatusOutsideRange = 14;        // no azimuth of the range points along the bearing
-inline constexpr int StatusRotatorTimedOut = 15;     // --wait: not there before --timeout; S sent
-inline constexpr int StatusRotatorStalled = 16;      // --wait: stopped moving short of the target; S sent
-inline constexpr int StatusRotatorInterrupted = 17;  // Ctrl-C or SIGTERM; S sent once P was
+// The statuses of --rotate are calc/status.h's, one for each cause (0 when
+// the rotator was sent, or with --wait stands within the tolerance).
 
 // Turns the rotator to line.forward, the true bearing at FROM (of the long
 // path when the line was computed as the long path, --long-path).

@@ -77,7 +77,10 @@ bool ReadLogContacts(AdifSource& source, SquareCompletion squares, LogContacts& 
     }
     LogSquare& square = contacts.squares[at->second];
     ++square.contacts;
+    ++contacts.bandContacts[band];
     square.band = std::min(square.band, band);
+    const auto place = std::lower_bound(square.bands.begin(), square.bands.end(), band);
+    if (place == square.bands.end() || *place != band) square.bands.insert(place, band);
     (longPath ? square.longPath : square.shortPath) = true;
   }
 }
@@ -146,14 +149,14 @@ void BuildLogMapRequest(const LogContacts& contacts, const CalcPoint& centre, co
                                : options.labels == LogLabelsDefault
                                    ? static_cast<std::size_t>(LogLabelsOffered)
                                    : static_cast<std::size_t>(options.labels);
-  // The bands present, in the order of the spectrum, each a colour.
-  std::vector<std::size_t> bands;
-  for (const LogSquare& s : contacts.squares) bands.push_back(s.band);
-  std::sort(bands.begin(), bands.end());
-  bands.erase(std::unique(bands.begin(), bands.end()), bands.end());
+  // Every band present, in the order of the spectrum, with its contacts;
+  // a band's colour is its index, the same on every map.
   request.legend.clear();
-  for (std::size_t k = 0; k < bands.size(); ++k) {
-    request.legend.push_back(MapLegendEntry{std::string(AdifBandName(bands[k])), static_cast<int>(k)});
+  for (std::size_t band = 0; band < contacts.bandContacts.size(); ++band) {
+    const long n = contacts.bandContacts[band];
+    if (n == 0) continue;
+    request.legend.push_back(MapLegendEntry{std::string(AdifBandName(band)) + "  " + std::to_string(n),
+                                            static_cast<int>(band), n});
   }
   request.targets.reserve(lines.size());
   for (std::size_t k = 0; k < lines.size(); ++k) {
@@ -166,8 +169,10 @@ void BuildLogMapRequest(const LogContacts& contacts, const CalcPoint& centre, co
       target.name = square.point.grid;
       target.detail = MapLabelDetail(line, options.miles);
     }
-    target.colour =
-        static_cast<int>(std::lower_bound(bands.begin(), bands.end(), square.band) - bands.begin());
+    target.colour = static_cast<int>(square.band);
+    for (std::size_t b : square.bands) {
+      if (b != square.band) target.moreColours.push_back(static_cast<int>(b));
+    }
     target.shortPath = square.shortPath;
     if (square.longPath && options.paths) {
       long double forward = 0, reverse = 0, km = 0;

@@ -38,6 +38,7 @@ void DrawMap(cairo_t* cr, const MapRequest& request, double width, double height
   FooterBoxes(writer, layout, footer, taken);
   const int dropped = DrawTargets(cr, writer, layout, request, taken, drawing);
   drawing->labelsDropped = dropped;
+  footer.shapes = drawing->shapes;
   SetLabelsLeftOut(footer, dropped);
   DrawFooter(cr, writer, layout, footer, RingStep(request.miles) / AntipodeDistanceKm() * layout.radius);
 }

@@ -54,15 +54,6 @@ inline constexpr Ink FieldInk{0.30, 0.45, 0.62};
 inline constexpr Ink GridInk{0.38, 0.42, 0.48};
 inline constexpr Ink DarkInk{0.05, 0.05, 0.08};
 inline constexpr Ink TargetInk{0.70, 0.05, 0.05};
-// The targets' colours by MapTarget::colour: well apart in hue and in
-// lightness, none near the land's grey or the sea's blue.
-inline constexpr Ink TargetPalette[MapPaletteSize] = {
-    {0.70, 0.05, 0.05}, {0.05, 0.35, 0.75}, {0.10, 0.55, 0.15}, {0.85, 0.45, 0.00}, {0.50, 0.15, 0.65},
-    {0.00, 0.55, 0.55}, {0.80, 0.10, 0.55}, {0.45, 0.30, 0.10}, {0.55, 0.60, 0.00}, {0.15, 0.15, 0.25},
-};
-inline Ink TargetColour(int colour) {
-  return colour < 0 ? TargetInk : TargetPalette[colour % MapPaletteSize];
-}
 
 // A label's halo: the paper, a little see-through, over its box.
 inline constexpr double HaloAlpha = 0.85;

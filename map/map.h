@@ -79,8 +79,16 @@ struct MapText {
   double baseline;        // of its first line
   double fontSize;
 };
+// A target's mark as drawn: its centre, its colour (MapTarget::colour)
+// and its shape (map/marks.h's MarkShape), in the order drawn.
+struct MapMark {
+  double x, y;
+  int colour, shape;
+};
 struct MapDrawing {
   std::vector<MapText> texts;
+  std::vector<MapMark> marks;
+  bool shapes = false;    // the bands' shapes drawn, not disks alone
   int labelsDropped = 0;  // labels there was no room for
   int dots = 0;           // distinct targets drawn
 };

@@ -498,8 +498,8 @@ TEST_F(MapFiles, BordersAndFields) {
 // runs out to the rim, comes back in from the far side and ends at the dot.
 TEST_F(MapFiles, TheLongPathGoesTheLongWay) {
   MapRequest r = Request("long.svg");
-  r.targets.resize(1);  // JO01aa, 5459 km at 52.8 degrees from FN31pr
-  r.targets[0].colour = 1;
+  r.targets.resize(1);      // JO01aa, 5459 km at 52.8 degrees from FN31pr
+  r.targets[0].colour = 4;  // 80 m: Okabe-Ito's blue, #0072B2
   r.targets[0].shortPath = false;
   r.targets[0].longPath = true;
   r.targets[0].longAzimuth = 52.82 - 180;  // near enough the long path's own
@@ -511,7 +511,7 @@ TEST_F(MapFiles, TheLongPathGoesTheLongWay) {
   const Extent disk = Bounds(PathNumbers(sea[0]));
   const double cx = disk.Cx(), cy = disk.Cy(), radius = (disk.x1 - disk.x0) / 2;
   // The line: the path stroked in the target's colour.
-  const std::string stroke = "stroke:rgb(5%,35%,75%)";
+  const std::string stroke = "stroke:rgb(0%,44.705882%,69.803922%)";
   const std::size_t at = svg.find(stroke);
   ASSERT_NE(at, std::string::npos);
   const std::size_t d = svg.find(" d=\"", at) + 4;

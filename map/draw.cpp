@@ -29,7 +29,7 @@ void DrawMap(cairo_t* cr, const MapRequest& request, double width, double height
   DrawLand(cr, layout, centre, request.borders);
   std::vector<Box> taken;
   DrawGrid(cr, writer, layout, request.miles, taken);
-  if (request.fields) DrawFields(cr, writer, layout, centre, taken);
+  if (request.fields) DrawFields(cr, writer, layout, centre, taken);  // the letters join taken
   // The title's band across the top.
   const double titleBottom = DrawTitle(writer, layout, request);
   taken.push_back(Box{0, 0, layout.width, titleBottom});
@@ -41,6 +41,8 @@ void DrawMap(cairo_t* cr, const MapRequest& request, double width, double height
   footer.shapes = drawing->shapes;
   SetLabelsLeftOut(footer, dropped);
   DrawFooter(cr, writer, layout, footer, RingStep(request.miles) / AntipodeDistanceKm() * layout.radius);
+  // The station's own mark last of all, over any contact worked nearby.
+  DrawCentreMark(cr, layout, drawing->centreMark);
 }
 
 void DrawMapLabels(cairo_t* cr, const std::vector<MapLabelAt>& labels, double width, double height,

@@ -12,7 +12,8 @@ constexpr double PngDefaultPixels = 1200;
 Layout MakeLayout(double width, double height) {
   const bool paper = height > width * 1.05;
   const double cy = (paper ? PaperCircleCentreY : CircleCentreY) * width;
-  return Layout{width, height, width, width / 2, cy, width * CircleRadius, paper};
+  return Layout{width, height, width, width / 2, cy, width * (paper ? CircleRadius : SquareCircleRadius),
+                paper};
 }
 
 void AddPath(cairo_t* cr, const Layout& layout, const PlanePath& path, bool close) {

@@ -21,10 +21,17 @@ inline constexpr double PointsPerMm = 72 / 25.4;
 
 // Layout, in fractions of the map's width (the square of a PNG, the width
 // of the paper).
-inline constexpr double CircleCentreY = 0.535;  // on the square
+// On the square the circle and its spoke letters fit between the title and
+// the print margin at the bottom.
+inline constexpr double CircleCentreY = 0.54;  // on the square
+inline constexpr double SquareCircleRadius = 0.40;
 inline constexpr double PaperCircleCentreY = 0.60;
 inline constexpr double CircleRadius = 0.41;
-inline constexpr double TitleTop = 0.012;  // on the square; paper: PaperMargin
+// A printer cuts a few millimetres off every edge: a PNG keeps the share of
+// its width that 5 mm is of A4's 210 mm clear (paper keeps PaperMargin,
+// 10.5 mm on A4).
+inline constexpr double PrintMargin = 5.0 / 210;
+inline constexpr double TitleTop = PrintMargin;  // on the square; paper: PaperMargin
 inline constexpr double PaperMargin = 0.05;
 inline constexpr double TitleBand = 0.062;  // the title's lines, shrunk to fit
 inline constexpr double TitleFont = 0.030;
@@ -32,10 +39,11 @@ inline constexpr double TitleWidth = 0.94;
 inline constexpr double SubtitleFont = 0.017;
 inline constexpr double SpokeLabelFont = 0.017;
 inline constexpr double SpokeLabelGap = 0.022;
+inline constexpr double SpokeLabelKeep = 0.004;  // kept clear round a spoke's letters
 inline constexpr double RingLabelFont = 0.0135;
 inline constexpr double TargetLabelFont = 0.0155;
 inline constexpr double FooterFont = 0.0125;
-inline constexpr double FooterMargin = 0.012;  // on the square
+inline constexpr double FooterMargin = PrintMargin;  // on the square
 inline constexpr double TargetDot = 0.0045;
 inline constexpr double LabelGap = 0.008;
 // Leaders reach at most LabelGap + LeaderSteps * LeaderStep (8 % of the

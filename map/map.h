@@ -89,6 +89,7 @@ struct MapDrawing {
   std::vector<MapText> texts;
   std::vector<MapMark> marks;
   bool shapes = false;    // the bands' shapes drawn, not disks alone
+  double centreMark = 0;  // the dot radius the station's own mark is drawn for
   int labelsDropped = 0;  // labels there was no room for
   int dots = 0;           // distinct targets drawn
 };

@@ -148,7 +148,7 @@ int DrawTargets(cairo_t* cr, MapWriter& writer, const Layout& layout, const MapR
   }
   // A whole log's dots are smaller, so that neighbours stay apart.
   const double dotRadius = layout.unit * TargetDot * (dots.size() > StampedDots ? ManyDotsScale : 1.0);
-  DrawCentreMark(cr, layout, dotRadius);
+  if (drawing != nullptr) drawing->centreMark = dotRadius;
   const double centreMark = dotRadius * 1.3 + layout.unit * 0.00075;
   taken.push_back(
       Box{layout.cx - centreMark, layout.cy - centreMark, layout.cx + centreMark, layout.cy + centreMark});

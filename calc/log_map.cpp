@@ -9,10 +9,14 @@
 #include "calc/map_request.h"
 #include "calc/output.h"
 #include "coords/degrees.h"
+#include "geodesy/ellipsoid.h"
 #include "geodesy/exact.h"
 #include "text/format.h"
 
 namespace {
+
+// After a label's numbers when they are the long path's.
+constexpr const char* LongPathMark = "long path";
 
 // Where the map draws a point: on the globe (a square past field R decodes
 // beyond a pole).
@@ -168,6 +172,15 @@ void BuildLogMapRequest(const LogContacts& contacts, const CalcPoint& centre, co
     if (k < labelled) {
       target.name = square.point.grid;
       target.detail = MapLabelDetail(line, options.miles);
+      // A square worked on the long path alone: the path that was used,
+      // its distance and bearing, marked as such.
+      if (square.longPath && !square.shortPath) {
+        CalcLine longLine;
+        ExactLongPath(centre.lat, centre.lon, square.point.lat, square.point.lon, longLine.forward,
+                      longLine.reverse, longLine.km);
+        longLine.miles = longLine.km / KilometresPerMile;
+        target.detail = MapLabelDetail(longLine, options.miles) + "  " + LongPathMark;
+      }
     }
     target.colour = static_cast<int>(square.band);
     for (std::size_t b : square.bands) {

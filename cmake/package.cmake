@@ -33,7 +33,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The map's fonts: DejaVu Sans for Latin, Greek, Cyrillic, Arabic and Hebrew,
 # a fallback with Chinese, Japanese and Korean.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-droid-fallback | fonts-noto-cjk")
+# Fallback fonts for the map's text: CJK, and colour emoji for a title or a
+# name that holds them (without one they show as boxes).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-droid-fallback | fonts-noto-cjk, fonts-noto-color-emoji")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 # The extended description: CPack puts the summary above it and indents
 # each line; an empty line becomes the " ." that separates paragraphs.

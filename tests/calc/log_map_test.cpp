@@ -96,6 +96,10 @@ TEST(LogMap, OneDotPerSquareInTheColourOfEachBand) {
                                      [](const MapTarget& t) { return t.longPath || !t.shortPath; });
     ASSERT_NE(io91wm, request.targets.end());
     EXPECT_EQ(io91wm->longPath, c.paths);
+    // Its label gives the path used, the long one.
+    if (!io91wm->name.empty()) {
+      EXPECT_EQ(io91wm->detail, "34602 km  232\xc2\xb0  long path");
+    }
     if (c.paths) {
       // As tavo-calc --long-path FN31pr IO91wm gives it: 34601.549 km, 232.43.
       EXPECT_NEAR(io91wm->longAzimuth, 232.43, 0.005);

@@ -91,7 +91,9 @@ std::string SyntheticLog(int n) {
 
 // The whole of --map FILE --adif LOG for a 1200-pixel PNG, from the log in
 // memory to the encoded file: reading the squares, the request, drawing and
-// encoding.  Arg: the contacts; the second arg 1 adds --paths.
+// encoding.  Arg: the contacts; the second arg 1 adds --paths, 2 gives
+// --labels all (every square offered a label: the placing of 100,000
+// labels, which must stay under 5 s).
 void BM_LogMapPng1200(benchmark::State& state) {
   const std::string log = SyntheticLog(static_cast<int>(state.range(0)));
   CalcPoint centre;
@@ -105,7 +107,8 @@ void BM_LogMapPng1200(benchmark::State& state) {
     bool readFailed = false;
     ReadLogContacts(source, SquareCompletion::Centre, contacts, fault, readFailed);
     LogMapOptions options;
-    options.paths = state.range(1) != 0;
+    options.paths = state.range(1) == 1;
+    if (state.range(1) == 2) options.labels = LogLabelsAll;
     MapRequest request;
     LogMapSummary summary;
     BuildLogMapRequest(contacts, centre, options, request, summary);
@@ -129,6 +132,8 @@ BENCHMARK(BM_LogMapPng1200)
     ->Args({100000, 0})
     ->Args({1000, 1})
     ->Args({100000, 1})
+    ->Args({10000, 2})
+    ->Args({100000, 2})
     ->Unit(benchmark::kMillisecond);
 
 // n labelled targets scattered over the world, drawn to a 1200-pixel PNG

@@ -428,13 +428,18 @@ bool ParseCommandLine(int argc, const char* const* argv, CalcOptions& options, s
         }
         labelsGiven = true;
       } else if (name == "--paper") {
-        if (value == "a4") {
+        // In any case, as the map's extension is.
+        std::string paper = value;
+        for (char& c : paper) {
+          if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        }
+        if (paper == "a4") {
           options.paper = MapPaper::A4;
-        } else if (value == "letter") {
+        } else if (paper == "letter") {
           options.paper = MapPaper::Letter;
-        } else if (value == "a3") {
+        } else if (paper == "a3") {
           options.paper = MapPaper::A3;
-        } else if (value == "a2") {
+        } else if (paper == "a2") {
           options.paper = MapPaper::A2;
         } else {
           return Usage(error, "--paper takes a4, letter, a3 or a2, not '" + value + "'");
@@ -595,6 +600,13 @@ bool ParseCommandLine(int argc, const char* const* argv, CalcOptions& options, s
     // The format: --format's, else the name's ending.
     if (options.mapFormat == MapFormat::None) options.mapFormat = MapFormatOfPath(options.map);
     if (options.mapFormat == MapFormat::None) {
+      // ".png" alone, or "maps/.PNG": an extension with no name before it.
+      const std::size_t slash = options.map.rfind('/');
+      const std::string base = slash == std::string::npos ? options.map : options.map.substr(slash + 1);
+      if (base.size() > 1 && base[0] == '.' && MapFormatOfPath("map" + base) != MapFormat::None) {
+        return Usage(error, "the map '" + options.map + "' has no name before its extension " + base +
+                                ": name the file, as wall" + base);
+      }
       return Usage(error, "the map '" + options.map + "' must end in .png, .svg or .pdf, or take --format");
     }
     const bool png = options.mapFormat == MapFormat::Png;

@@ -9,8 +9,16 @@
 #include "calc/map_request.h"
 #include "calc/output.h"
 #include "coords/degrees.h"
+#include "geodesy/ellipsoid.h"
 #include "geodesy/exact.h"
 #include "text/format.h"
+
+namespace {
+
+// After a label's numbers when they are the long path's.
+constexpr const char* LongPathMark = "long path";
+
+}  // namespace
 
 bool ReadLogContacts(AdifSource& source, SquareCompletion squares, LogContacts& contacts, AdifFault& fault,
                      bool& readFailed) {
@@ -64,7 +72,10 @@ bool ReadLogContacts(AdifSource& source, SquareCompletion squares, LogContacts& 
     }
     LogSquare& square = contacts.squares[at->second];
     ++square.contacts;
+    ++contacts.bandContacts[band];
     square.band = std::min(square.band, band);
+    const auto place = std::lower_bound(square.bands.begin(), square.bands.end(), band);
+    if (place == square.bands.end() || *place != band) square.bands.insert(place, band);
     (longPath ? square.longPath : square.shortPath) = true;
   }
 }
@@ -133,14 +144,14 @@ void BuildLogMapRequest(const LogContacts& contacts, const CalcPoint& centre, co
                                : options.labels == LogLabelsDefault
                                    ? static_cast<std::size_t>(LogLabelsOffered)
                                    : static_cast<std::size_t>(options.labels);
-  // The bands present, in the order of the spectrum, each a colour.
-  std::vector<std::size_t> bands;
-  for (const LogSquare& s : contacts.squares) bands.push_back(s.band);
-  std::sort(bands.begin(), bands.end());
-  bands.erase(std::unique(bands.begin(), bands.end()), bands.end());
+  // Every band present, in the order of the spectrum, with its contacts;
+  // a band's colour is its index, the same on every map.
   request.legend.clear();
-  for (std::size_t k = 0; k < bands.size(); ++k) {
-    request.legend.push_back(MapLegendEntry{std::string(AdifBandName(bands[k])), static_cast<int>(k)});
+  for (std::size_t band = 0; band < contacts.bandContacts.size(); ++band) {
+    const long n = contacts.bandContacts[band];
+    if (n == 0) continue;
+    request.legend.push_back(MapLegendEntry{std::string(AdifBandName(band)) + "  " + std::to_string(n),
+                                            static_cast<int>(band), n});
   }
   request.targets.reserve(lines.size());
   for (std::size_t k = 0; k < lines.size(); ++k) {
@@ -152,9 +163,20 @@ void BuildLogMapRequest(const LogContacts& contacts, const CalcPoint& centre, co
     if (k < labelled) {
       target.name = square.point.grid;
       target.detail = MapLabelDetail(line, options.miles);
+      // A square worked on the long path alone: the path that was used,
+      // its distance and bearing, marked as such.
+      if (square.longPath && !square.shortPath) {
+        CalcLine longLine;
+        ExactLongPath(centre.lat, centre.lon, square.point.lat, square.point.lon, longLine.forward,
+                      longLine.reverse, longLine.km);
+        longLine.miles = longLine.km / KilometresPerMile;
+        target.detail = MapLabelDetail(longLine, options.miles) + "  " + LongPathMark;
+      }
     }
-    target.colour =
-        static_cast<int>(std::lower_bound(bands.begin(), bands.end(), square.band) - bands.begin());
+    target.colour = static_cast<int>(square.band);
+    for (std::size_t b : square.bands) {
+      if (b != square.band) target.moreColours.push_back(static_cast<int>(b));
+    }
     target.count = square.contacts;
     target.shortPath = square.shortPath;
     if (square.longPath && options.paths) {

@@ -20,9 +20,11 @@
 //   at most 8 and a count of the rest, and FROM asked for).
 //
 // BuildLogMapRequest(contacts, centre, options, request, summary)
-//   One target per square, farthest first, coloured by the lowest band of
-//   its contacts (ADIF's bands in the order of the spectrum), with a legend
-//   of the bands present; with options.paths the great-circle line to each,
+//   One target per square, farthest first, in the colour of each band
+//   worked there (MapTarget::colour the lowest, moreColours the others;
+//   the colour is the band's index, the same on every map), with a legend
+//   of every band present, in the order of the spectrum, each with its
+//   count of contacts ("20m  1204"); with options.paths the great-circle line to each,
 //   and for a square worked on the long path (ANT_PATH L) the long path as
 //   well.  Labels go to the farthest squares first (the best DX is the
 //   first): options.labels of them, all of them (LogLabelsAll), none (0),
@@ -30,10 +32,12 @@
 //   room.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <vector>
 
+#include "adif/bands.h"
 #include "adif/record.h"
 #include "calc/point.h"
 #include "map/request.h"
@@ -44,7 +48,8 @@ inline constexpr int LogLabelsOffered = 200;
 
 struct LogSquare {
   CalcPoint point;
-  std::size_t band = 0;  // the lowest band's index (AdifBandIndex)
+  std::size_t band = 0;            // the lowest band's index (AdifBandIndex)
+  std::vector<std::size_t> bands;  // every band worked there, in band order
   long contacts = 0;
   bool shortPath = false, longPath = false;
   std::string call;  // of its first contact
@@ -54,8 +59,9 @@ struct LogSquare {
 // (AdifSkipCounts: noGrid, badGrid, badPath), the contacts on the long path.
 struct LogContacts : AdifSkipCounts {
   long records = 0, contacts = 0, longPath = 0;
-  std::vector<LogSquare> squares;    // in the order first met
-  std::vector<std::string> myGrids;  // the distinct valid MY_GRIDSQUAREs, as first written
+  std::array<long, AdifNoBand + 1> bandContacts{};  // the contacts drawn on each band
+  std::vector<LogSquare> squares;                   // in the order first met
+  std::vector<std::string> myGrids;                 // the distinct valid MY_GRIDSQUAREs, as first written
 };
 
 struct LogMapOptions {

@@ -34,7 +34,10 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # a fallback with Chinese, Japanese and Korean.  The country file of
 # tavo-calc --call and --beam-chart, cty.dat, comes with hamradio-files.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-droid-fallback | fonts-noto-cjk, hamradio-files")
+# Fallback fonts for the map's text: CJK, and colour emoji for a title or a
+# name that holds them (without one they show as boxes); the country file
+# for --call.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-droid-fallback | fonts-noto-cjk, fonts-noto-color-emoji, hamradio-files")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 # The extended description: CPack puts the summary above it and indents
 # each line; an empty line becomes the " ." that separates paragraphs.

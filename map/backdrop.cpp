@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 #include "coords/degrees.h"
 #include "geodesy/ellipsoid.h"
@@ -163,16 +164,36 @@ void DrawGrid(cairo_t* cr, MapWriter& writer, const Layout& layout, bool miles, 
     b.x1 += halo;
     labels.push_back(b);
   }
+  // The whole earth's rim: the antipode, at its distance, just inside the
+  // outer circle on the ring labels' bearing (a near map's rim is labelled
+  // as a ring, above).
+  if (!near) {
+    const double size = layout.unit * RingLabelFont;
+    const double antipode = AntipodeDistanceKm() / (miles ? static_cast<double>(KilometresPerMile) : 1.0);
+    const std::string text = "antipode  " + Grouped(std::llround(antipode)) + (miles ? " mi" : " km");
+    writer.Type().Set(text, size, false);
+    const double inset = (writer.Type().Height() / 2 + layout.unit * 0.004) / layout.radius;
+    const PlanePoint at = PlaneAtAzimuth(RingLabelBearing, 1 - inset);
+    Box b =
+        writer.Centred(MapTextKind::RingLabel, text, layout.X(at), layout.Y(at), size, false, GridInk, halo);
+    b.x0 -= halo;
+    b.x1 += halo;
+    labels.push_back(b);
+  }
   const double labelRho = layout.RimRho() + layout.unit * SpokeLabelGap / scale;
+  // Target labels keep a gap from the spoke letters, so that "N" and a
+  // label beside it never read as one word.
+  const double keep = layout.unit * SpokeLabelKeep;
   for (int bearing = 0; bearing < 360; bearing += SpokeLabelStep) {
     const PlanePoint at = PlaneAtAzimuth(bearing, labelRho);
-    labels.push_back(writer.Centred(MapTextKind::SpokeLabel, SpokeText(bearing), layout.X(at), layout.Y(at),
-                                    layout.unit * SpokeLabelFont, true, DarkInk));
+    Box b = writer.Centred(MapTextKind::SpokeLabel, SpokeText(bearing), layout.X(at), layout.Y(at),
+                           layout.unit * SpokeLabelFont, true, DarkInk);
+    labels.push_back(Box{b.x0 - keep, b.y0 - keep, b.x1 + keep, b.y1 + keep});
   }
 }
 
 void DrawFields(cairo_t* cr, MapWriter& writer, const Layout& layout, GeoPoint centre,
-                const std::vector<Box>& grid) {
+                std::vector<Box>& grid) {
   std::vector<PlanePath> lines;
   for (int lon = -180; lon < 180; lon += FieldLonStep) {
     std::vector<GeoPoint> meridian;
@@ -218,4 +239,6 @@ void DrawFields(cairo_t* cr, MapWriter& writer, const Layout& layout, GeoPoint c
       writer.Put(MapTextKind::FieldLabel, letters, box.x0, box.y0, size, FieldInk);
     }
   }
+  // The letters are the targets' labels' obstacles as well.
+  grid.insert(grid.end(), drawn.begin() + static_cast<std::ptrdiff_t>(grid.size()), drawn.end());
 }

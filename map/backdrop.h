@@ -7,10 +7,14 @@
 //   countries' borders under the coasts.
 // DrawGrid(cr, writer, layout, miles, labels): rings every RingStep (2,500
 //   km, or 1,500 miles), spokes every 15 degrees, the outer circle (the
-//   antipode); the rings' and spokes' labels, whose boxes go to labels.
+//   antipode, labelled "antipode  20,004 km" just inside it); the rings'
+//   and spokes' labels, whose boxes go to labels (a spoke's with a margin
+//   of SpokeLabelKeep, the gap a target's label keeps from it).
 // DrawFields(cr, writer, layout, centre, grid): the Maidenhead fields'
 //   meridians and parallels, and each field's letters where they touch no
-//   box of grid (the rings' and spokes' labels) nor another field's.
+//   box of grid (the rings' and spokes' labels) nor another field's; the
+//   letters' boxes are added to grid, for the targets' labels to keep
+//   clear of.
 // RingStep(miles, radiusKm): the rings' spacing in kilometres, on a map out
 //   to radiusKm (0, or the antipode or beyond: the whole earth, 2,500 km or
 //   1,500 miles; else MapRingStepKm's); RingStepText(miles, radiusKm) it as
@@ -34,7 +38,7 @@
 void DrawLand(cairo_t* cr, const Layout& layout, GeoPoint centre, bool borders);
 void DrawGrid(cairo_t* cr, MapWriter& writer, const Layout& layout, bool miles, std::vector<Box>& labels);
 void DrawFields(cairo_t* cr, MapWriter& writer, const Layout& layout, GeoPoint centre,
-                const std::vector<Box>& grid);
+                std::vector<Box>& grid);
 double RingStep(bool miles, double radiusKm = 0);
 // The rim's distance as the map writes it: "3,000 km", "1,200 mi".
 std::string RimText(const Layout& layout, bool miles);

@@ -34,7 +34,7 @@ void DrawMap(cairo_t* cr, const MapRequest& request, double width, double height
   if (request.greyline) DrawGreyline(cr, layout, centre, SunAt(request.greylineTime));
   std::vector<Box> taken;
   DrawGrid(cr, writer, layout, request.miles, taken);
-  if (request.fields) DrawFields(cr, writer, layout, centre, taken);
+  if (request.fields) DrawFields(cr, writer, layout, centre, taken);  // the letters join taken
   drawing->beyondRim = DrawRimMarks(cr, writer, layout, request, taken);
   // The title's band across the top.
   const double titleBottom = DrawTitle(writer, layout, request);
@@ -48,9 +48,12 @@ void DrawMap(cairo_t* cr, const MapRequest& request, double width, double height
   FooterBoxes(writer, layout, footer, taken);
   const int dropped = DrawTargets(cr, writer, layout, request, taken, drawing);
   drawing->labelsDropped = dropped;
+  footer.shapes = drawing->shapes;
   SetLabelsLeftOut(footer, dropped);
   DrawFooter(cr, writer, layout, footer,
              RingStep(request.miles, layout.Reach()) / AntipodeDistanceKm() * layout.radius * layout.zoom);
+  // The station's own mark last of all, over any contact worked nearby.
+  DrawCentreMark(cr, layout, drawing->centreMark);
 }
 
 void DrawMapLabels(cairo_t* cr, const std::vector<MapLabelAt>& labels, double width, double height,

@@ -1,6 +1,7 @@
 #include "map/footer.h"
 
 #include "map/backdrop.h"
+#include "map/marks.h"
 
 namespace {
 
@@ -78,9 +79,10 @@ void DrawFooter(cairo_t* cr, MapWriter& writer, const Layout& layout, const Foot
         cairo_stroke(cr);
         x0 += scaleLength + h * 0.5;
       } else if (side == 0 && footer.leftColour[i] != NoMark) {
-        const Ink ink = TargetColour(footer.leftColour[i]);
-        cairo_set_source_rgb(cr, ink.r, ink.g, ink.b);
-        cairo_arc(cr, x0 + h * 0.5, bottom - h / 2, layout.unit * TargetDot, 0, FullCircle);
+        const int colour = footer.leftColour[i];
+        SetShade(cr, BandInk(colour));
+        AddMark(cr, footer.shapes ? BandShape(colour) : MarkShape::Circle, x0 + h * 0.5, bottom - h / 2,
+                layout.unit * TargetDot);
         cairo_fill(cr);
         x0 += h * 1.5;
       }

@@ -10,7 +10,7 @@
 //   added to boxes, for the labels to keep clear of.
 // DrawFooter(cr, writer, layout, footer, scaleLength): the lines, the scale
 //   a bar scaleLength long beside its text, each legend line after a dot of
-//   its colour.
+//   its colour (and its shape, with footer.shapes).
 #pragma once
 
 #include <string>
@@ -26,6 +26,7 @@
 struct Footer {
   std::vector<std::string> left, right;
   std::vector<int> leftColour;  // a dot of this colour before the left line (NoMark: none)
+  bool shapes = false;          // the dots in their bands' shapes (map/marks.h)
 };
 inline constexpr int NoMark = -2;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 
 #include "coords/degrees.h"
 
@@ -13,14 +14,41 @@ namespace {
 // among a thousand dots stay a few milliseconds.
 class Obstacles {
  public:
-  Obstacles(const Box& page, double cell) : page_(page), cell_(cell) {
+  Obstacles(const Box& page, double cell, double step) : page_(page), cell_(cell), step_(step) {
     columns_ = std::max(1, static_cast<int>(std::ceil((page.x1 - page.x0) / cell)));
     rows_ = std::max(1, static_cast<int>(std::ceil((page.y1 - page.y0) / cell)));
     cells_.resize(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_));
+    pointColumns_ = static_cast<int>(std::ceil((page.x1 - page.x0) / step)) + 1;
+    pointRows_ = static_cast<int>(std::ceil((page.y1 - page.y0) / step)) + 1;
+    words_ = (pointColumns_ + 63) / 64;
+    points_.assign(static_cast<std::size_t>(words_) * static_cast<std::size_t>(pointRows_), 0);
   }
 
-  void AddBox(const Box& b) { Add(Item{b, Kind::Box}); }
-  void AddDot(const Box& b) { Add(Item{b, Kind::Dot}); }
+  void AddBox(const Box& b) {
+    Add(Item{b, Kind::Box});
+    MarkPoints(b);
+  }
+  void AddDot(const Box& b) {
+    Add(Item{b, Kind::Dot});
+    MarkPoints(b);
+  }
+  // Whether a point of the lattice lies inside both the box and one added:
+  // then the two share area for certain, with no item looked at.  Most
+  // places tried on a crowded map end here.
+  bool SurelyHit(const Box& b) const {
+    int c0, c1, r0, r1;
+    if (!Inside(b, c0, c1, r0, r1)) return false;
+    for (int r = r0; r <= r1; ++r) {
+      const std::uint64_t* row = &points_[static_cast<std::size_t>(r) * static_cast<std::size_t>(words_)];
+      for (int w = c0 / 64; w <= c1 / 64; ++w) {
+        const int from = std::max(c0, w * 64) - w * 64, to = std::min(c1, w * 64 + 63) - w * 64;
+        const std::uint64_t mask =
+            (to - from == 63 ? ~std::uint64_t{0} : ((std::uint64_t{1} << (to - from + 1)) - 1)) << from;
+        if ((row[w] & mask) != 0) return true;
+      }
+    }
+    return false;
+  }
   void AddSegment(double x0, double y0, double x1, double y1) {
     Add(Item{Box{x0, y0, x1, y1}, Kind::Segment});
   }
@@ -94,8 +122,38 @@ class Obstacles {
     }
   }
 
+  // The lattice points strictly inside a box: columns c0..c1, rows r0..r1
+  // (false for none).
+  bool Inside(const Box& b, int& c0, int& c1, int& r0, int& r1) const {
+    auto first = [&](double low, double origin, int count) {
+      int i = std::max(0, static_cast<int>(std::floor((low - origin) / step_)));
+      while (i < count && origin + i * step_ <= low) ++i;
+      return i;
+    };
+    auto last = [&](double high, double origin, int count) {
+      int i = std::min(count - 1, static_cast<int>(std::ceil((high - origin) / step_)));
+      while (i >= 0 && origin + i * step_ >= high) --i;
+      return i;
+    };
+    c0 = first(b.x0, page_.x0, pointColumns_);
+    c1 = last(b.x1, page_.x0, pointColumns_);
+    r0 = first(b.y0, page_.y0, pointRows_);
+    r1 = last(b.y1, page_.y0, pointRows_);
+    return c0 <= c1 && r0 <= r1;
+  }
+  void MarkPoints(const Box& b) {
+    int c0, c1, r0, r1;
+    if (!Inside(b, c0, c1, r0, r1)) return;
+    for (int r = r0; r <= r1; ++r) {
+      std::uint64_t* row = &points_[static_cast<std::size_t>(r) * static_cast<std::size_t>(words_)];
+      for (int c = c0; c <= c1; ++c) row[c / 64] |= std::uint64_t{1} << (c % 64);
+    }
+  }
+
   Box page_;
-  double cell_;
+  double cell_, step_;
+  int pointColumns_ = 1, pointRows_ = 1, words_ = 1;
+  std::vector<std::uint64_t> points_;  // a bit for each lattice point inside a box or dot
   int columns_ = 1, rows_ = 1;
   std::vector<Item> items_;
   std::vector<std::vector<std::size_t>> cells_;
@@ -170,7 +228,9 @@ std::vector<PlacedLabel> PlaceLabels(const std::vector<LabelSpec>& labels, const
                                      const std::vector<Box>& obstacles, const std::vector<Box>& dots) {
   double tallest = 1;
   for (const LabelSpec& l : labels) tallest = std::max(tallest, l.height);
-  Obstacles taken(area.page, 4 * tallest);
+  // Cells of half a label's height; lattice points an eighth of it apart,
+  // more than one inside every dot.
+  Obstacles taken(area.page, tallest / 2, tallest / 8);
   for (const Box& b : obstacles) taken.AddBox(b);
   for (const Box& b : dots) taken.AddDot(b);
 
@@ -213,7 +273,7 @@ std::vector<PlacedLabel> PlaceLabels(const std::vector<LabelSpec>& labels, const
       continue;
     }
     auto free = [&](const Box& b) {
-      return Within(b, area.page) && !BoxTouchesRim(b, area.rim) && !taken.HitsBox(b);
+      return Within(b, area.page) && !taken.SurelyHit(b) && !BoxTouchesRim(b, area.rim) && !taken.HitsBox(b);
     };
     for (const Box& b : beside) {
       if (free(b)) {

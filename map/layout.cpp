@@ -18,7 +18,7 @@ Layout MakeLayout(double width, double height, double radiusKm) {
                 width,
                 width / 2,
                 cy,
-                width * CircleRadius,
+                width * (paper ? CircleRadius : SquareCircleRadius),
                 paper,
                 near ? antipodeKm / radiusKm : 1,
                 near ? radiusKm : antipodeKm};

@@ -24,10 +24,17 @@ inline constexpr double PointsPerMm = 72 / 25.4;
 
 // Layout, in fractions of the map's width (the square of a PNG, the width
 // of the paper).
-inline constexpr double CircleCentreY = 0.535;  // on the square
+// On the square the circle and its spoke letters fit between the title and
+// the print margin at the bottom.
+inline constexpr double CircleCentreY = 0.54;  // on the square
+inline constexpr double SquareCircleRadius = 0.40;
 inline constexpr double PaperCircleCentreY = 0.60;
 inline constexpr double CircleRadius = 0.41;
-inline constexpr double TitleTop = 0.012;  // on the square; paper: PaperMargin
+// A printer cuts a few millimetres off every edge: a PNG keeps the share of
+// its width that 5 mm is of A4's 210 mm clear (paper keeps PaperMargin,
+// 10.5 mm on A4).
+inline constexpr double PrintMargin = 5.0 / 210;
+inline constexpr double TitleTop = PrintMargin;  // on the square; paper: PaperMargin
 inline constexpr double PaperMargin = 0.05;
 inline constexpr double TitleBand = 0.062;  // the title's lines, shrunk to fit
 inline constexpr double TitleFont = 0.030;
@@ -35,10 +42,11 @@ inline constexpr double TitleWidth = 0.94;
 inline constexpr double SubtitleFont = 0.017;
 inline constexpr double SpokeLabelFont = 0.017;
 inline constexpr double SpokeLabelGap = 0.022;
+inline constexpr double SpokeLabelKeep = 0.004;  // kept clear round a spoke's letters
 inline constexpr double RingLabelFont = 0.0135;
 inline constexpr double TargetLabelFont = 0.0155;
 inline constexpr double FooterFont = 0.0125;
-inline constexpr double FooterMargin = 0.012;  // on the square
+inline constexpr double FooterMargin = PrintMargin;  // on the square
 inline constexpr double TargetDot = 0.0045;
 inline constexpr double LabelGap = 0.008;
 // Leaders reach at most LabelGap + LeaderSteps * LeaderStep (8 % of the
@@ -57,15 +65,6 @@ inline constexpr Ink FieldInk{0.30, 0.45, 0.62};
 inline constexpr Ink GridInk{0.38, 0.42, 0.48};
 inline constexpr Ink DarkInk{0.05, 0.05, 0.08};
 inline constexpr Ink TargetInk{0.70, 0.05, 0.05};
-// The targets' colours by MapTarget::colour: well apart in hue and in
-// lightness, none near the land's grey or the sea's blue.
-inline constexpr Ink TargetPalette[MapPaletteSize] = {
-    {0.70, 0.05, 0.05}, {0.05, 0.35, 0.75}, {0.10, 0.55, 0.15}, {0.85, 0.45, 0.00}, {0.50, 0.15, 0.65},
-    {0.00, 0.55, 0.55}, {0.80, 0.10, 0.55}, {0.45, 0.30, 0.10}, {0.55, 0.60, 0.00}, {0.15, 0.15, 0.25},
-};
-inline Ink TargetColour(int colour) {
-  return colour < 0 ? TargetInk : TargetPalette[colour % MapPaletteSize];
-}
 
 // A label's halo: the paper, a little see-through, over its box.
 inline constexpr double HaloAlpha = 0.85;

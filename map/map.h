@@ -79,8 +79,17 @@ struct MapText {
   double baseline;        // of its first line
   double fontSize;
 };
+// A target's mark as drawn: its centre, its colour (MapTarget::colour)
+// and its shape (map/marks.h's MarkShape), in the order drawn.
+struct MapMark {
+  double x, y;
+  int colour, shape;
+};
 struct MapDrawing {
   std::vector<MapText> texts;
+  std::vector<MapMark> marks;
+  bool shapes = false;    // the bands' shapes drawn, not disks alone
+  double centreMark = 0;  // the dot radius the station's own mark is drawn for
   int labelsDropped = 0;  // labels there was no room for
   int dots = 0;           // distinct targets drawn
   long beyondRim = 0;     // a near map's contacts beyond its rim, marked on it

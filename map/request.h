@@ -51,9 +51,13 @@ struct MapTarget {
   // How many contacts the dot stands for (a log's square: its contacts),
   // as the count beside the rim's marks gives them.
   long count = 1;
-  // The dot's colour: an entry of MapPalette (cycled), or the map's red
-  // for -1.
+  // The dot's colour and shape: a band's index in ADIF's order
+  // (adif/bands.h; MapBandColours of them), each band its own on every map,
+  // or the map's red for -1.  moreColours: the other bands worked in the
+  // same square; each band gets a dot of its own, the dots set around the
+  // point (map/marks.h).  The lines take colour.
   int colour = -1;
+  std::vector<int> moreColours = {};
   // The lines drawn to it, when the request draws lines: the short path
   // (straight from the centre), and the long path, the geodesic that leaves
   // the centre on longAzimuth (degrees) and runs longKm to the target.
@@ -63,14 +67,17 @@ struct MapTarget {
 };
 
 // A line of the legend under the map: a dot of the colour, then the text.
+// count: the contacts of that colour; the colours with fewer are drawn
+// over those with more, so that a rare band is never buried.
 struct MapLegendEntry {
   std::string text;
   int colour = 0;
+  long count = 0;
 };
 
-// The number of colours of MapPalette; the colours are chosen to stay
-// apart from each other, the land and the sea.
-inline constexpr int MapPaletteSize = 10;
+// The colours of MapTarget::colour: ADIF's 33 bands, then "other" and no
+// band (adif/bands.h's AdifOtherBand and AdifNoBand).
+inline constexpr int MapBandColours = 35;
 
 enum class MapFormat { None, Png, Svg, Pdf };
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "map/marks.h"
 #include "map/projection.h"
 
 namespace {
@@ -57,7 +58,7 @@ long DrawRimMarks(cairo_t* cr, MapWriter& writer, const Layout& layout, const Ma
     SetShade(cr, PaperInk);
     cairo_set_line_width(cr, layout.unit * 0.0012);
     cairo_stroke_preserve(cr);
-    SetShade(cr, TargetColour(m.target->colour));
+    SetShade(cr, BandInk(m.target->colour));
     cairo_fill(cr);
     taken.push_back(Box{x - size, y - size, x + size, y + size});
   }

@@ -8,6 +8,8 @@
 //   StampedDots dots the dots are smaller, and a pixel map stamps them.
 //   Returns the number of labels there was no room for; drawing->dots gets
 //   the number of dots.
+// DrawCentreMark(cr, layout, dotRadius): the station's own mark, a ring
+//   about the centre a little wider than a target's dot of dotRadius.
 // DrawTargetLabel(writer, target, x, y, size, halo): a target's label with
 //   the top left of its text at (x, y): the halo, then the text.  The
 //   typesetter must be set to left-to-right lines.
@@ -25,5 +27,6 @@
 
 int DrawTargets(cairo_t* cr, MapWriter& writer, const Layout& layout, const MapRequest& request,
                 std::vector<Box> taken, MapDrawing* drawing);
+void DrawCentreMark(cairo_t* cr, const Layout& layout, double dotRadius);
 void DrawTargetLabel(MapWriter& writer, const MapTarget& target, double x, double y, double size,
                      double halo);

@@ -1,5 +1,5 @@
-// tavo-calc --map --adif: a log's squares on the map (one dot each, the
-// lowest band's colour, the legend), the centre's rules, the labels, the
+// tavo-calc --map --adif: a log's squares on the map (one target each, a
+// dot for each band, the legend), the centre's rules, the labels, the
 // long path, and the command as a user runs it.
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@ std::string Field(const std::string& name, const std::string& value) {
   return "<" + name + ":" + std::to_string(value.size()) + ">" + value;
 }
 
-TEST(LogMap, OneDotPerSquareColouredByItsLowestBand) {
+TEST(LogMap, OneDotPerSquareInTheColourOfEachBand) {
   const std::string log =
       "<EOH>\n" + Record(Field("CALL", "JA1XX") + Field("BAND", "20m") + Field("GRIDSQUARE", "PM95vq")) +
       Record(Field("CALL", "JA1YY") + Field("BAND", "40M") + Field("GRIDSQUARE", "pm95VQ")) +
@@ -78,18 +78,28 @@ TEST(LogMap, OneDotPerSquareColouredByItsLowestBand) {
     if (c.labelled > 0) {
       EXPECT_EQ(request.targets[0].name + "  " + request.targets[0].detail, "PM95vq  10817 km  334\xc2\xb0");
     }
-    // The legend: the bands present, in the order of the spectrum, each
-    // dot the colour of its lowest band.
-    ASSERT_EQ(request.legend.size(), 3u);
-    EXPECT_EQ(request.legend[0].text, "40m");
-    EXPECT_EQ(request.legend[1].text, "10m");
-    EXPECT_EQ(request.legend[2].text, "2m");
-    EXPECT_EQ(request.targets[0].colour, 0);
+    // The legend: every band present, 20 m too though its one square was
+    // also worked on 40 m, in the order of the spectrum, with its contacts.
+    ASSERT_EQ(request.legend.size(), 4u);
+    EXPECT_EQ(request.legend[0].text, "40m  1");
+    EXPECT_EQ(request.legend[1].text, "20m  1");
+    EXPECT_EQ(request.legend[2].text, "10m  1");
+    EXPECT_EQ(request.legend[3].text, "2m  1");
+    for (const MapLegendEntry& entry : request.legend) EXPECT_EQ(entry.count, 1);
+    // A band's colour is its own index, whatever else the log holds; the
+    // square of two bands shows both.
+    EXPECT_EQ(request.legend[1].colour, static_cast<int>(AdifBandIndex("20m")));
+    EXPECT_EQ(request.targets[0].colour, static_cast<int>(AdifBandIndex("40m")));
+    EXPECT_EQ(request.targets[0].moreColours, std::vector<int>{static_cast<int>(AdifBandIndex("20m"))});
     // The long path drawn only with --paths, the long way round.
     const auto io91wm = std::find_if(request.targets.begin(), request.targets.end(),
                                      [](const MapTarget& t) { return t.longPath || !t.shortPath; });
     ASSERT_NE(io91wm, request.targets.end());
     EXPECT_EQ(io91wm->longPath, c.paths);
+    // Its label gives the path used, the long one.
+    if (!io91wm->name.empty()) {
+      EXPECT_EQ(io91wm->detail, "34602 km  232\xc2\xb0  long path");
+    }
     if (c.paths) {
       // As tavo-calc --long-path FN31pr IO91wm gives it: 34601.549 km, 232.43.
       EXPECT_NEAR(io91wm->longAzimuth, 232.43, 0.005);
@@ -195,8 +205,8 @@ TEST_F(LogMapCommand, EachFixtureLogIsDrawnWithItsSummary) {
   const std::string svg = ReadFile(dir_.Path() / "d.svg");
   EXPECT_NE(svg.find(">OF78  18683 km"), std::string::npos);
   EXPECT_NE(svg.find("<g class=\"footer\">"), std::string::npos);
-  EXPECT_NE(svg.find(">20m</text>"), std::string::npos);
-  EXPECT_NE(svg.find(">40m</text>"), std::string::npos);
+  EXPECT_NE(svg.find(">20m  "), std::string::npos);
+  EXPECT_NE(svg.find(">40m  "), std::string::npos);
 }
 
 }  // namespace

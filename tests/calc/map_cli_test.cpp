@@ -161,6 +161,10 @@ TEST_F(CalcMapCommand, WritesEachFormat) {
   EXPECT_NE(svg.find("width=\"595.275591pt\" height=\"841.889764pt\""), std::string::npos) << "A4";
 
   WriteFile(dir_.Path() / "TAVO.DAT", "  41.729   72.708");
+  // The paper in any case, as the extension is.
+  r = Calc("--map wall.svg --paper A3 FN31pr");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(ReadFile(dir_.Path() / "wall.svg").find("width=\"841.889764pt\""), std::string::npos) << "A3";
   r = Calc("--map wall.pdf --home");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(ReadFile(dir_.Path() / "wall.pdf").substr(0, 5), "%PDF-");
@@ -176,6 +180,10 @@ TEST_F(CalcMapCommand, UsageErrorsWriteNothing) {
       {"--map wall.jpg FN31pr", "the map 'wall.jpg' must end in .png, .svg or .pdf, or take --format"},
       {"--map wall FN31pr", "the map 'wall' must end in .png, .svg or .pdf, or take --format"},
       {"--map - FN31pr", "the map '-' must end in .png, .svg or .pdf, or take --format"},
+      {"--map .png FN31pr",
+       "the map '.png' has no name before its extension .png: name the file, as wall.png"},
+      {"--map d/.SVG FN31pr",
+       "the map 'd/.SVG' has no name before its extension .SVG: name the file, as wall.SVG"},
       {"--map wall --format jpg FN31pr", "--format takes png, svg or pdf, not 'jpg'"},
       {"--map wall --format PNG FN31pr", "--format takes png, svg or pdf, not 'PNG'"},
       {"--format svg FN31pr JO01aa",
@@ -198,7 +206,7 @@ TEST_F(CalcMapCommand, UsageErrorsWriteNothing) {
       {"--map a.png --map b.png FN31pr", "one --map at a time"},
       {"--map a.pdf --map=a.pdf FN31pr", "one --map at a time"},
       {"--map a.pdf --paper a5 FN31pr", "--paper takes a4, letter, a3 or a2, not 'a5'"},
-      {"--map a.pdf --paper A4 FN31pr", "--paper takes a4, letter, a3 or a2, not 'A4'"},
+      {"--map a.pdf --paper A5 FN31pr", "--paper takes a4, letter, a3 or a2, not 'A5'"},
       {"--map a.png --paper a4 FN31pr", "--paper goes with an SVG or PDF map; a PNG map takes --size"},
       {"--map a.svg --size 500 FN31pr", "--size goes with a PNG map; an SVG or PDF map takes --paper"},
       {"--map a.png --size 50 FN31pr", "--size takes a whole number from 100 to 16384, not '50'"},

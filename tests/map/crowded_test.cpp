@@ -13,6 +13,7 @@
 
 #include "map/labels.h"
 #include "map/map.h"
+#include "map/marks.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -163,70 +164,123 @@ class CrowdedMap : public ::testing::Test {
   TempDir temp_{"tavo-crowd"};
 };
 
+// cairo's SVG colour of an ink: "rgb(70%,5%,5%)".
+std::string SvgFill(Ink ink) {
+  std::string out = "rgb(";
+  const double parts[] = {ink.r, ink.g, ink.b};
+  for (int i = 0; i < 3; ++i) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%f", parts[i] * 100);
+    std::string t = text;
+    while (t.back() == '0') t.pop_back();
+    if (t.back() == '.') t.pop_back();
+    out += t + (i < 2 ? "%," : "%)");
+  }
+  return out;
+}
+
+// The bands of the busy maps: eight that a log holds, told apart by colour.
+constexpr int BusyBands[] = {3, 4, 6, 7, 8, 10, 12, 14};
+
 TEST_F(CrowdedMap, LabelsNeverCollideAndStayOnThePage) {
   for (const Crowd& crowd : Crowds()) {
-    for (MapPaper paper : {MapPaper::A4, MapPaper::Letter}) {
-      MapRequest r;
-      r.centreLat = 41.729166666666667;
-      r.centreLon = -72.708333333333333;
-      r.centreGrid = "FN31pr";
-      r.targets = crowd.targets;
-      r.paper = paper;
-      r.path = (temp_.Path() / "crowd.svg").string();
-      MapDrawing drawing;
-      ASSERT_EQ(WriteMap(r, &drawing), "") << crowd.name;
-      const std::string svg = ReadFile(r.path);
-      double width = 0, height = 0;
-      PaperSize(paper, width, height);
-
-      const std::vector<SvgBox> texts = TextBoxes(svg);
-      std::vector<Box> labels, others;
-      for (const SvgBox& t : texts) (t.kind == "label" ? labels : others).push_back(t.box);
-      const std::vector<Box> dots = FilledShapes(svg, "rgb(70%,5%,5%)");
-      const std::vector<Box> sea = FilledShapes(svg, "rgb(92%,95%,98%)");
-      ASSERT_EQ(sea.size(), 1u);
-      const Rim rim{(sea[0].x0 + sea[0].x1) / 2, (sea[0].y0 + sea[0].y1) / 2, (sea[0].x1 - sea[0].x0) / 2,
-                    0.5};
-
-      EXPECT_EQ(static_cast<int>(dots.size()), crowd.distinct) << crowd.name;
-      EXPECT_EQ(drawing.dots, crowd.distinct) << crowd.name;
-      EXPECT_EQ(static_cast<int>(labels.size()) + drawing.labelsDropped, crowd.distinct) << crowd.name;
-      EXPECT_GE(static_cast<int>(labels.size()), crowd.shown) << crowd.name;
-      // The count of what was left out, under the map.
-      const std::string left = std::to_string(drawing.labelsDropped) +
-                               (drawing.labelsDropped == 1 ? " label" : " labels") + " left out";
-      EXPECT_EQ(svg.find(left) != std::string::npos, drawing.labelsDropped > 0) << crowd.name << ": " << left;
-
-      constexpr double Slack = 1e-6;
-      for (std::size_t i = 0; i < labels.size(); ++i) {
-        const Box& b = labels[i];
-        SCOPED_TRACE(std::string(crowd.name) + ", label " + std::to_string(i));
-        EXPECT_TRUE(b.x0 >= -Slack && b.y0 >= -Slack && b.x1 <= width + Slack && b.y1 <= height + Slack);
-        EXPECT_FALSE(BoxTouchesRim(b, rim));
-        for (std::size_t k = 0; k < i; ++k) EXPECT_LE(b.Overlap(labels[k]), Slack) << "label " << k;
-        for (const Box& o : others) EXPECT_LE(b.Overlap(o), Slack);
-        for (const Box& d : dots) EXPECT_LE(b.Overlap(d), Slack);
-        // Near some dot: beside it or at the end of a short leader.
-        double nearest = 1e300;
-        for (const Box& d : dots) {
-          const double cx = (d.x0 + d.x1) / 2, cy = (d.y0 + d.y1) / 2;
-          nearest = std::min(nearest, std::hypot(std::max({b.x0 - cx, cx - b.x1, 0.0}),
-                                                 std::max({b.y0 - cy, cy - b.y1, 0.0})));
+    // Plain, and busy: with the grid's field letters, a legend of eight
+    // bands, the dots in their colours and a long title of two lines.
+    for (const bool busy : {false, true})
+      for (MapPaper paper : {MapPaper::A4, MapPaper::Letter}) {
+        MapRequest r;
+        r.centreLat = 41.729166666666667;
+        r.centreLon = -72.708333333333333;
+        r.centreGrid = "FN31pr";
+        r.targets = crowd.targets;
+        r.paper = paper;
+        std::vector<std::string> fills = {"rgb(70%,5%,5%)"};
+        if (busy) {
+          r.fields = true;
+          r.title =
+              "Contest log of the expedition to the far islands, every band worked from the beach and the "
+              "hill\nsecond line of the title, as long as the first one and longer still than that";
+          fills.clear();
+          for (int band : BusyBands) {
+            r.legend.push_back(MapLegendEntry{"band " + std::to_string(band) + "  1234", band, 1234});
+            fills.push_back(SvgFill(BandInk(band)));
+          }
+          for (std::size_t i = 0; i < r.targets.size(); ++i) r.targets[i].colour = BusyBands[i % 8];
         }
-        // (The longest leader reaches 8 % of the page's width, and the text
-        // lies a halo's width inside the box placed.)
-        EXPECT_LT(nearest, width * 0.083);
-      }
-      // The boxes are where the glyphs are: every glyph cairo drew starts
-      // inside some text's box.
-      for (const auto& [x, y] : GlyphOrigins(svg)) {
-        bool inside = false;
+        r.path = (temp_.Path() / "crowd.svg").string();
+        MapDrawing drawing;
+        ASSERT_EQ(WriteMap(r, &drawing), "") << crowd.name;
+        const std::string svg = ReadFile(r.path);
+        double width = 0, height = 0;
+        PaperSize(paper, width, height);
+
+        const std::vector<SvgBox> texts = TextBoxes(svg);
+        std::vector<Box> labels, others, spokes;
+        for (const SvgBox& t : texts) (t.kind == "label" ? labels : others).push_back(t.box);
         for (const SvgBox& t : texts) {
-          inside = inside || (x >= t.box.x0 - 0.5 && x <= t.box.x1 + 0.5 && y >= t.box.y0 && y <= t.box.y1);
+          if (t.kind == "spoke") spokes.push_back(t.box);
         }
-        EXPECT_TRUE(inside) << crowd.name << ": a glyph at " << x << "," << y;
+        if (busy) {
+          EXPECT_TRUE(
+              std::any_of(texts.begin(), texts.end(), [](const SvgBox& t) { return t.kind == "field"; }));
+        }
+        std::vector<Box> dots;
+        for (const std::string& fill : fills) {
+          const std::vector<Box> some = FilledShapes(svg, fill);
+          dots.insert(dots.end(), some.begin(), some.end());
+        }
+        const std::vector<Box> sea = FilledShapes(svg, "rgb(92%,95%,98%)");
+        ASSERT_EQ(sea.size(), 1u);
+        const Rim rim{(sea[0].x0 + sea[0].x1) / 2, (sea[0].y0 + sea[0].y1) / 2, (sea[0].x1 - sea[0].x0) / 2,
+                      0.5};
+
+        // (And a dot for each band of the legend.)
+        EXPECT_EQ(static_cast<int>(dots.size()), crowd.distinct + static_cast<int>(r.legend.size()))
+            << crowd.name;
+        EXPECT_EQ(drawing.dots, crowd.distinct) << crowd.name;
+        EXPECT_EQ(static_cast<int>(labels.size()) + drawing.labelsDropped, crowd.distinct) << crowd.name;
+        // The field letters take much of the room.
+        EXPECT_GE(static_cast<int>(labels.size()), busy ? crowd.shown / 10 : crowd.shown) << crowd.name;
+        // The count of what was left out, under the map.
+        const std::string left = std::to_string(drawing.labelsDropped) +
+                                 (drawing.labelsDropped == 1 ? " label" : " labels") + " left out";
+        EXPECT_EQ(svg.find(left) != std::string::npos, drawing.labelsDropped > 0)
+            << crowd.name << ": " << left;
+
+        constexpr double Slack = 1e-6;
+        for (std::size_t i = 0; i < labels.size(); ++i) {
+          const Box& b = labels[i];
+          SCOPED_TRACE(std::string(crowd.name) + ", label " + std::to_string(i));
+          EXPECT_TRUE(b.x0 >= -Slack && b.y0 >= -Slack && b.x1 <= width + Slack && b.y1 <= height + Slack);
+          EXPECT_FALSE(BoxTouchesRim(b, rim));
+          for (std::size_t k = 0; k < i; ++k) EXPECT_LE(b.Overlap(labels[k]), Slack) << "label " << k;
+          for (const Box& o : others) EXPECT_LE(b.Overlap(o), Slack);
+          // A gap between a label and a spoke's letters.
+          const double keep = width * 0.003;
+          for (const Box& o : spokes)
+            EXPECT_LE(b.Overlap(Box{o.x0 - keep, o.y0 - keep, o.x1 + keep, o.y1 + keep}), Slack);
+          for (const Box& d : dots) EXPECT_LE(b.Overlap(d), Slack);
+          // Near some dot: beside it or at the end of a short leader.
+          double nearest = 1e300;
+          for (const Box& d : dots) {
+            const double cx = (d.x0 + d.x1) / 2, cy = (d.y0 + d.y1) / 2;
+            nearest = std::min(nearest, std::hypot(std::max({b.x0 - cx, cx - b.x1, 0.0}),
+                                                   std::max({b.y0 - cy, cy - b.y1, 0.0})));
+          }
+          // (The longest leader reaches 8 % of the page's width, and the text
+          // lies a halo's width inside the box placed.)
+          EXPECT_LT(nearest, width * 0.083);
+        }
+        // The boxes are where the glyphs are: every glyph cairo drew starts
+        // inside some text's box.
+        for (const auto& [x, y] : GlyphOrigins(svg)) {
+          bool inside = false;
+          for (const SvgBox& t : texts) {
+            inside = inside || (x >= t.box.x0 - 0.5 && x <= t.box.x1 + 0.5 && y >= t.box.y0 && y <= t.box.y1);
+          }
+          EXPECT_TRUE(inside) << crowd.name << ": a glyph at " << x << "," << y;
+        }
       }
-    }
   }
 }
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "map/labels.h"
+#include "map/layout.h"
 #include "map/map.h"
 #include "map/png.h"
 #include "tests/map/fn31_request.h"
@@ -498,8 +499,8 @@ TEST_F(MapFiles, BordersAndFields) {
 // runs out to the rim, comes back in from the far side and ends at the dot.
 TEST_F(MapFiles, TheLongPathGoesTheLongWay) {
   MapRequest r = Request("long.svg");
-  r.targets.resize(1);  // JO01aa, 5459 km at 52.8 degrees from FN31pr
-  r.targets[0].colour = 1;
+  r.targets.resize(1);      // JO01aa, 5459 km at 52.8 degrees from FN31pr
+  r.targets[0].colour = 4;  // 80 m: Okabe-Ito's blue, #0072B2
   r.targets[0].shortPath = false;
   r.targets[0].longPath = true;
   r.targets[0].longAzimuth = 52.82 - 180;  // near enough the long path's own
@@ -511,7 +512,7 @@ TEST_F(MapFiles, TheLongPathGoesTheLongWay) {
   const Extent disk = Bounds(PathNumbers(sea[0]));
   const double cx = disk.Cx(), cy = disk.Cy(), radius = (disk.x1 - disk.x0) / 2;
   // The line: the path stroked in the target's colour.
-  const std::string stroke = "stroke:rgb(5%,35%,75%)";
+  const std::string stroke = "stroke:rgb(0%,44.705882%,69.803922%)";
   const std::size_t at = svg.find(stroke);
   ASSERT_NE(at, std::string::npos);
   const std::size_t d = svg.find(" d=\"", at) + 4;
@@ -669,10 +670,10 @@ TEST_F(MapFiles, TheRingsAndTheScaleInKilometresOrMiles) {
   };
   const Case cases[] = {
       {false,
-       {"2,500 km", "5,000", "7,500", "10,000", "12,500", "15,000", "17,500"},
+       {"2,500 km", "5,000", "7,500", "10,000", "12,500", "15,000", "17,500", "antipode  20,004 km"},
        "2,500 km between rings"},
       {true,
-       {"1,500 mi", "3,000", "4,500", "6,000", "7,500", "9,000", "10,500", "12,000"},
+       {"1,500 mi", "3,000", "4,500", "6,000", "7,500", "9,000", "10,500", "12,000", "antipode  12,430 mi"},
        "1,500 mi between rings"},
   };
   for (const Case& c : cases) {
@@ -745,6 +746,57 @@ TEST_F(MapFiles, ANewMapReplacesTheOldOneWhole) {
   EXPECT_EQ(svg.substr(0, 5), "<?xml");
   EXPECT_NE(svg.rfind("</svg>"), std::string::npos);
   EXPECT_EQ(Names(), std::set<std::string>{"wall.svg"});
+}
+
+}  // namespace
+
+namespace {
+
+// A map drawn onto an image of pixels x pixels; what was drawn to drawing.
+cairo_surface_t* DrawnImage(const MapRequest& r, int pixels, MapDrawing& drawing) {
+  cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, pixels, pixels);
+  cairo_t* cr = cairo_create(image);
+  DrawMap(cr, r, pixels, pixels, &drawing);
+  cairo_destroy(cr);
+  cairo_surface_flush(image);
+  return image;
+}
+
+// The station's ring stays on top of contacts worked all round it, and
+// nothing is drawn in the print margin of a PNG.
+TEST(MapPrint, TheStationOnTopAndTheMarginClear) {
+  MapRequest r = Fn31Request();
+  r.targets.clear();
+  // A ring of dots about the centre, over the station's own ring (6.95
+  // pixels out on a 1200-pixel map: 283 km).
+  for (int bearing = 0; bearing < 360; bearing += 20) {
+    MapTarget t;
+    const GeographicLib::Geodesic clarke(6378206.4, 1 / 294.978698213898);
+    clarke.Direct(r.centreLat, r.centreLon, bearing, 290000, t.lat, t.lon);
+    t.colour = 8;
+    r.targets.push_back(t);
+  }
+  for (const int pixels : {1200, 3000}) {
+    SCOPED_TRACE(pixels);
+    MapDrawing drawing;
+    cairo_surface_t* image = DrawnImage(r, pixels, drawing);
+    const unsigned char* data = cairo_image_surface_get_data(image);
+    const int stride = cairo_image_surface_get_stride(image);
+    const double unit = pixels, ringRadius = drawing.centreMark * 1.3;
+    const Layout layout = MakeLayout(unit, unit);
+    const int cx = static_cast<int>(layout.cx), cy = static_cast<int>(std::lround(layout.cy));
+    // Right of the centre, on the ring: the station's dark ink, not the
+    // dot's orange.
+    const int x = cx + static_cast<int>(std::lround(ringRadius));
+    const unsigned char* px = data + cy * stride + x * 4;  // B, G, R, unused
+    EXPECT_LT(px[2], 90) << "red " << static_cast<int>(px[2]);
+    cairo_surface_destroy(image);
+    // 5 mm of A4's 210 mm: every text clear of the edges by that share.
+    const double margin = unit * 5 / 210 - 0.5;
+    for (const MapText& t : drawing.texts) {
+      EXPECT_GE(std::min({t.x0, t.y0, unit - t.x1, unit - t.y1}), margin) << t.text;
+    }
+  }
 }
 
 }  // namespace

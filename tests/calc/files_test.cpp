@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -29,6 +30,7 @@
 
 #include "calc/out_of_memory.h"
 #include "tests/support/calc_run.h"
+#include "tests/support/device_nodes.h"
 #include "tests/support/emulation.h"
 #include "tests/support/no_unnamed_files.h"
 #include "tests/support/temp_dir.h"
@@ -37,15 +39,27 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// How these tests start tavo-calc: standard input and output on
-// /dev/null, standard error into errFile (empty: /dev/null).  closeFd,
-// when 0 to 2, is closed instead.  With named, as on a file system without
-// unnamed files (tests/support/no_unnamed_files.h).
+// Where output the tests do not read goes: a null device of the tests'
+// own, made in a directory of theirs, so that tavo-calc never writes to the
+// machine's /dev/null (a user who may not make one writes there, which
+// cannot replace it).
+const fs::path& Discard() {
+  static TempDir place("tavo-calc-discard");
+  static const fs::path null = place.Made() && MakeDeviceNode(place.Path() / "null", DeviceNode::Null)
+                                   ? place.Path() / "null"
+                                   : "/dev/null";
+  return null;
+}
+
+// How these tests start tavo-calc: standard input and output on a null
+// device (Discard), standard error into errFile (empty: the null device).
+// closeFd, when 0 to 2, is closed instead.  With named, as on a file system
+// without unnamed files (tests/support/no_unnamed_files.h).
 CalcStart Quiet(int closeFd = -1, const fs::path& errFile = {}, bool named = false) {
   CalcStart start;
-  start.inputFile = "/dev/null";
-  start.outFile = "/dev/null";
-  start.errFile = errFile.empty() ? fs::path("/dev/null") : errFile;
+  start.inputFile = Discard();
+  start.outFile = Discard();
+  start.errFile = errFile.empty() ? Discard() : errFile;
   start.closedFd = closeFd;
   if (named) start.beforeExec = PreloadNoUnnamedFiles;
   return start;
@@ -467,6 +481,9 @@ TEST(CalcFiles, MemoryDoesNotGrowWithTheLog) {
     WriteFile(dir / "log.adi", log);
     log.clear();
     log.shrink_to_fit();
+    // The memory freed goes back to the system: the child's resident set,
+    // counted from the fork, starts as small as the test process.
+    malloc_trim(0);
     const CalcRun r = CalcProcess(dir, {"--adif", "-o", "out.adi", "log.adi"}, Quiet(-1, dir / "err")).Wait();
     ASSERT_EQ(r.status, 0) << ReadFile(dir / "err");
     EXPECT_EQ(fs::file_size(dir / "out.adi"), records * (record.size() + field.size()));

@@ -12,6 +12,8 @@
 //   1 the outer circle) added to cairo's path, closed when close.
 #pragma once
 
+#include <cstddef>
+
 #include <cairo.h>
 
 #include "coords/degrees.h"
@@ -39,6 +41,12 @@ inline constexpr double PaperMargin = 0.05;
 inline constexpr double TitleBand = 0.062;  // the title's lines, shrunk to fit
 inline constexpr double TitleFont = 0.030;
 inline constexpr double TitleWidth = 0.94;
+// A title is shrunk no further than 12 points on A4 (the same share of a
+// PNG's width), and broken into at most TitleLines lines, the last cut
+// with an ellipsis.
+inline constexpr double TitleSmallest = 12 / (210 * PointsPerMm);
+inline constexpr std::size_t TitleLines = 3;
+inline constexpr const char* TitleEllipsis = "\xe2\x80\xa6";  // U+2026
 inline constexpr double SubtitleFont = 0.017;
 inline constexpr double SpokeLabelFont = 0.017;
 inline constexpr double SpokeLabelGap = 0.022;

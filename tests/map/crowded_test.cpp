@@ -182,6 +182,33 @@ std::string SvgFill(Ink ink) {
 // The bands of the busy maps: eight that a log holds, told apart by colour.
 constexpr int BusyBands[] = {3, 4, 6, 7, 8, 10, 12, 14};
 
+// A crowded SVG keeps its lines short, for the XML readers that refuse a
+// line of megabytes, and is still well-formed XML.
+TEST_F(CrowdedMap, TheSvgOfManyTargetsHasShortLines) {
+  MapRequest r;
+  r.centreLat = 41.729166666666667;
+  r.centreLon = -72.708333333333333;
+  r.targets = Scatter(20000, 5, 0, 0, 90, "S");
+  for (std::size_t i = 0; i < r.targets.size(); ++i) r.targets[i].colour = BusyBands[i % 8];
+  r.path = (temp_.Path() / "many.svg").string();
+  ASSERT_EQ(WriteMap(r), "");
+  const std::string svg = ReadFile(r.path);
+  std::size_t longest = 0;
+  for (std::size_t at = 0; at < svg.size();) {
+    std::size_t end = svg.find('\n', at);
+    if (end == std::string::npos) end = svg.size();
+    longest = std::max(longest, end - at);
+    at = end + 1;
+  }
+  EXPECT_LT(longest, 4096u);
+  EXPECT_NE(svg.rfind("</svg>"), std::string::npos);
+  if (std::system("command -v xmllint >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "xmllint (libxml2-utils) is not installed: the SVG's XML is not read";
+  }
+  const std::string command = "xmllint --noout '" + r.path + "' 2>/dev/null";
+  EXPECT_EQ(std::system(command.c_str()), 0);
+}
+
 TEST_F(CrowdedMap, LabelsNeverCollideAndStayOnThePage) {
   for (const Crowd& crowd : Crowds()) {
     // Plain, and busy: with the grid's field letters, a legend of eight

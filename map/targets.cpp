@@ -251,6 +251,7 @@ int DrawTargets(cairo_t* cr, MapWriter& writer, const Layout& layout, const MapR
   for (std::size_t k = 0; k < placed.size(); ++k) {
     if (placed[k].place == LabelPlace::Dropped) {
       ++dropped;
+      if (drawing != nullptr) drawing->labelsLeftOut.push_back(targets[of[k]]->name);
       continue;
     }
     // The box placed holds the halo's margin left and right of the text.

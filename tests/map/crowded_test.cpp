@@ -209,6 +209,34 @@ TEST_F(CrowdedMap, TheSvgOfManyTargetsHasShortLines) {
   EXPECT_EQ(std::system(command.c_str()), 0);
 }
 
+// The labels are of one size in points on every paper, so that a larger
+// page has room for more of them: A2, four times A4's area, several times
+// as many.
+TEST_F(CrowdedMap, ALargerPageHoldsMoreLabels) {
+  MapRequest r;
+  r.centreLat = 41.729166666666667;
+  r.centreLon = -72.708333333333333;
+  r.targets = Scatter(3000, 9, 0, 0, 90, "L");
+  r.path = (temp_.Path() / "paper.svg").string();
+  int shown[2] = {0, 0};
+  double size[2] = {0, 0};
+  const MapPaper papers[] = {MapPaper::A4, MapPaper::A2};
+  for (int k = 0; k < 2; ++k) {
+    r.paper = papers[k];
+    MapDrawing drawing;
+    ASSERT_EQ(WriteMap(r, &drawing), "");
+    for (const MapText& t : drawing.texts) {
+      if (t.kind != MapTextKind::TargetLabel) continue;
+      ++shown[k];
+      size[k] = t.fontSize;
+    }
+    EXPECT_EQ(shown[k] + drawing.labelsDropped, 3000);
+  }
+  EXPECT_GT(shown[0], 10);
+  EXPECT_GE(shown[1], 3 * shown[0]) << "A4 " << shown[0] << ", A2 " << shown[1];
+  EXPECT_NEAR(size[1], size[0], 1e-9);
+}
+
 TEST_F(CrowdedMap, LabelsNeverCollideAndStayOnThePage) {
   for (const Crowd& crowd : Crowds()) {
     // Plain, and busy: with the grid's field letters, a legend of eight

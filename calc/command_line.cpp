@@ -202,7 +202,8 @@ const char* const HelpText =
     "              - is standard output, a device or a FIFO is written as it is)\n"
     "  --stats     with --adif: a table by band: records, distances, squares,\n"
     "              the best DX and its call\n"
-    "  --verbose   with --adif: name each record skipped, and why\n"
+    "  --verbose   with --adif: name each record skipped, and why; with --map:\n"
+    "              name each label left out for want of room\n"
     "  --by-call   with --adif: a record without a valid GRIDSQUARE gets the\n"
     "              distance to its CALL's entity in the country file\n"
     "  --jobs N    with -: answer the lines on N threads (1 to 256), in input order\n"
@@ -570,9 +571,9 @@ bool ParseCommandLine(int argc, const char* const* argv, CalcOptions& options, s
     return true;
   }
   const std::size_t n = options.words.size();
-  const bool logOptions = options.inPlace || !options.output.empty() || options.stats || options.verbose;
-  if (logOptions && !options.adif)
-    return Usage(error, "--in-place, -o, --stats and --verbose go with --adif");
+  const bool otherLogOptions = options.inPlace || !options.output.empty() || options.stats;
+  if (!options.adif && (otherLogOptions || (options.verbose && options.map.empty())))
+    return Usage(error, "--in-place, -o, --stats and --verbose go with --adif (--verbose with --map too)");
   if (options.longPath && (options.adif || !options.map.empty())) {
     return Usage(error, "--long-path does not go with --adif (ANT_PATH gives each record's path) or --map");
   }
@@ -614,10 +615,9 @@ bool ParseCommandLine(int argc, const char* const* argv, CalcOptions& options, s
     if (paperGiven && png) return Usage(error, "--paper goes with an SVG or PDF map; a PNG map takes --size");
     if (options.adif) {
       // A log on the map: the log, then FROM unless --home.
-      if (options.tsv || options.replace || logOptions) {
-        return Usage(
-            error,
-            "--map --adif does not go with --tsv, --header, --replace, --in-place, -o, --stats or --verbose");
+      if (options.tsv || options.replace || otherLogOptions) {
+        return Usage(error,
+                     "--map --adif does not go with --tsv, --header, --replace, --in-place, -o or --stats");
       }
       if (n == 0) return Usage(error, "--map --adif needs the log, FILE or -");
       if (n > (options.home ? 1u : 2u)) {

@@ -446,10 +446,19 @@ int WriteRequestedMap(const CalcOptions& options, const OutputFile& out, MapRequ
     Complain(why);
     return StatusIoFailure;
   }
-  const std::string failure = map->writeMap(request);
+  MapResult result;
+  const std::string failure = map->writeMap(request, &result);
   if (!failure.empty()) {
     Complain(failure);
     return StatusIoFailure;
+  }
+  // As the map's footer says it; with --verbose, each of them.
+  if (result.labelsDropped > 0) {
+    Complain(std::to_string(result.labelsDropped) + (result.labelsDropped == 1 ? " label" : " labels") +
+             " left out: no room" + (options.verbose ? "" : " (--verbose names them)"));
+  }
+  if (options.verbose) {
+    for (const std::string& name : result.labelsLeftOut) Complain("label left out: " + name);
   }
   return StatusGood;
 }

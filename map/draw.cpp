@@ -64,7 +64,7 @@ void DrawMapLabels(cairo_t* cr, const std::vector<MapLabelAt>& labels, double wi
   MapWriter writer(cr, drawing);
   writer.Type().AutoDirection(false);
   for (const MapLabelAt& label : labels) {
-    DrawTargetLabel(writer, *label.target, label.x, label.y, layout.unit * TargetLabelFont,
-                    layout.unit * HaloPad);
+    DrawTargetLabel(writer, *label.target, label.x, label.y, layout.labelUnit * TargetLabelFont,
+                    layout.labelUnit * HaloPad);
   }
 }

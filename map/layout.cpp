@@ -2,18 +2,12 @@
 
 #include "map/map.h"
 
-namespace {
-
-constexpr double A4WidthPoints = 210 * PointsPerMm;
-
-}  // namespace
-
 Layout MakeLayout(double width, double height, double radiusKm) {
   const bool paper = height > width * 1.05;
   const double cy = (paper ? PaperCircleCentreY : CircleCentreY) * width;
   const double antipodeKm = AntipodeDistanceKm();
   const bool near = radiusKm > 0 && radiusKm < antipodeKm;
-  return Layout{width,
+  Layout layout{width,
                 height,
                 width,
                 width / 2,
@@ -22,6 +16,10 @@ Layout MakeLayout(double width, double height, double radiusKm) {
                 paper,
                 near ? antipodeKm / radiusKm : 1,
                 near ? radiusKm : antipodeKm};
+  // The targets' labels are of one size in points on every paper, A4's,
+  // so that a larger page has room for more of them.
+  layout.labelUnit = paper ? A4WidthPoints : width;
+  return layout;
 }
 
 void AddPath(cairo_t* cr, const Layout& layout, const PlanePath& path, bool close) {

@@ -12,6 +12,8 @@
 //   1 the outer circle) added to cairo's path, closed when close.
 #pragma once
 
+#include <cstddef>
+
 #include <cairo.h>
 
 #include "coords/degrees.h"
@@ -21,9 +23,11 @@
 
 inline constexpr double FullCircle = static_cast<double>(TwoPi);  // radians
 inline constexpr double PointsPerMm = 72 / 25.4;
+inline constexpr double A4WidthPoints = 210 * PointsPerMm;
 
 // Layout, in fractions of the map's width (the square of a PNG, the width
-// of the paper).
+// of the paper); the targets' dots and labels (TargetDot, TargetLabelFont,
+// LabelGap, LeaderStep, HaloPad) in fractions of Layout::labelUnit.
 // On the square the circle and its spoke letters fit between the title and
 // the print margin at the bottom.
 inline constexpr double CircleCentreY = 0.54;  // on the square
@@ -39,6 +43,12 @@ inline constexpr double PaperMargin = 0.05;
 inline constexpr double TitleBand = 0.062;  // the title's lines, shrunk to fit
 inline constexpr double TitleFont = 0.030;
 inline constexpr double TitleWidth = 0.94;
+// A title is shrunk no further than 12 points on A4 (the same share of a
+// PNG's width), and broken into at most TitleLines lines, the last cut
+// with an ellipsis.
+inline constexpr double TitleSmallest = 12 / (210 * PointsPerMm);
+inline constexpr std::size_t TitleLines = 3;
+inline constexpr const char* TitleEllipsis = "\xe2\x80\xa6";  // U+2026
 inline constexpr double SubtitleFont = 0.017;
 inline constexpr double SpokeLabelFont = 0.017;
 inline constexpr double SpokeLabelGap = 0.022;
@@ -78,6 +88,9 @@ struct Layout {
   bool paper;
   double zoom = 1;      // device units per plane unit are radius * zoom
   double radiusKm = 0;  // the rim's distance from the centre, km
+  // The width the targets' labels' sizes are fractions of: the square's,
+  // or on paper A4's whatever the paper.
+  double labelUnit = 0;
   // Device position of a plane point (radius 1 = the antipode).
   double X(PlanePoint p) const { return cx + p.x * radius * zoom; }
   double Y(PlanePoint p) const { return cy - p.y * radius * zoom; }

@@ -93,6 +93,8 @@ struct MapDrawing {
   int labelsDropped = 0;  // labels there was no room for
   int dots = 0;           // distinct targets drawn
   long beyondRim = 0;     // a near map's contacts beyond its rim, marked on it
+  // The names of the targets whose labels there was no room for, in order.
+  std::vector<std::string> labelsLeftOut;
 };
 
 double DefaultMapSize(MapFormat format);

@@ -29,7 +29,8 @@
 //
 // MapFunctions, MapModuleEntry: the map's module (tavo-calc-map.so, loaded
 //   by calc/map_module.h) exports one function of that name, of no
-//   arguments, which returns its MapFunctions.
+//   arguments, which returns its MapFunctions.  Its writeMap tells in a
+//   MapResult the labels it left out.
 #pragma once
 
 #include <cstddef>
@@ -152,9 +153,17 @@ double MapAutoRadiusKm(std::vector<MapDistance> distances, bool miles, double& h
 bool ParseUtcTime(std::string_view text, long long& seconds);
 std::string UtcTimeText(long long seconds);
 
-// The map functions of map/map.h, as the module gives them.
+// What a map written holds that its caller tells: how many labels there
+// was no room for, and their targets' names.
+struct MapResult {
+  int labelsDropped = 0;
+  std::vector<std::string> labelsLeftOut;
+};
+
+// The map functions of map/map.h, as the module gives them: writeMap as
+// WriteMap, result (when not null) filled in when it succeeds.
 struct MapFunctions {
-  std::string (*writeMap)(const MapRequest& request);
+  std::string (*writeMap)(const MapRequest& request, MapResult* result);
 };
 
 // The name of the module's one entry: the only symbol the module exports

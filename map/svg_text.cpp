@@ -1,6 +1,7 @@
 #include "map/svg_text.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -71,4 +72,57 @@ std::string SvgTextLayer(const MapDrawing& drawing) {
     out += "</text></g>\n";
   }
   return out + "</g>\n";
+}
+
+std::string ShortSvgLines(const std::string& svg, std::size_t length) {
+  std::string out;
+  out.reserve(svg.size() + svg.size() / length + 1);
+  std::size_t line = 0;  // bytes since the last line feed
+  bool inTag = false;
+  char quote = 0;
+  for (std::size_t i = 0; i < svg.size(); ++i) {
+    const char c = svg[i];
+    if (!inTag && c == '<' && i + 1 < svg.size() && (svg[i + 1] == '!' || svg[i + 1] == '?')) {
+      // A declaration, a comment or character data goes as it is, to its
+      // end.
+      const char* end = svg.compare(i, 4, "<!--") == 0        ? "-->"
+                        : svg.compare(i, 9, "<![CDATA[") == 0 ? "]]>"
+                        : svg[i + 1] == '?'                   ? "?>"
+                                                              : ">";
+      std::size_t stop = svg.find(end, i + 2);
+      stop = stop == std::string::npos ? svg.size() : stop + std::strlen(end);
+      for (; i < stop; ++i) {
+        out += svg[i];
+        line = svg[i] == '\n' ? 0 : line + 1;
+      }
+      --i;
+      continue;
+    }
+    if (inTag) {
+      if (quote != 0) {
+        if (c == quote) quote = 0;
+      } else if (c == '"' || c == '\'') {
+        quote = c;
+      } else if (c == '>') {
+        inTag = false;
+      }
+      // A blank within a tag, between attributes or within a value (path
+      // data, a style), may be a line feed: XML reads it as a blank.
+      if (c == ' ' && line >= length) {
+        out += '\n';
+        line = 0;
+        continue;
+      }
+    } else if (c == '<') {
+      // Between elements, where no text is.
+      if (line >= length && i > 0 && svg[i - 1] == '>') {
+        out += '\n';
+        line = 0;
+      }
+      inTag = true;
+    }
+    out += c;
+    line = c == '\n' ? 0 : line + 1;
+  }
+  return out;
 }

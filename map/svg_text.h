@@ -6,10 +6,19 @@
 //   group of its box and its text on its baseline, classed by what it is
 //   (title, subtitle, ring, spoke, field, label, footer); to be put just
 //   before the SVG's "</svg>".
+//
+// ShortSvgLines(svg, length): the SVG with a line feed for a blank within a
+//   tag (between attributes, within path data or a style), or between two
+//   elements, wherever its line is already length bytes long; character
+//   data, comments and declarations are left as they are.  cairo writes a
+//   map's paths each on one line, megabytes of a crowded map, which XML
+//   readers refuse.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "map/map.h"
 
 std::string SvgTextLayer(const MapDrawing& drawing);
+std::string ShortSvgLines(const std::string& svg, std::size_t length);

@@ -44,7 +44,7 @@ struct Mark {
 
 void StampMarks(cairo_t* cr, const Layout& layout, const std::vector<Mark>& marks, std::size_t from,
                 std::size_t to, double dotRadius) {
-  const double edge = layout.unit * DotEdgeWidth;
+  const double edge = layout.labelUnit * DotEdgeWidth;
   // Room for the largest shape (a star reaches 1.6 radii).
   const int side = static_cast<int>(std::ceil(2 * (1.6 * dotRadius + edge))) + 2;
   const double middle = side / 2.0;
@@ -150,9 +150,9 @@ int DrawTargets(cairo_t* cr, MapWriter& writer, const Layout& layout, const MapR
     }
   }
   // A whole log's dots are smaller, so that neighbours stay apart.
-  const double dotRadius = layout.unit * TargetDot * (dots.size() > StampedDots ? ManyDotsScale : 1.0);
+  const double dotRadius = layout.labelUnit * TargetDot * (dots.size() > StampedDots ? ManyDotsScale : 1.0);
   if (drawing != nullptr) drawing->centreMark = dotRadius;
-  const double centreMark = dotRadius * 1.3 + layout.unit * 0.00075;
+  const double centreMark = dotRadius * 1.3 + layout.labelUnit * 0.00075;
   taken.push_back(
       Box{layout.cx - centreMark, layout.cy - centreMark, layout.cx + centreMark, layout.cy + centreMark});
 
@@ -169,9 +169,9 @@ int DrawTargets(cairo_t* cr, MapWriter& writer, const Layout& layout, const MapR
   if (drawing != nullptr) drawing->shapes = shapes;
   std::vector<Mark> marks;
   std::vector<Box> dotBoxes;
-  const double dotEdge = dotRadius + layout.unit * 0.0006;
+  const double dotEdge = dotRadius + layout.labelUnit * 0.0006;
   // A shape reaches farther than its disk, a star the farthest.
-  const double reach = (shapes ? 1.6 : 1.0) * dotRadius + layout.unit * 0.0006;
+  const double reach = (shapes ? 1.6 : 1.0) * dotRadius + layout.labelUnit * 0.0006;
   for (std::size_t i = 0; i < dots.size(); ++i) {
     const double x = layout.X(dots[i]), y = layout.Y(dots[i]);
     const MapTarget& t = *targets[i];
@@ -204,7 +204,7 @@ int DrawTargets(cairo_t* cr, MapWriter& writer, const Layout& layout, const MapR
     } else {
       for (std::size_t i = from; i < to; ++i) AddMark(cr, marks[i].shape, marks[i].x, marks[i].y, dotRadius);
       SetShade(cr, PaperInk);
-      cairo_set_line_width(cr, layout.unit * DotEdgeWidth);
+      cairo_set_line_width(cr, layout.labelUnit * DotEdgeWidth);
       cairo_stroke_preserve(cr);
       SetShade(cr, BandInk(marks[from].colour));
       cairo_fill(cr);
@@ -217,8 +217,8 @@ int DrawTargets(cairo_t* cr, MapWriter& writer, const Layout& layout, const MapR
       drawing->marks.push_back(MapMark{m.x, m.y, m.colour, static_cast<int>(m.shape)});
   }
 
-  const double size = layout.unit * TargetLabelFont;
-  const double halo = layout.unit * HaloPad;
+  const double size = layout.labelUnit * TargetLabelFont;
+  const double halo = layout.labelUnit * HaloPad;
   std::vector<LabelSpec> specs;
   std::vector<std::size_t> of;  // the dot of each label
   Typesetter& type = writer.Type();
@@ -234,13 +234,13 @@ int DrawTargets(cairo_t* cr, MapWriter& writer, const Layout& layout, const MapR
   area.page = Box{0, 0, layout.width, layout.height};
   area.rim = Rim{layout.cx, layout.cy, layout.radius, layout.unit * 0.0016};
   area.dotRadius = dotEdge;
-  area.gap = layout.unit * LabelGap;
-  area.leaderStep = layout.unit * LeaderStep;
+  area.gap = layout.labelUnit * LabelGap;
+  area.leaderStep = layout.labelUnit * LeaderStep;
   area.leaderSteps = LeaderSteps;
   const std::vector<PlacedLabel> placed = PlaceLabels(specs, area, taken, dotBoxes);
   // The leaders first, under every label.
   SetShade(cr, DarkInk);
-  cairo_set_line_width(cr, layout.unit * 0.0007);
+  cairo_set_line_width(cr, layout.labelUnit * 0.0007);
   for (const PlacedLabel& p : placed) {
     if (p.place != LabelPlace::Leader) continue;
     cairo_move_to(cr, p.lineX0, p.lineY0);
@@ -251,6 +251,7 @@ int DrawTargets(cairo_t* cr, MapWriter& writer, const Layout& layout, const MapR
   for (std::size_t k = 0; k < placed.size(); ++k) {
     if (placed[k].place == LabelPlace::Dropped) {
       ++dropped;
+      if (drawing != nullptr) drawing->labelsLeftOut.push_back(targets[of[k]]->name);
       continue;
     }
     // The box placed holds the halo's margin left and right of the text.

@@ -6,8 +6,8 @@
 //   labels; the labels keep clear of taken and of each other.  A point
 //   given more than once is drawn once, with its first label.  Past
 //   StampedDots dots the dots are smaller, and a pixel map stamps them.
-//   Returns the number of labels there was no room for; drawing->dots gets
-//   the number of dots.
+//   Returns the number of labels there was no room for (their names to
+//   drawing->labelsLeftOut); drawing->dots gets the number of dots.
 // DrawCentreMark(cr, layout, dotRadius): the station's own mark, a ring
 //   about the centre a little wider than a target's dot of dotRadius.
 // DrawTargetLabel(writer, target, x, y, size, halo): a target's label with

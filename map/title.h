@@ -6,8 +6,11 @@
 //   it: request.title, or "FN31pr   41.7292°N  72.7083°W", its bytes that
 //   are not UTF-8 as "?".
 // DrawTitle(writer, layout, request): the title, shrunk to fit the width
-//   and the title's band, and the line under it; returns the bottom of what
-//   it took.
+//   and the title's band but to no less than TitleSmallest (map/layout.h),
+//   broken at blanks (a word wider than the line at characters) into lines
+//   no wider than TitleWidth, at most TitleLines of them, the last cut with
+//   an ellipsis; each line its own text of the drawing.  Then the line
+//   under it; returns the bottom of what it took.
 #pragma once
 
 #include <string>

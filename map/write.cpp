@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <string>
 
 #include "map/map.h"
@@ -15,6 +16,10 @@
 #include "text/replace_file.h"
 
 namespace {
+
+// An SVG's lines are broken past this many bytes, at the next blank within
+// a tag or between elements.
+constexpr std::size_t SvgLineLength = 200;
 
 // The writing side: cairo's stream output into the replacement's file,
 // keeping the first error.  An SVG is held until its text layer is added.
@@ -75,6 +80,7 @@ cairo_status_t Render(MapFormat format, const MapRequest& request, double size, 
     if (status == CAIRO_STATUS_SUCCESS) {
       const std::size_t end = svg.rfind("</svg>");
       if (end != std::string::npos) svg.insert(end, SvgTextLayer(drawing));
+      svg = ShortSvgLines(svg, SvgLineLength);
       const unsigned char* bytes = reinterpret_cast<const unsigned char*>(svg.data());
       // The sink takes at most an unsigned int at a time.
       for (std::size_t at = 0; at < svg.size() && status == CAIRO_STATUS_SUCCESS; at += 1u << 30) {

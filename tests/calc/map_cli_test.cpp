@@ -2,6 +2,7 @@
 // command as a user runs it (files, statuses, messages).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -171,6 +172,43 @@ TEST_F(CalcMapCommand, WritesEachFormat) {
   EXPECT_EQ(Names(), (std::set<std::string>{"TAVO.DAT", "small.PNG", "wall.pdf", "wall.png", "wall.svg"}));
 }
 
+// A map with no room for every label says how many it left out, and with
+// --verbose which.
+TEST_F(CalcMapCommand, LabelsLeftOutAreCountedAndNamed) {
+  std::string points = "--map crowd.png --size 300 FN31pr";
+  std::vector<std::string> squares;
+  for (char a = 'a'; a < 'f'; ++a)
+    for (char b = 'a'; b < 'f'; ++b) squares.push_back(std::string("JO01") + a + b);
+  for (const std::string& square : squares) points += " " + square;
+  CalcRun r = Calc(points);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string tail = " labels left out: no room (--verbose names them)\n";
+  ASSERT_EQ(r.err.rfind("tavo-calc: ", 0), 0u) << r.err;
+  ASSERT_GT(r.err.size(), tail.size());
+  EXPECT_EQ(r.err.substr(r.err.size() - tail.size()), tail) << r.err;
+  const int dropped = std::atoi(r.err.c_str() + std::string("tavo-calc: ").size());
+  EXPECT_GT(dropped, 5) << r.err;
+  EXPECT_LT(dropped, static_cast<int>(squares.size()));
+
+  r = Calc(points + " --verbose");
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::istringstream lines(r.err);
+  std::string line;
+  ASSERT_TRUE(std::getline(lines, line));
+  EXPECT_EQ(line, "tavo-calc: " + std::to_string(dropped) + " labels left out: no room");
+  int named = 0;
+  for (; std::getline(lines, line); ++named) {
+    const std::string prefix = "tavo-calc: label left out: ";
+    ASSERT_EQ(line.rfind(prefix, 0), 0u) << line;
+    EXPECT_NE(std::find(squares.begin(), squares.end(), line.substr(prefix.size())), squares.end()) << line;
+  }
+  EXPECT_EQ(named, dropped);
+  // Every label found room: nothing said.
+  r = Calc("--map roomy.png FN31pr JO01aa --verbose");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+}
+
 TEST_F(CalcMapCommand, UsageErrorsWriteNothing) {
   struct Case {
     const char* args;
@@ -215,7 +253,7 @@ TEST_F(CalcMapCommand, UsageErrorsWriteNothing) {
       {"--map a.png --tsv FN31pr", "--map does not go with --adif, --tsv, --header or --replace"},
       {"--map a.png --adif", "--map --adif needs the log, FILE or -"},
       {"--map a.png --adif --tsv x.adi",
-       "--map --adif does not go with --tsv, --header, --replace, --in-place, -o, --stats or --verbose"},
+       "--map --adif does not go with --tsv, --header, --replace, --in-place, -o or --stats"},
       {"--map a.png -", "--map takes its points on the command line, not from -"},
       {"--map a.png", "missing the point FROM, the map's centre"},
       {"--radius 3000 FN31pr JO01aa", "--radius, --greyline and --time go with --map"},

@@ -182,3 +182,40 @@ TEST(MapBands, ABandIsTheSameColourOnEveryMap) {
 }
 
 }  // namespace
+
+namespace {
+
+// A legend of many bands, as a log of every band gives it, keeps clear of
+// the spoke letters ("W" on the left) as every label does.
+TEST(MapBands, ALongLegendKeepsClearOfTheSpokes) {
+  MapRequest r = Fn31Request();
+  const int bands[] = {B160, B80, B60, B40, B30, B20, B17, B15, B12, B10, B6, B2, B70cm};
+  const char* names[] = {"160m", "80m", "60m", "40m", "30m", "20m", "17m",
+                         "15m",  "12m", "10m", "6m",  "2m",  "70cm"};
+  for (int i = 0; i < 13; ++i) {
+    r.legend.push_back(MapLegendEntry{std::string(names[i]) + "  " + std::to_string(1000 + 37 * i), bands[i],
+                                      1000 + 37 * i});
+  }
+  for (const int pixels : {1200, 600}) {
+    SCOPED_TRACE(pixels);
+    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, pixels, pixels);
+    cairo_t* cr = cairo_create(image);
+    MapDrawing drawing;
+    DrawMap(cr, r, pixels, pixels, &drawing);
+    cairo_destroy(cr);
+    cairo_surface_destroy(image);
+    int legend = 0;
+    for (const MapText& f : drawing.texts) {
+      if (f.kind != MapTextKind::Footer) continue;
+      ++legend;
+      for (const MapText& s : drawing.texts) {
+        if (s.kind != MapTextKind::SpokeLabel) continue;
+        const bool overlap = f.x0 < s.x1 && s.x0 < f.x1 && f.y0 < s.y1 && s.y0 < f.y1;
+        EXPECT_FALSE(overlap) << f.text << " over " << s.text;
+      }
+    }
+    EXPECT_GE(legend, 14);  // the scale and the 13 bands
+  }
+}
+
+}  // namespace

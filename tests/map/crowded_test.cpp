@@ -182,6 +182,61 @@ std::string SvgFill(Ink ink) {
 // The bands of the busy maps: eight that a log holds, told apart by colour.
 constexpr int BusyBands[] = {3, 4, 6, 7, 8, 10, 12, 14};
 
+// A crowded SVG keeps its lines short, for the XML readers that refuse a
+// line of megabytes, and is still well-formed XML.
+TEST_F(CrowdedMap, TheSvgOfManyTargetsHasShortLines) {
+  MapRequest r;
+  r.centreLat = 41.729166666666667;
+  r.centreLon = -72.708333333333333;
+  r.targets = Scatter(20000, 5, 0, 0, 90, "S");
+  for (std::size_t i = 0; i < r.targets.size(); ++i) r.targets[i].colour = BusyBands[i % 8];
+  r.path = (temp_.Path() / "many.svg").string();
+  ASSERT_EQ(WriteMap(r), "");
+  const std::string svg = ReadFile(r.path);
+  std::size_t longest = 0;
+  for (std::size_t at = 0; at < svg.size();) {
+    std::size_t end = svg.find('\n', at);
+    if (end == std::string::npos) end = svg.size();
+    longest = std::max(longest, end - at);
+    at = end + 1;
+  }
+  EXPECT_LT(longest, 4096u);
+  EXPECT_NE(svg.rfind("</svg>"), std::string::npos);
+  if (std::system("command -v xmllint >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "xmllint (libxml2-utils) is not installed: the SVG's XML is not read";
+  }
+  const std::string command = "xmllint --noout '" + r.path + "' 2>/dev/null";
+  EXPECT_EQ(std::system(command.c_str()), 0);
+}
+
+// The labels are of one size in points on every paper, so that a larger
+// page has room for more of them: A2, four times A4's area, several times
+// as many.
+TEST_F(CrowdedMap, ALargerPageHoldsMoreLabels) {
+  MapRequest r;
+  r.centreLat = 41.729166666666667;
+  r.centreLon = -72.708333333333333;
+  r.targets = Scatter(3000, 9, 0, 0, 90, "L");
+  r.path = (temp_.Path() / "paper.svg").string();
+  int shown[2] = {0, 0};
+  double size[2] = {0, 0};
+  const MapPaper papers[] = {MapPaper::A4, MapPaper::A2};
+  for (int k = 0; k < 2; ++k) {
+    r.paper = papers[k];
+    MapDrawing drawing;
+    ASSERT_EQ(WriteMap(r, &drawing), "");
+    for (const MapText& t : drawing.texts) {
+      if (t.kind != MapTextKind::TargetLabel) continue;
+      ++shown[k];
+      size[k] = t.fontSize;
+    }
+    EXPECT_EQ(shown[k] + drawing.labelsDropped, 3000);
+  }
+  EXPECT_GT(shown[0], 10);
+  EXPECT_GE(shown[1], 3 * shown[0]) << "A4 " << shown[0] << ", A2 " << shown[1];
+  EXPECT_NEAR(size[1], size[0], 1e-9);
+}
+
 TEST_F(CrowdedMap, LabelsNeverCollideAndStayOnThePage) {
   for (const Crowd& crowd : Crowds()) {
     // Plain, and busy: with the grid's field letters, a legend of eight

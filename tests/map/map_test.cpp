@@ -708,6 +708,39 @@ TEST_F(MapFiles, AnyTitleOrLabelIsDrawn) {
   }
 }
 
+// A long title is broken into lines of a legible size, none wider than the
+// title's width, and cut with an ellipsis past its last line.
+TEST_F(MapFiles, ALongTitleIsBrokenIntoLegibleLines) {
+  std::string words;
+  for (int i = 0; i < 12; ++i) words += "Contest weekend from the hill, ";
+  const std::string titles[] = {"Field day 2024 with the club\nsecond line", words, std::string(300, 'W')};
+  for (const char* name : {"title.svg", "title.png"}) {
+    for (const std::string& title : titles) {
+      SCOPED_TRACE(std::string(name) + " " + title.substr(0, 20));
+      MapRequest r = Request(name);
+      r.title = title;
+      MapDrawing drawing;
+      ASSERT_EQ(WriteMap(r, &drawing), "");
+      double unit = DefaultPngPixels, height = 0;
+      if (std::string(name) == "title.svg") PaperSize(MapPaper::A4, unit, height);
+      std::vector<std::string> lines;
+      for (const MapText& t : drawing.texts) {
+        if (t.kind != MapTextKind::Title) continue;
+        lines.push_back(t.text);
+        EXPECT_GE(t.fontSize, unit * 12 / (210 * PointsPerMm) - 1e-6) << t.text;
+        EXPECT_LE(t.x1 - t.x0, unit * TitleWidth + 1e-6) << t.text;
+      }
+      ASSERT_GE(lines.size(), 2u);
+      EXPECT_LE(lines.size(), TitleLines);
+      const std::string ellipsis = "\xe2\x80\xa6";
+      const bool cut =
+          lines.back().size() >= ellipsis.size() &&
+          lines.back().compare(lines.back().size() - ellipsis.size(), ellipsis.size(), ellipsis) == 0;
+      EXPECT_EQ(cut, title.size() > 100) << lines.back();
+    }
+  }
+}
+
 TEST_F(MapFiles, AFileThatCannotBeWrittenIsNamedWithTheReason) {
   const std::string missing = (dir_ / "no-such-dir" / "wall.png").string();
   MapRequest r = Request("x.png");

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <csignal>
 #include <cstdio>
@@ -388,6 +389,22 @@ int RunOne(const CalcOptions& options, const CalcPoint* home) {
   return RunRotate(options, line);
 }
 
+// The progress line of a long map, on a terminal: shown from a second after
+// the start, at most ten times a second, and cleared at the end.
+std::chrono::steady_clock::time_point ProgressStart;
+std::chrono::steady_clock::time_point ProgressLast;
+bool ProgressShown = false;
+
+void ShowMapProgress(double share) {
+  const auto now = std::chrono::steady_clock::now();
+  if (now - ProgressStart < std::chrono::seconds(1)) return;
+  if (ProgressShown && share < 1 && now - ProgressLast < std::chrono::milliseconds(100)) return;
+  ProgressLast = now;
+  ProgressShown = true;
+  WriteAll(STDERR_FILENO,
+           "\rtavo-calc: placing the labels, " + std::to_string(static_cast<int>(share * 100)) + "%\x1b[K");
+}
+
 // The map's output, resolved before anything is read: StatusGood, or the
 // status of the message said.  input, when not null, is the log the map is
 // drawn from, which the map must not replace.
@@ -447,7 +464,15 @@ int WriteRequestedMap(const CalcOptions& options, const OutputFile& out, MapRequ
     return StatusIoFailure;
   }
   MapResult result;
+  // On a terminal, a map that takes more than a second says how far its
+  // labels are placed.
+  if (isatty(STDERR_FILENO) != 0) {
+    ProgressStart = std::chrono::steady_clock::now();
+    ProgressShown = false;
+    request.progress = ShowMapProgress;
+  }
   const std::string failure = map->writeMap(request, &result);
+  if (ProgressShown) WriteAll(STDERR_FILENO, "\r\x1b[K");
   if (!failure.empty()) {
     Complain(failure);
     return StatusIoFailure;

@@ -225,7 +225,8 @@ bool BoxTouchesRim(const Box& box, const Rim& rim) {
 }
 
 std::vector<PlacedLabel> PlaceLabels(const std::vector<LabelSpec>& labels, const LabelArea& area,
-                                     const std::vector<Box>& obstacles, const std::vector<Box>& dots) {
+                                     const std::vector<Box>& obstacles, const std::vector<Box>& dots,
+                                     void (*progress)(double share)) {
   double tallest = 1;
   for (const LabelSpec& l : labels) tallest = std::max(tallest, l.height);
   // Cells of half a label's height; lattice points an eighth of it apart,
@@ -254,6 +255,9 @@ std::vector<PlacedLabel> PlaceLabels(const std::vector<LabelSpec>& labels, const
   std::vector<PlacedLabel> placed;
   placed.reserve(labels.size());
   for (const LabelSpec& l : labels) {
+    if (progress != nullptr && placed.size() % LabelProgressStep == 0) {
+      progress(static_cast<double>(placed.size()) / static_cast<double>(labels.size()));
+    }
     const double x = l.x, y = l.y, w = l.width, h = l.height, gap = area.gap;
     const Box beside[] = {
         {x + gap, y - h / 2, x + gap + w, y + h / 2},  // right
@@ -321,5 +325,6 @@ std::vector<PlacedLabel> PlaceLabels(const std::vector<LabelSpec>& labels, const
     }
     placed.push_back(result);
   }
+  if (progress != nullptr) progress(1);
   return placed;
 }

@@ -69,5 +69,9 @@ bool SegmentCrossesBox(double x0, double y0, double x1, double y1, const Box& bo
 // Whether a box comes within halfWidth of the rim's circle.
 bool BoxTouchesRim(const Box& box, const Rim& rim);
 
+// progress, when not null, is told the share of the labels placed (0 to 1)
+// every LabelProgressStep labels, and 1 at the end.
+inline constexpr std::size_t LabelProgressStep = 1024;
 std::vector<PlacedLabel> PlaceLabels(const std::vector<LabelSpec>& labels, const LabelArea& area,
-                                     const std::vector<Box>& obstacles, const std::vector<Box>& dots);
+                                     const std::vector<Box>& obstacles, const std::vector<Box>& dots,
+                                     void (*progress)(double share) = nullptr);

@@ -101,6 +101,9 @@ struct MapRequest {
   std::string path;                    // the file to replace, when output names nothing
   OutputFile output;                   // where the map goes (ResolveOutput), when its name is set
   MapFormat format = MapFormat::None;  // None: from the name's extension
+  // Told the share of the labels placed as the map is drawn (0 to 1), for
+  // a map that takes long; nullptr: nothing is told.
+  void (*progress)(double share) = nullptr;
   // The map out to radiusKm from the centre, the targets beyond it marked
   // on the rim at their bearing; 0: the whole earth, out to the antipode.
   double radiusKm = 0;

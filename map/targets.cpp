@@ -237,7 +237,7 @@ int DrawTargets(cairo_t* cr, MapWriter& writer, const Layout& layout, const MapR
   area.gap = layout.labelUnit * LabelGap;
   area.leaderStep = layout.labelUnit * LeaderStep;
   area.leaderSteps = LeaderSteps;
-  const std::vector<PlacedLabel> placed = PlaceLabels(specs, area, taken, dotBoxes);
+  const std::vector<PlacedLabel> placed = PlaceLabels(specs, area, taken, dotBoxes, request.progress);
   // The leaders first, under every label.
   SetShade(cr, DarkInk);
   cairo_set_line_width(cr, layout.labelUnit * 0.0007);

@@ -143,6 +143,27 @@ TEST(MapLabels, KeptApartWhereTheyCanMove) {
             std::vector<double>({304, 295.5, 354, 307.5}));
 }
 
+// A long placement tells its progress: shares that never go back, every
+// LabelProgressStep labels from 0, and 1 at the end.
+std::vector<double> ProgressSeen;
+void SeeProgress(double share) { ProgressSeen.push_back(share); }
+
+TEST(MapLabels, PlacementTellsItsProgress) {
+  LabelArea area;
+  area.page = Box{0, 0, 1000, 1000};
+  area.rim = Rim{500, 500, 400, 1};
+  area.gap = 4;
+  std::vector<LabelSpec> labels;
+  for (int i = 0; i < 2500; ++i) labels.push_back(LabelSpec{200.0 + i % 600, 200.0 + i / 5, 20, 8});
+  ProgressSeen.clear();
+  EXPECT_EQ(PlaceLabels(labels, area, {}, {}, SeeProgress).size(), labels.size());
+  ASSERT_EQ(ProgressSeen.size(), 4u);  // at 0, 1024 and 2048 labels, and the end
+  EXPECT_EQ(ProgressSeen.front(), 0);
+  EXPECT_EQ(ProgressSeen.back(), 1);
+  EXPECT_TRUE(std::is_sorted(ProgressSeen.begin(), ProgressSeen.end()));
+  EXPECT_DOUBLE_EQ(ProgressSeen[1], 1024.0 / 2500);
+}
+
 TEST(MapLabels, SegmentsAndTheRim) {
   const Box box{10, 10, 20, 20};
   struct Case {

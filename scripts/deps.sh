@@ -10,7 +10,7 @@ set -eu
 # The tests (and the benchmarks) read the country file of hamradio-files
 # where a test needs the real one; every rule is also tested on fixtures.
 run_pkgs="cmake make g++ pkg-config libncurses-dev libcairo2-dev libpango1.0-dev zlib1g-dev fonts-dejavu-core libgeographiclib-dev"
-test_pkgs="$run_pkgs hamradio-files fonts-droid-fallback poppler-utils clang-format libgtest-dev libbenchmark-dev libvterm-dev geographiclib-tools time libhamlib-dev libhamlib-utils clang valgrind man-db bsdextrautils libxml2-utils"
+test_pkgs="$run_pkgs hamradio-files fonts-droid-fallback poppler-utils clang-format libgtest-dev libbenchmark-dev libvterm-dev geographiclib-tools time libhamlib-dev libhamlib-utils clang valgrind man-db bsdextrautils libxml2-utils fonts-noto-color-emoji"
 # The benchmarks compare tavo-calc with PROJ's geod as well.
 bench_pkgs="$test_pkgs proj-bin"
 package_pkgs="$run_pkgs dpkg-dev file"

@@ -273,6 +273,30 @@ const char* const HelpText =
     "or a map that could not be written (out of memory too); 10 to 17 --rotate\n"
     "failed, each status its own cause.  See tavo-calc(1).\n";
 
+namespace {
+
+// A map's format, --format's or else the name's ending, and the page
+// options that go with it: --size with a PNG, --paper with an SVG or PDF.
+bool MapFormatOptions(CalcOptions& options, bool sizeGiven, bool paperGiven, std::string& error) {
+  if (options.mapFormat == MapFormat::None) options.mapFormat = MapFormatOfPath(options.map);
+  if (options.mapFormat == MapFormat::None) {
+    // ".png" alone, or "maps/.PNG": an extension with no name before it.
+    const std::size_t slash = options.map.rfind('/');
+    const std::string base = slash == std::string::npos ? options.map : options.map.substr(slash + 1);
+    if (base.size() > 1 && base[0] == '.' && MapFormatOfPath("map" + base) != MapFormat::None) {
+      return Usage(error, "the map '" + options.map + "' has no name before its extension " + base +
+                              ": name the file, as wall" + base);
+    }
+    return Usage(error, "the map '" + options.map + "' must end in .png, .svg or .pdf, or take --format");
+  }
+  const bool png = options.mapFormat == MapFormat::Png;
+  if (sizeGiven && !png) return Usage(error, "--size goes with a PNG map; an SVG or PDF map takes --paper");
+  if (paperGiven && png) return Usage(error, "--paper goes with an SVG or PDF map; a PNG map takes --size");
+  return true;
+}
+
+}  // namespace
+
 bool ParseCommandLine(int argc, const char* const* argv, CalcOptions& options, std::string& error) {
   options = CalcOptions();
   bool help = false, version = false, optionsEnded = false;
@@ -521,13 +545,7 @@ bool ParseCommandLine(int argc, const char* const* argv, CalcOptions& options, s
     if (!options.words.empty())
       return Usage(error, "--map --beam-chart takes no points: it shows every entity");
     if (!options.home) return Usage(error, "--map --beam-chart needs the station: --home or --from POINT");
-    if (options.mapFormat == MapFormat::None) options.mapFormat = MapFormatOfPath(options.map);
-    if (options.mapFormat == MapFormat::None) {
-      return Usage(error, "the map '" + options.map + "' must end in .png, .svg or .pdf, or take --format");
-    }
-    const bool png = options.mapFormat == MapFormat::Png;
-    if (sizeGiven && !png) return Usage(error, "--size goes with a PNG map; an SVG or PDF map takes --paper");
-    if (paperGiven && png) return Usage(error, "--paper goes with an SVG or PDF map; a PNG map takes --size");
+    if (!MapFormatOptions(options, sizeGiven, paperGiven, error)) return false;
     options.mode = CalcMode::MapBeamChart;
     return true;
   }
@@ -598,21 +616,7 @@ bool ParseCommandLine(int argc, const char* const* argv, CalcOptions& options, s
     }
   }
   if (!options.map.empty()) {
-    // The format: --format's, else the name's ending.
-    if (options.mapFormat == MapFormat::None) options.mapFormat = MapFormatOfPath(options.map);
-    if (options.mapFormat == MapFormat::None) {
-      // ".png" alone, or "maps/.PNG": an extension with no name before it.
-      const std::size_t slash = options.map.rfind('/');
-      const std::string base = slash == std::string::npos ? options.map : options.map.substr(slash + 1);
-      if (base.size() > 1 && base[0] == '.' && MapFormatOfPath("map" + base) != MapFormat::None) {
-        return Usage(error, "the map '" + options.map + "' has no name before its extension " + base +
-                                ": name the file, as wall" + base);
-      }
-      return Usage(error, "the map '" + options.map + "' must end in .png, .svg or .pdf, or take --format");
-    }
-    const bool png = options.mapFormat == MapFormat::Png;
-    if (sizeGiven && !png) return Usage(error, "--size goes with a PNG map; an SVG or PDF map takes --paper");
-    if (paperGiven && png) return Usage(error, "--paper goes with an SVG or PDF map; a PNG map takes --size");
+    if (!MapFormatOptions(options, sizeGiven, paperGiven, error)) return false;
     if (options.adif) {
       // A log on the map: the log, then FROM unless --home.
       if (options.tsv || options.replace || otherLogOptions) {

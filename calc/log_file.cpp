@@ -122,13 +122,3 @@ void TerminalSink::Finish() {
   held_.clear();
   out_.Put(escaped_);
 }
-
-bool SameFile(int a, int b) {
-  struct stat sa, sb;
-  return fstat(a, &sa) == 0 && fstat(b, &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-}
-
-bool IsRegularFile(int fd) {
-  struct stat s;
-  return fstat(fd, &s) == 0 && S_ISREG(s.st_mode);
-}

@@ -87,9 +87,3 @@ class TerminalSink : public AdifSink {
   std::string held_;     // at most 3 bytes: the start of what the next piece ends
   std::string escaped_;  // kept from piece to piece, with its room
 };
-
-// True when the two descriptors are the same file (device and inode): the
-// shell truncated the log it was asked to read when it opened the output.
-bool SameFile(int a, int b);
-// True for a regular file, which can be read twice by position.
-bool IsRegularFile(int fd);

@@ -58,11 +58,16 @@ void Complain(const std::string& message) {
   WriteAll(STDERR_FILENO, line);
 }
 
+// True, with the message said, when standard output was closed at the
+// start where output is due: what would be written there goes nowhere.
+bool StandardOutputClosed() {
+  if (!StandardDescriptorWasClosed(STDOUT_FILENO)) return false;
+  Complain("standard output is closed");
+  return true;
+}
+
 int Output(const std::string& text) {
-  if (StandardDescriptorWasClosed(STDOUT_FILENO)) {
-    Complain("standard output is closed");
-    return StatusIoFailure;
-  }
+  if (StandardOutputClosed()) return StatusIoFailure;
   if (const int failed = WriteAll(STDOUT_FILENO, text); failed != 0) {
     Complain(std::string("cannot write the output: ") + std::strerror(failed));
     return StatusIoFailure;
@@ -283,13 +288,11 @@ int RunAdif(const CalcOptions& options, const CalcPoint* home) {
   bool written = false, unchanged = false;
   // The log rewritten must still be the file read, as it was: a logging
   // program that added a record meanwhile would lose it.
+  // (A log rewritten is a regular file.)
   const ReplaceCheck stillTheLog = [&]() {
-    struct stat now {
-    }, named{};
-    if (fstat(fd, &now) != 0 || stat(out.path.c_str(), &named) != 0 || !SameState(now, before) ||
-        !SameState(named, before)) {
+    struct stat named {};
+    if (changedMeanwhile() || stat(out.path.c_str(), &named) != 0 || !SameState(named, before))
       return LogChanged;
-    }
     return unchanged ? ReplaceKeepOld : 0;
   };
   const ReplaceResult result = WriteOutput(
@@ -618,10 +621,7 @@ int RunCalls(const CalcOptions& options, const CalcPoint* home) {
 
 // --call -: the batch loop (calc/batch.h) with the lines answered as calls.
 int RunCallBatch(const CalcOptions& options, const CalcPoint* home) {
-  if (StandardDescriptorWasClosed(STDOUT_FILENO)) {
-    Complain("standard output is closed");
-    return StatusIoFailure;
-  }
+  if (StandardOutputClosed()) return StatusIoFailure;
   CountryFile file;
   if (const int status = LoadCalls(options, file); status != StatusGood) return status;
   const CallAnswers answers(file, home, options.exact);
@@ -733,10 +733,7 @@ int Run(int argc, char** argv) {
     case CalcMode::MapBeamChart:
       return RunMapBeamChart(options, *home);
     case CalcMode::Batch: {
-      if (StandardDescriptorWasClosed(STDOUT_FILENO)) {
-        Complain("standard output is closed");
-        return StatusIoFailure;
-      }
+      if (StandardOutputClosed()) return StatusIoFailure;
       BatchSettings settings;
       settings.exact = options.exact;
       settings.header = options.header;

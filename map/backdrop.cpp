@@ -89,17 +89,9 @@ void DrawLand(cairo_t* cr, const Layout& layout, GeoPoint centre, bool borders) 
   if (borders) {
     std::vector<PlanePath> lines;
     for (const std::vector<GeoPoint>& line : BorderLines()) ProjectLine(centre, line, lines, layout.Reach());
-    for (const PlanePath& path : lines) AddPath(cr, layout, path, false);
-    SetShade(cr, BorderInk);
-    cairo_set_line_width(cr, layout.unit * 0.0005);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    cairo_stroke(cr);
+    StrokePaths(cr, layout, lines, BorderInk, 0.0005);
   }
-  for (const PlanePath& path : land.coast) AddPath(cr, layout, path, false);
-  SetShade(cr, CoastInk);
-  cairo_set_line_width(cr, layout.unit * 0.0007);
-  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-  cairo_stroke(cr);
+  StrokePaths(cr, layout, land.coast, CoastInk, 0.0007);
   cairo_restore(cr);
 }
 

@@ -52,10 +52,6 @@ void DrawGreyline(cairo_t* cr, const Layout& layout, GeoPoint centre, const SunP
   cairo_fill(cr);
   // The terminator: the first circle's own line, without the pieces along
   // the antipode's circle.
-  for (const PlanePath& path : below.coast) AddPath(cr, layout, path, false);
-  SetShade(cr, TerminatorInk);
-  cairo_set_line_width(cr, layout.unit * 0.0012);
-  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-  cairo_stroke(cr);
+  StrokePaths(cr, layout, below.coast, TerminatorInk, 0.0012);
   cairo_restore(cr);
 }

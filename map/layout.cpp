@@ -29,6 +29,15 @@ void AddPath(cairo_t* cr, const Layout& layout, const PlanePath& path, bool clos
   if (close) cairo_close_path(cr);
 }
 
+void StrokePaths(cairo_t* cr, const Layout& layout, const std::vector<PlanePath>& paths, Ink ink,
+                 double width) {
+  for (const PlanePath& path : paths) AddPath(cr, layout, path, false);
+  SetShade(cr, ink);
+  cairo_set_line_width(cr, layout.unit * width);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  cairo_stroke(cr);
+}
+
 double DefaultMapSize(MapFormat format) {
   switch (format) {
     case MapFormat::Png:

@@ -102,3 +102,7 @@ struct Layout {
 
 Layout MakeLayout(double width, double height, double radiusKm = 0);
 void AddPath(cairo_t* cr, const Layout& layout, const PlanePath& path, bool close);
+// The open paths drawn as lines of ink, width a share of layout.unit, with
+// round joins.
+void StrokePaths(cairo_t* cr, const Layout& layout, const std::vector<PlanePath>& paths, Ink ink,
+                 double width);
